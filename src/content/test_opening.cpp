@@ -1,0 +1,21 @@
+#include "content/test_opening.h"
+#include "content/result_name.h"
+#include "content/test_loader.h"
+#include "core/files.h"
+
+TestOpening openTest(const OpenRequest& request, TTest& test, TTestSettings& settings, Random& random,
+                     MessagePort* messages)
+{
+    TestOpening opening;
+    opening.testName = removeHotkeyMarks(request.menuCaption);
+    opening.folder = baseFolder(request.programFolder) / removeHotkeyMarks(request.setName) / opening.testName;
+    settings = TTestSettings::defaults(0, request.defaultPassword);
+    files::makeFilesWritable(opening.folder);
+    opening.n = loadTest(opening.folder, test, random, messages) - 1;
+    if (opening.n < 1) return opening;
+    settings = TTestSettings::defaults(opening.n, request.defaultPassword);
+    readTestSettings(opening.folder, opening.n, request.defaultPassword, settings);
+    opening.resultName = chooseFreeResultName(opening.folder, settings.mode, request.runLetter, random);
+    opening.results = countResults(opening.folder);
+    return opening;
+}

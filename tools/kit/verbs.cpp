@@ -1,0 +1,130 @@
+#include "kit/verbs.h"
+#include "content/test_file_writer.h"
+#include "content/test_loader.h"
+#include "core/cp1251.h"
+#include "core/files.h"
+#include "kit/answer_key.h"
+#include "kit/test_source.h"
+
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+
+namespace kit {
+namespace {
+
+struct Verb {
+    const char* name;
+    int (*run)(const Args&, std::FILE*, std::FILE*);
+    const char* usage;
+};
+
+const Verb kVerbs[] = {
+    {"compile", compileVerb, "compile SOURCE OUT_FOLDER [--seed N]"},
+    {"decompile", decompileVerb, "decompile TEST_FOLDER"},
+    {"key", keyVerb, "key TEST_FOLDER"},
+};
+
+int usage(std::FILE* err)
+{
+    std::fprintf(err, "usage: sot-kit VERB ...\n");
+    for (const auto& v : kVerbs) std::fprintf(err, "  sot-kit %s\n", v.usage);
+    return 2;
+}
+
+// Loads a test folder for the kit: canonical arrangement, loader's message on failure.
+bool loadCanonical(const std::filesystem::path& folder, TTest& test, std::FILE* err)
+{
+    Random random(1);
+    LoadReport report;
+    if (loadTest(folder, test, random, nullptr, LoadOptions{false}, &report) == 0) {
+        std::fprintf(err, "%s\n", cp1251::toUtf8(loadFailureMessage(report.failure)).c_str());
+        if (!report.reason.empty())
+            std::fprintf(err, "  line %d: %s\n", report.line, report.reason.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool optionValue(const Args& args, const char* name, std::uint64_t* value)
+{
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == name) {
+            const auto& v = args[i + 1];
+            return std::from_chars(v.data(), v.data() + v.size(), *value).ec == std::errc{};
+        }
+    return false;
+}
+
+} // namespace
+
+int run(const Args& args, std::FILE* out, std::FILE* err)
+{
+    if (args.empty()) return usage(err);
+    for (const auto& v : kVerbs)
+        if (args[0] == v.name) return v.run(Args(args.begin() + 1, args.end()), out, err);
+    return usage(err);
+}
+
+int compileVerb(const Args& args, std::FILE* out, std::FILE* err)
+{
+    if (args.size() < 2) return usage(err);
+    const std::filesystem::path source = args[0], folder = args[1];
+    const auto text = files::read(source);
+    if (!text) {
+        std::fprintf(err, "%s: cannot be read\n", source.c_str());
+        return 1;
+    }
+    TestSource test;
+    SourceError error;
+    if (!parseSource(*text, &test, &error)) {
+        std::fprintf(err, "%s:%d: %s\n", source.c_str(), error.line, error.message.c_str());
+        return 1;
+    }
+    std::uint64_t seed = 0;
+    Random random(seed);
+    if (optionValue(args, "--seed", &seed)) random.seed(seed);
+    else random.seedFromClock();
+    Text bytes;
+    WriteProblem problem;
+    if (!writeTestFile(test.title, test.tasks, random, &bytes, &problem)) {
+        std::fprintf(err, "%s: task %d: %s\n", source.c_str(), problem.task, problem.reason.c_str());
+        return 1;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const int n = static_cast<int>(test.tasks.size());
+    if (!files::writeAtomic(folder / "test.txt", bytes) || !writeTestSettings(folder, test.settings, n)) {
+        std::fprintf(err, "%s: cannot be written\n", folder.c_str());
+        return 1;
+    }
+    std::fprintf(out, "%s: %d tasks\n", folder.c_str(), n);
+    return 0;
+}
+
+int decompileVerb(const Args& args, std::FILE* out, std::FILE* err)
+{
+    if (args.empty()) return usage(err);
+    const std::filesystem::path folder = args[0];
+    TTest test;
+    if (!loadCanonical(folder, test, err)) return 1;
+    TestSource source;
+    source.title = test.title;
+    for (int t = 1; t <= test.taskCount; ++t) source.tasks.push_back(test.tasks[t]);
+    source.settings = TTestSettings::defaults(test.taskCount, 0);
+    readTestSettings(folder, test.taskCount, 0, source.settings);
+    std::fputs(printSource(source).c_str(), out);
+    return 0;
+}
+
+int keyVerb(const Args& args, std::FILE* out, std::FILE* err)
+{
+    if (args.empty()) return usage(err);
+    TTest test;
+    if (!loadCanonical(args[0], test, err)) return 1;
+    for (int t = 1; t <= test.taskCount; ++t)
+        std::fprintf(out, "%d: %s\n", t, answerKey(test.tasks[t]).c_str());
+    return 0;
+}
+
+} // namespace kit
