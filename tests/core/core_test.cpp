@@ -34,7 +34,7 @@ TEST(Cp1251, EveryByteSurvivesARoundTripThroughUtf8)
 TEST(Cp1251, UkrainianLettersAndTheirCase)
 {
     EXPECT_EQ(cpText("ґєіїщ"), textOfBytes({0xB4, 0xBA, 0xB3, 0xBF, 0xF9}));
-    EXPECT_EQ(cp1251::lower(cpText("ҐЄІЇЩ")), cpText("ґєії щ").erase(4, 1));
+    EXPECT_EQ(cp1251::lower(cpText("ҐЄІЇЩ")), cpText("ґєіїщ"));
     EXPECT_TRUE(cp1251::equalsIgnoreCase(cpText("Пароль"), cpText("пАРОЛЬ")));
     bool lossless = true;
     EXPECT_EQ(cp1251::fromUtf8("日", &lossless), "?");
