@@ -35,7 +35,8 @@ public:
     virtual void click(FormatContext& c, int window) { (void)c; (void)window; }
     // The judging step: books items and errors of the current task, tints,
     // records the answer; sets the wait flag when the run must wait for OK.
-    virtual void judge(FormatContext& c) = 0;
+    // False keeps the run on the task (a restoration task between its gaps).
+    virtual bool judge(FormatContext& c) = 0;
     // The skip button: books what skipping costs before the judging step runs.
     virtual void skip(FormatContext& c) = 0;
     // Shows the correct answer as a free hint (hint mode).

@@ -39,6 +39,9 @@ public:
     virtual bool transitionPending() const = 0;
     virtual void transitionStep() = 0;
 
+    // The title card of the open test (mark-up text).
+    virtual void showTitleCard(const Text& title) = 0;
+
     // Caption label above the task: the set name, or the task's format.
     virtual void showSetName() = 0;
     virtual void showFormatCaption(const Text& caption, bool attachment) = 0;
