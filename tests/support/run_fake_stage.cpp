@@ -43,6 +43,7 @@ void FakeStage::showAnswerWindows(const std::vector<Text>& texts)
 void FakeStage::tintWindow(int window, Tint tint)
 {
     tints[window] = tint;
+    tintsDrawn.emplace_back(window, tint);
     log.push_back("tint " + std::to_string(window) + " " + std::to_string(static_cast<int>(tint)));
 }
 
@@ -57,6 +58,11 @@ std::optional<Tint> FakeStage::tintOf(int window) const
     const auto it = tints.find(window);
     if (it == tints.end()) return std::nullopt;
     return it->second;
+}
+
+bool FakeStage::drew(int window, Tint tint) const
+{
+    return std::find(tintsDrawn.begin(), tintsDrawn.end(), std::make_pair(window, tint)) != tintsDrawn.end();
 }
 
 void FakeStage::drawFlower(int n, int, bool)

@@ -67,6 +67,9 @@ public:
     std::vector<Text> windows;
     std::map<int, Tint> tints; // windows without a tint are absent
     std::optional<Tint> tintOf(int window) const;
+    // Every tint drawn, in order (the task area is cleared when the next task comes).
+    std::vector<std::pair<int, Tint>> tintsDrawn;
+    bool drew(int window, Tint tint) const;
     std::map<int, PetalColour> petals;
     int flowerPetals = 0;
     int progressItems = 0, progressErrors = 0;
