@@ -348,6 +348,7 @@ void RunEngine::presentationStep()
         stage_.transitionStep();
         return;
     }
+    stage_.setMenuEnabled(MenuCaption::Exit, true);
     const bool taskCurrent = currentTaskExists();
     bool attachment = false;
     if (run.okEnabled && !run.okLit) setOk(OkLook::On);

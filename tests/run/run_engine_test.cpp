@@ -25,6 +25,14 @@ void record(RunHarness& h)
     h.advanceMs(1000);
 }
 
+// A test of n tasks with a limit of one minute.
+TTestSettings oneMinute(int n, TWorkMode mode = TWorkMode::Training)
+{
+    TTestSettings s = runSettings(n, mode);
+    s.timeLimit = 1;
+    return s;
+}
+
 bool renderedText(const FakeStage& s, const std::string& utf8)
 {
     return std::find(s.rendered.begin(), s.rendered.end(), cpText(utf8)) != s.rendered.end();
@@ -74,8 +82,7 @@ TEST(RunEngine, TrainingRunIsRecordedOnlyWhenTheIconIsClicked)
 
 TEST(RunEngine, NoTaskIsShownInTheLastFourSecondsOfTheLimit)
 {
-    TTestSettings s = runSettings(10);
-    s.timeLimit = 1;
+    const TTestSettings s = oneMinute(10);
     RunHarness h(singleChoiceTasks(10), s);
     h.start();
     h.advanceSeconds(50);
@@ -103,8 +110,7 @@ TEST(RunEngine, NoTaskIsShownInTheLastFourSecondsOfTheLimit)
 
 TEST(RunEngine, PetalsOfOpenTasksTurnNineSecondsBeforeTheLimit)
 {
-    TTestSettings s = runSettings(3);
-    s.timeLimit = 1;
+    const TTestSettings s = oneMinute(3);
     RunHarness h(singleChoiceTasks(3), s);
     h.start();
     h.answerRight();
@@ -118,8 +124,7 @@ TEST(RunEngine, PetalsOfOpenTasksTurnNineSecondsBeforeTheLimit)
 
 TEST(RunEngine, TimeOutWithNothingChosenEndsTheRunByItself)
 {
-    TTestSettings s = runSettings(4);
-    s.timeLimit = 1;
+    const TTestSettings s = oneMinute(4);
     RunHarness h(singleChoiceTasks(4), s);
     h.start();
     h.answerRight();
@@ -137,8 +142,7 @@ TEST(RunEngine, TimeOutWithNothingChosenEndsTheRunByItself)
 
 TEST(RunEngine, TimeOutWaitsForTheConfirmationOfAChosenAnswer)
 {
-    TTestSettings s = runSettings(4);
-    s.timeLimit = 1;
+    const TTestSettings s = oneMinute(4);
     RunHarness h(singleChoiceTasks(4), s);
     h.start();
     h.advanceSeconds(59);
@@ -156,8 +160,7 @@ TEST(RunEngine, TimeOutWaitsForTheConfirmationOfAChosenAnswer)
 
 TEST(RunEngine, CreditTimeOutBooksNothing)
 {
-    TTestSettings s = runSettings(10, TWorkMode::Credit);
-    s.timeLimit = 1;
+    const TTestSettings s = oneMinute(10, TWorkMode::Credit);
     RunHarness h(singleChoiceTasks(10), s);
     EXPECT_EQ(h.run().attempts, 1);
     h.start();
@@ -268,9 +271,7 @@ TEST(RunEngine, PetalJumpRefusals)
     h2.settle();
     EXPECT_EQ(h2.run().position, 2) << "a done task cannot be chosen";
 
-    TTestSettings oneMinute = runSettings(5);
-    oneMinute.timeLimit = 1;
-    RunHarness h3(singleChoiceTasks(5), oneMinute);
+    RunHarness h3(singleChoiceTasks(5), oneMinute(5));
     h3.start();
     h3.advanceSeconds(50);
     h3.engine().jumpToPetal(3);

@@ -37,9 +37,20 @@ std::map<std::string, std::string> figures(const std::string& output)
     return m;
 }
 
+using Figures = std::map<std::string, std::string>;
+
+void expectFigures(const Figures& got, const Figures& expected)
+{
+    for (const auto& [key, value] : expected) {
+        const auto it = got.find(key);
+        ASSERT_NE(it, got.end()) << key;
+        EXPECT_EQ(it->second, value) << key;
+    }
+}
+
 class Simulate : public TempFolder {
 protected:
-    std::map<std::string, std::string> simulate(const std::string& answers, const kit::Args& extra = {})
+    Figures simulate(const std::string& answers, const kit::Args& extra = {})
     {
         const auto file = write("answers.txt", answers);
         kit::Args args = {dir.string(), "Set", "Test", file.string(), "--seed", "11"};
@@ -67,18 +78,17 @@ TEST_F(Simulate, TheKeyScores120)
     TTestSettings s = runSettings(5, TWorkMode::ControlWork);
     s.guessingCode = 0;
     installTest(dir, "Set", "Test", tasks, s);
-    const auto f = simulate(key());
-    EXPECT_EQ(f.at("result"), "Тест завершено");
-    EXPECT_EQ(f.at("mode"), "Контрольна робота");
-    EXPECT_EQ(f.at("tasks"), "5");
-    EXPECT_EQ(f.at("completed"), "5");
-    EXPECT_EQ(f.at("items"), "8");
-    EXPECT_EQ(f.at("errors"), "0");
-    EXPECT_EQ(f.at("score"), "120");
-    EXPECT_EQ(f.at("grade"), "12");
-    EXPECT_EQ(f.at("shown"), "1");
-    EXPECT_EQ(f.at("attempts"), "0");
-    EXPECT_EQ(f.at("best"), "1");
+    expectFigures(simulate(key()), {{"result", "Тест завершено"},
+                                    {"mode", "Контрольна робота"},
+                                    {"tasks", "5"},
+                                    {"completed", "5"},
+                                    {"items", "8"},
+                                    {"errors", "0"},
+                                    {"score", "120"},
+                                    {"grade", "12"},
+                                    {"shown", "1"},
+                                    {"attempts", "0"},
+                                    {"best", "1"}});
 }
 
 TEST_F(Simulate, OneWrongOfTenInTraining)
@@ -86,10 +96,7 @@ TEST_F(Simulate, OneWrongOfTenInTraining)
     installTest(dir, "Set", "Test", singleChoiceTasks(10), runSettings(10));
     std::string answers = key();
     answers.replace(answers.find("7: A"), 4, "7: C");
-    const auto f = simulate(answers);
-    EXPECT_EQ(f.at("errors"), "1");
-    EXPECT_EQ(f.at("score"), "108");
-    EXPECT_EQ(f.at("grade"), "11");
+    expectFigures(simulate(answers), {{"errors", "1"}, {"score", "108"}, {"grade", "11"}});
 }
 
 TEST_F(Simulate, UnansweredTasksEndTheRunOnTime)
@@ -97,42 +104,34 @@ TEST_F(Simulate, UnansweredTasksEndTheRunOnTime)
     TTestSettings s = runSettings(4);
     s.timeLimit = 1;
     installTest(dir, "Set", "Test", singleChoiceTasks(4), s);
-    const auto f = simulate("1: A\n# tasks 2 to 4 are left unanswered\n");
-    EXPECT_EQ(f.at("result"), "Час закінчено");
-    EXPECT_EQ(f.at("completed"), "1");
-    EXPECT_EQ(f.at("items"), "4");
-    EXPECT_EQ(f.at("errors"), "3");
-    EXPECT_EQ(f.at("score"), "30");
+    expectFigures(simulate("1: A\n# tasks 2 to 4 are left unanswered\n"),
+                  {{"result", "Час закінчено"}, {"completed", "1"}, {"items", "4"}, {"errors", "3"}, {"score", "30"}});
 }
 
 TEST_F(Simulate, CreditAttemptsTakeTheirOwnAnswers)
 {
     installTest(dir, "Set", "Test", singleChoiceTasks(5), runSettings(5, TWorkMode::Credit));
-    const auto f = simulate("1: A\n2: A\n3: B\n3@2: A\n4: A\n5: A\n");
-    EXPECT_EQ(f.at("result"), "Тест завершено");
-    EXPECT_EQ(f.at("mode"), "Залік");
-    EXPECT_EQ(f.at("attempts"), "2");
-    EXPECT_EQ(f.at("score"), "96");
-    EXPECT_EQ(f.at("grade"), "10");
-    EXPECT_EQ(f.at("best"), "5");
+    expectFigures(simulate("1: A\n2: A\n3: B\n3@2: A\n4: A\n5: A\n"), {{"result", "Тест завершено"},
+                                                                       {"mode", "Залік"},
+                                                                       {"attempts", "2"},
+                                                                       {"score", "96"},
+                                                                       {"grade", "10"},
+                                                                       {"best", "5"}});
 }
 
 TEST_F(Simulate, HintsAndSkips)
 {
     TTestSettings hint = runSettings(3, TWorkMode::Hint);
     installTest(dir, "Set", "Test", singleChoiceTasks(3), hint);
-    auto f = simulate("1: hint A\n2: B\n3: A\n");
-    EXPECT_EQ(f.at("result"), "Тест завершено");
-    EXPECT_EQ(f.at("items"), "3");
-    EXPECT_EQ(f.at("errors"), "1");
-    EXPECT_EQ(f.at("score"), "80");
+    expectFigures(simulate("1: hint A\n2: B\n3: A\n"),
+                  {{"result", "Тест завершено"}, {"items", "3"}, {"errors", "1"}, {"score", "80"}});
 
     TTestSettings training = runSettings(3);
     training.guessingCode = 0;
     installTest(dir, "Set", "Test", singleChoiceTasks(3), training);
-    f = simulate("1: skip\n2: A\n3: A\n", {"--seconds-per-task", "0", "--pupil", "Коваль О."});
-    EXPECT_EQ(f.at("errors"), "1");
-    EXPECT_EQ(f.at("score"), "80") << "a skipped task carries no guessing penalty";
+    // A skipped task carries no guessing penalty: one of three wrong, no more.
+    expectFigures(simulate("1: skip\n2: A\n3: A\n", {"--seconds-per-task", "0", "--pupil", "Коваль О."}),
+                  {{"errors", "1"}, {"score", "80"}});
 }
 
 TEST_F(Simulate, BadInput)
