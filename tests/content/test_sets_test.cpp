@@ -53,17 +53,17 @@ TEST(HotkeyMarks, SingleAmpersandsDropAndDoubledOnesStay)
     EXPECT_EQ(removeHotkeyMarks(menuCaptionFor("A&B&&C")), "A&B&&C");
 }
 
-TEST_F(TestSets, OpensATestWhoseNameHoldsAnAmpersand)
+TEST_F(TestSets, OpensATestWhoseNamesHoldAnAmpersand)
 {
-    addTest("S", "Фізика & хімія", 3);
+    addTest("S & T", "Фізика & хімія", 3);
     TTest test;
     TTestSettings settings;
     Random random(1);
     RecordedMessages messages;
-    const TestOpening o = openTest(request("S", menuCaptionFor("Фізика & хімія")), test, settings, random, &messages);
+    const TestOpening o = openTest(request("S & T", menuCaptionFor("Фізика & хімія")), test, settings, random, &messages);
     EXPECT_EQ(o.n, 3);
     EXPECT_EQ(o.testName, "Фізика & хімія");
-    EXPECT_EQ(o.folder, dir / "Base_U" / "S" / "Фізика & хімія");
+    EXPECT_EQ(o.folder, dir / "Base_U" / "S & T" / "Фізика & хімія");
     EXPECT_TRUE(messages.messages.empty());
 }
 
