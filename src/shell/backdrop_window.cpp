@@ -1,0 +1,49 @@
+#include "shell/backdrop_window.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+
+namespace {
+
+const QColor kFrame(96, 96, 96);
+
+} // namespace
+
+TForm4::TForm4(const ScreenLayout& layout, const QImage& desktop)
+    : QWidget(nullptr), layout_(layout), placement_(backdropFor(layout)), desktop_(desktop)
+{
+    setObjectName("TForm4");
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    const PixelRect& r = placement_.rect;
+    setGeometry(r.left, r.top, r.width, r.height);
+    if (placement_.shown && !placement_.coversScreen) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(0, 0, r.width, r.height), 20, 20);
+        setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+    }
+}
+
+bool TForm4::hiddenBehindMain() const
+{
+    const PixelRect& b = placement_.rect;
+    const PixelRect& w = layout_.window;
+    return w.left <= b.left && w.top <= b.top && w.right() >= b.right() && w.bottom() >= b.bottom();
+}
+
+void TForm4::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (!placement_.coversScreen) {
+        p.fillRect(rect(), kFrame);
+        return;
+    }
+    if (desktop_.isNull()) p.fillRect(rect(), Qt::black);
+    else p.drawImage(rect(), desktop_);
+    // Two lines just outside the main window's sides.
+    p.setPen(QPen(kFrame, 2));
+    const PixelRect& w = layout_.window;
+    p.drawLine(w.left - 1, 0, w.left - 1, height());
+    p.drawLine(w.right() + 1, 0, w.right() + 1, height());
+}

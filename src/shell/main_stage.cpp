@@ -1,0 +1,267 @@
+#include "shell/main_stage.h"
+#include "content/test_sets.h"
+#include "core/cp1251.h"
+#include "presentation/colour_theme.h"
+#include "presentation/main_screen_look.h"
+#include "shell/answer_windows.h"
+#include "shell/main_window.h"
+
+#include <QPainter>
+
+namespace {
+
+const QColor kMaroon(128, 0, 0);
+const QColor kBlue(0, 0, 255);
+
+QString utf8(const Text& text) { return QString::fromStdString(cp1251::toUtf8(text)); }
+
+} // namespace
+
+MainStage::MainStage(Program& program, TForm1& form, const FontCatalogue& fonts, const PictureList& pictures,
+                     MessageBoxes& messages)
+    : program_(program), form_(form), fonts_(fonts), pictures_(pictures), messages_(messages), slots_(fonts),
+      windows_(1)
+{
+}
+
+void MainStage::setLook(const MainScreenLook& look)
+{
+    look_ = &look;
+    slots_.setBackgrounds(slotBackgroundsOf(look));
+}
+
+void MainStage::showMessage(const Text& message) { messages_.showMessage(message); }
+
+// ---- the question window ---------------------------------------------------
+
+void MainStage::showQuestionArea() { form_.Image2()->show(); }
+
+void MainStage::renderQuestion(const Text& markup)
+{
+    question_ = markup;
+    const QSize size = form_.Image2()->size();
+    RenderRequest r;
+    r.text = markup;
+    r.folder = program_.sets.testFolder;
+    r.width = size.width();
+    r.height = size.height();
+    r.slot = kQuestionSlot;
+    r.bold = text_.questionBold;
+    r.colour = text_.question;
+    slots_.RenderSlot(r);
+}
+
+void MainStage::showQuestionPicture(const QImage& content)
+{
+    if (content.isNull()) return;
+    PictureBox* box = form_.Image2();
+    if (box->picture().isNull() && look_) box->setPicture(look_->pieces.question);
+    if (box->picture().isNull()) return;
+    drawFramed(box->editablePicture(), BuildFramedPicture(content, QColor::fromRgb(kFrameColour)));
+    box->refresh(box->rect());
+}
+
+void MainStage::startTransition(int source)
+{
+    // The effect "Нема": the framed picture goes in at once.
+    if (source == 0) {
+        showQuestionPicture(idle_.picture());
+        return;
+    }
+    showQuestionPicture(slots_.image(source));
+    slots_.discard(source);
+}
+
+void MainStage::redrawQuestion()
+{
+    if (question_.empty()) return;
+    renderQuestion(question_);
+    startTransition(kQuestionSlot);
+}
+
+void MainStage::prepareIdlePicture()
+{
+    if (!look_) return;
+    const std::filesystem::path set =
+        program_.sets.setName.empty() ? std::filesystem::path() : baseFolder(program_.programFolder) / program_.sets.setName;
+    idle_.prepare(program_.sets.testFolder, set, look_->pieces.question, QColor::fromRgb(kFrameColour));
+}
+
+// ---- title and captions ------------------------------------------------------
+
+void MainStage::showTitleCard(const Text& title)
+{
+    const QSize size = form_.Image1()->size();
+    form_.Image1()->setPicture(slots_.RenderTitle(title, program_.sets.testFolder, size.width(), size.height()));
+}
+
+void MainStage::showSetName()
+{
+    const std::string& name = program_.sets.setName;
+    const QString shown = name.empty() ? QString::fromUtf8("Нема тестів") : QString::fromStdString(name);
+    CaptionLabel* label = form_.Label13();
+    QFont font = label->font();
+    font.setPixelSize(FontCatalogue::pixelsOfPoints(form_.layout().size(shown.size() > 25 ? 10 : 13)));
+    label->setFont(font);
+    label->setColour(kMaroon);
+    label->setText(shown);
+}
+
+void MainStage::showFormatCaption(const Text& caption, bool attachment)
+{
+    CaptionLabel* label = form_.Label13();
+    QFont font = label->font();
+    font.setPixelSize(FontCatalogue::pixelsOfPoints(form_.layout().size(13)));
+    label->setFont(font);
+    label->setColour(attachment ? kBlue : kMaroon);
+    label->setText(utf8(caption) + (attachment ? QString::fromUtf8(":додаток") : QString()));
+}
+
+// The attachment window has no content yet, so no task offers one.
+bool MainStage::prepareAttachment(int) { return false; }
+
+void MainStage::setMenuEnabled(MenuCaption caption, bool enabled)
+{
+    CaptionLabel* label = form_.caption(caption);
+    if (caption == MenuCaption::Result && program_.testOpen()) {
+        const int count = program_.sets.results.count;
+        label->setText(count > 0 ? QString::fromUtf8("Результат ") + QString::number(count)
+                                 : QString::fromUtf8("Результат"));
+        form_.placeCaptions();
+    }
+    label->setState(enabled ? CaptionState::Enabled : CaptionState::Disabled);
+}
+
+// ---- the task area -------------------------------------------------------------
+
+QImage MainStage::taskAreaPiece() const
+{
+    if (look_) return look_->pieces.taskArea;
+    QImage blank(form_.Image3()->size(), QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    return blank;
+}
+
+void MainStage::clearTaskArea()
+{
+    windows_.assign(1, QRect());
+    answerTexts_.clear();
+    for (QImage& s : saved_) s = QImage();
+    form_.Image3()->setPicture(taskAreaPiece());
+}
+
+// Choice tasks have no controls of their own to hide.
+void MainStage::hideFormatControls() {}
+
+void MainStage::showAnswerWindows(const std::vector<Text>& texts)
+{
+    answerTexts_ = texts;
+    windows_ = answerWindowRects(static_cast<int>(texts.size()), form_.layout(), form_.Image3()->width());
+    for (QImage& s : saved_) s = QImage();
+    drawAnswerTexts();
+}
+
+void MainStage::drawAnswerTexts()
+{
+    PictureBox* area = form_.Image3();
+    if (area->picture().isNull()) area->setPicture(taskAreaPiece());
+    const int n = static_cast<int>(answerTexts_.size());
+    slots_.setAnswerWindows(n);
+    std::vector<RenderRequest> requests;
+    for (int k = 1; k <= n; ++k) {
+        RenderRequest r;
+        r.text = answerTexts_[static_cast<std::size_t>(k - 1)];
+        r.folder = program_.sets.testFolder;
+        r.width = windows_[static_cast<std::size_t>(k)].width();
+        r.height = windows_[static_cast<std::size_t>(k)].height();
+        r.slot = 2 + k;
+        r.bold = text_.answersBold;
+        r.colour = text_.answers;
+        requests.push_back(r);
+    }
+    renderAtCommonSize(slots_, requests);
+    {
+        QPainter p(&area->editablePicture());
+        for (int k = 1; k <= n; ++k) {
+            p.drawImage(windows_[static_cast<std::size_t>(k)].topLeft(), slots_.image(2 + k));
+            slots_.discard(2 + k);
+        }
+    }
+    area->refresh(area->rect());
+}
+
+void MainStage::redrawAnswers()
+{
+    if (answerTexts_.empty()) return;
+    form_.Image3()->setPicture(taskAreaPiece());
+    for (QImage& s : saved_) s = QImage();
+    drawAnswerTexts();
+}
+
+void MainStage::tintWindow(int window, Tint tint)
+{
+    if (window < 1 || window > answerWindowCount()) return;
+    PictureBox* area = form_.Image3();
+    const QRect r = windows_[static_cast<std::size_t>(window)];
+    if (tint == Tint::Selected) saved_[static_cast<std::size_t>(window)] = area->picture().copy(r);
+    drawTint(area->editablePicture(), r, tint, QColor::fromRgb(kFrameColour));
+    area->refresh(r);
+}
+
+void MainStage::untintWindow(int window)
+{
+    if (window < 1 || window > answerWindowCount()) return;
+    QImage& saved = saved_[static_cast<std::size_t>(window)];
+    if (saved.isNull()) return;
+    const QRect r = windows_[static_cast<std::size_t>(window)];
+    form_.Image3()->drawOver(saved, r.topLeft());
+    saved = QImage();
+}
+
+std::vector<int> MainStage::windowsAt(QPoint at) const
+{
+    std::vector<int> hit;
+    for (int k = 1; k <= answerWindowCount(); ++k)
+        if (windows_[static_cast<std::size_t>(k)].contains(at)) hit.push_back(k);
+    return hit;
+}
+
+// ---- buttons, diagram, clock -----------------------------------------------------
+
+void MainStage::setOkLook(OkLook) {}
+
+void MainStage::setSkipVisible(bool visible) { form_.Image5()->setVisible(visible); }
+
+void MainStage::setSkipLook(SkipLook) {}
+
+void MainStage::drawFlower(int, int, bool) {}
+
+void MainStage::markPetal(int, PetalColour) {}
+
+void MainStage::showProgress(int, int, const Text&) {}
+
+void MainStage::showBest(const Text&) {}
+
+void MainStage::showTaskNumber(int) {}
+
+void MainStage::drawModeIcon(TWorkMode, int) {}
+
+void MainStage::spinIconFrame(int) {}
+
+void MainStage::revealFrame(int, int) {}
+
+void MainStage::showFinalResult(int, int, bool) {}
+
+void MainStage::showClock(int, int, bool) {}
+
+void MainStage::showPupilBanner(const Text&)
+{
+    if (look_) form_.Image4()->setPicture(look_->pieces.banner);
+}
+
+// No sounds yet: the run never waits for one.
+void MainStage::playSound(std::string_view) {}
+
+// The layout is remembered; switching the session's layout comes with the
+// keyboard measures.
+void MainStage::setKeyboardLayout(std::string_view layoutId) { keyboardLayout_ = std::string(layoutId); }

@@ -1,0 +1,110 @@
+// The Stage of the real program: what the run engine asks of the screen,
+// drawn into the windows of TForm1 from the kept pictures of the look.
+#pragma once
+#include "platform/message_boxes.h"
+#include "presentation/text_slots.h"
+#include "run/program.h"
+#include "run/stage.h"
+#include "shell/question_window.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+#include <array>
+#include <string>
+#include <vector>
+
+class FontCatalogue;
+class TForm1;
+struct MainScreenLook;
+struct PictureList;
+
+// The text colours and styles in force (the hot keys F5 to F8 change them).
+struct TextLook {
+    QColor question{8, 8, 8};
+    QColor answers{8, 8, 8};
+    bool questionBold = false;
+    bool answersBold = false;
+};
+
+class MainStage : public Stage {
+public:
+    MainStage(Program& program, TForm1& form, const FontCatalogue& fonts, const PictureList& pictures,
+              MessageBoxes& messages);
+
+    // The pictures of the theme in force; set again whenever it is applied.
+    void setLook(const MainScreenLook& look);
+    TextLook& textLook() { return text_; }
+
+    // MessagePort
+    void showMessage(const Text& message) override;
+
+    // Stage
+    void showQuestionArea() override;
+    void renderQuestion(const Text& markup) override;
+    void startTransition(int source) override;
+    bool transitionPending() const override { return false; }
+    void transitionStep() override {}
+    void showTitleCard(const Text& title) override;
+    void showSetName() override;
+    void showFormatCaption(const Text& caption, bool attachment) override;
+    bool prepareAttachment(int taskNumber) override;
+    void setOkLook(OkLook look) override;
+    void setSkipVisible(bool visible) override;
+    void setSkipLook(SkipLook look) override;
+    void setMenuEnabled(MenuCaption caption, bool enabled) override;
+    void clearTaskArea() override;
+    void hideFormatControls() override;
+    void showAnswerWindows(const std::vector<Text>& texts) override;
+    void tintWindow(int window, Tint tint) override;
+    void untintWindow(int window) override;
+    void drawFlower(int petals, int doneCount, bool allBlue) override;
+    void markPetal(int petal, PetalColour colour) override;
+    void showProgress(int items, int errors, const Text& text) override;
+    void showBest(const Text& text) override;
+    void showTaskNumber(int task) override;
+    void drawModeIcon(TWorkMode mode, int freeHintsUsed) override;
+    void spinIconFrame(int tick) override;
+    void revealFrame(int frame, int grade) override;
+    void showFinalResult(int gradingSystem, int grade, bool gradeShown) override;
+    void showClock(int elapsedSeconds, int limitSeconds, bool countdown) override;
+    void showPupilBanner(const Text& name) override;
+    void playSound(std::string_view name) override;
+    void setKeyboardLayout(std::string_view layoutId) override;
+
+    // What the shell asks besides the run.
+    void prepareIdlePicture();
+    void resetIdlePicture() { idle_.reset(); }
+    // The answer window under a point of the task area (all of them, where
+    // two windows overlap by a pixel or two).
+    std::vector<int> windowsAt(QPoint at) const;
+    int answerWindowCount() const { return static_cast<int>(windows_.size()) - 1; }
+    QRect answerWindow(int k) const { return windows_[static_cast<std::size_t>(k)]; }
+    const std::string& keyboardLayout() const { return keyboardLayout_; }
+    // Draws the question and the answer windows again in the text look in
+    // force (after F5 to F10).
+    void redrawQuestion();
+    void redrawAnswers();
+
+private:
+    void showQuestionPicture(const QImage& content);
+    void drawAnswerTexts();
+    QImage taskAreaPiece() const;
+
+    Program& program_;
+    TForm1& form_;
+    const FontCatalogue& fonts_;
+    const PictureList& pictures_;
+    MessageBoxes& messages_;
+    const MainScreenLook* look_ = nullptr;
+    TextSlots slots_;
+    TextLook text_;
+    IdlePicture idle_;
+
+    Text question_;                  // the last text rendered into the question window
+    std::vector<Text> answerTexts_;
+    std::vector<QRect> windows_;     // [1..n] in task-area pixels
+    std::array<QImage, kMaxWindows + 1> saved_{}; // pixels under a selected tint
+    std::string keyboardLayout_ = "00000422";
+};

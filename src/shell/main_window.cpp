@@ -1,0 +1,137 @@
+#include "shell/main_window.h"
+#include "platform/font_catalogue.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+
+const QColor kWindowColour(160, 150, 200);
+const QColor kMaroon(128, 0, 0);
+
+const char* const kCaptionTexts[kMenuCaptions] = {"Тест", "Установки", "Результат", "Оформлення", "Вихід", "?"};
+const char* const kCaptionNames[kMenuCaptions] = {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6"};
+
+QRect qRect(const PixelRect& r) { return {r.left, r.top, r.width, r.height}; }
+
+} // namespace
+
+TForm1::TForm1(const ScreenLayout& layout, const FontCatalogue& fonts)
+    : QWidget(nullptr), layout_(layout), rects_(mainScreenRects(layout))
+{
+    setObjectName("TForm1");
+    setWindowTitle(QString::fromUtf8("Система обробки тестiв"));
+    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+    if (layout.fullScreen) flags |= Qt::WindowStaysOnTopHint;
+    setWindowFlags(flags);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setGeometry(qRect(layout.window));
+
+    // Stacked from the bottom: the strip behind the captions first.
+    image6_ = box("Image6", rects_.menuStrip);
+    image1_ = box("Image1", rects_.title);
+    image2_ = box("Image2", rects_.question);
+    image3_ = box("Image3", rects_.taskArea);
+    paintBox1_ = box("PaintBox1", rects_.clock);
+    paintBox2_ = box("PaintBox2", rects_.diagram);
+    image10_ = box("Image10", rects_.ok);
+    image5_ = box("Image5", rects_.skip);
+    image4_ = box("Image4", rects_.banner);
+
+    const QFont captionFont = fonts.font("Arial", layout.size(12), true);
+    for (int i = 0; i < kMenuCaptions; ++i) {
+        auto* c = new CaptionLabel(kCaptionNames[i], this);
+        c->setFont(captionFont);
+        c->setText(QString::fromUtf8(kCaptionTexts[i]));
+        c->setBackground(kWindowColour);
+        c->setState(CaptionState::Disabled);
+        captions_[static_cast<std::size_t>(i)] = c;
+    }
+    caption(MenuCaption::Test)->move(layout.x(7), layout.y(1));
+    placeCaptions();
+
+    label13_ = new CaptionLabel("Label13", this);
+    label13_->setFont(fonts.font("Courier New", layout.size(13), true));
+    label13_->setColour(kMaroon);
+    label13_->move(rects_.formatCaption.left, rects_.formatCaption.top);
+
+    pressHint_ = new CaptionLabel("Label14", this);
+    pressHint_->setAutoSize(false);
+    pressHint_->setGeometry(qRect(rects_.pressHint));
+    pressHint_->setFont(fonts.font("Arial", layout.size(9), true));
+    pressHint_->setColour(QColor(0, 0, 128));
+    pressHint_->setBackground(QColor(255, 255, 160), true);
+    pressHint_->setBordered(true);
+    pressHint_->setText(QString::fromUtf8("Натисніть -->"));
+    pressHint_->hide();
+}
+
+PictureBox* TForm1::box(const QString& name, const PixelRect& rect)
+{
+    auto* b = new PictureBox(name, this);
+    b->setGeometry(qRect(rect));
+    return b;
+}
+
+void TForm1::placeCaptions()
+{
+    const int gap = layout_.size(20);
+    for (int i = 1; i < kMenuCaptions; ++i) {
+        CaptionLabel* before = captions_[static_cast<std::size_t>(i - 1)];
+        const int step = static_cast<MenuCaption>(i) == MenuCaption::Help ? layout_.size(18) : gap;
+        captions_[static_cast<std::size_t>(i)]->move(before->geometry().right() + 1 + step, before->y());
+    }
+}
+
+void TForm1::setBackground(const QImage& background)
+{
+    background_ = background;
+    for (CaptionLabel* c : captions_) c->update();
+    update();
+}
+
+bool TForm1::event(QEvent* event)
+{
+    // The window sees its keys before any control of it, and Alt+F4 never
+    // reaches the system's close.
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F4 && (key->modifiers() & Qt::AltModifier)) {
+            event->accept();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            emit keyPressed(key->key(), key->modifiers());
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void TForm1::paintEvent(QPaintEvent* event)
+{
+    const QScreen* s = screen();
+    if (s && s->geometry().width() != layout_.screenWidth) {
+        emit screenWidthChanged();
+        return;
+    }
+    QPainter p(this);
+    if (background_.isNull()) p.fillRect(event->rect(), kWindowColour);
+    else p.drawImage(event->rect().topLeft(), background_, event->rect());
+    p.end();
+    emit painted();
+}
+
+void TForm1::mousePressEvent(QMouseEvent*) { emit surfacePressed(); }
+
+void TForm1::mouseMoveEvent(QMouseEvent*) { emit surfaceHovered(); }
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (closeAllowed_) event->accept();
+    else event->ignore();
+}
