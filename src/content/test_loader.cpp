@@ -58,14 +58,7 @@ public:
     }
 
     // True when only empty lines are left: trailing blank lines end the file.
-    bool restIsBlank() const
-    {
-        LineReader copy = reader_;
-        Text l;
-        while (copy.next(&l))
-            if (!l.empty()) return false;
-        return true;
-    }
+    bool restIsBlank() const { return reader_.onlyLineEndsLeft(); }
 
 private:
     LineReader reader_;

@@ -8,7 +8,8 @@ TestOpening openTest(const OpenRequest& request, TTest& test, TTestSettings& set
 {
     TestOpening opening;
     opening.testName = removeHotkeyMarks(request.menuCaption);
-    opening.folder = baseFolder(request.programFolder) / removeHotkeyMarks(request.setName) / opening.testName;
+    // The set name comes from the disk as it is; only the menu caption carries hot-key marks.
+    opening.folder = baseFolder(request.programFolder) / request.setName / opening.testName;
     settings = TTestSettings::defaults(0, request.defaultPassword);
     files::makeFilesWritable(opening.folder);
     opening.n = loadTest(opening.folder, test, random, messages) - 1;

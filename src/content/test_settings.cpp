@@ -123,7 +123,7 @@ Text encodePassword(int password)
 
 bool decodePassword(TextView line, int* password)
 {
-    if (line.empty() || line.size() > 9) return false;
+    if (line.empty() || line.size() > 5) return false;
     int value = 0;
     for (char c : line) {
         int digit = -1;

@@ -8,6 +8,11 @@ LineReader::LineReader(Text bytes) : bytes_(std::move(bytes))
 
 bool LineReader::atEnd() const { return pos_ >= bytes_.size(); }
 
+bool LineReader::onlyLineEndsLeft() const
+{
+    return bytes_.find_first_not_of("\r\n", pos_) == Text::npos;
+}
+
 bool LineReader::next(Text* line)
 {
     line->clear();

@@ -11,6 +11,8 @@ public:
     // False at the end of the file; *line is then empty.
     bool next(Text* line);
     bool atEnd() const;
+    // True when nothing but line ends is left (trailing empty lines).
+    bool onlyLineEndsLeft() const;
     // The next line, or empty at the end of the file (a read past the end gives "").
     Text line();
 

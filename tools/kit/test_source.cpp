@@ -347,7 +347,11 @@ public:
             if (r.last > n || r.first > r.last) throw Fault{"a range lies outside the tasks of the test"};
         int weighted = 0;
         for (int t = 1; t <= n; ++t) weighted += s.weights[t] > 0;
-        if (weighted != 0 && weighted != n) throw Fault{"give a weight: to every task or to none"};
+        for (int t = 1; t <= n && weighted != 0 && weighted != n; ++t)
+            if (s.weights[t] == 0) {
+                lineNo_ = headerLines_[static_cast<std::size_t>(t - 1)];
+                throw Fault{"this task has no weight: give a weight: to every task or to none"};
+            }
     }
 
     int lineNo() const { return lineNo_; }
@@ -399,6 +403,7 @@ private:
         const int at = lineNo_;
         lineNo_ = draft_->headerLine;
         out_->tasks.push_back(finishTask(*draft_));
+        headerLines_.push_back(draft_->headerLine);
         const int t = static_cast<int>(out_->tasks.size());
         if (t <= kMaxTasks) {
             out_->settings.weights[t] = draft_->weight.value_or(0);
@@ -492,6 +497,7 @@ private:
 
     TestSource* out_;
     std::optional<TaskDraft> draft_;
+    std::vector<int> headerLines_;
     bool haveTitle_ = false;
     int lineNo_ = 0;
 };

@@ -1,0 +1,227 @@
+#include "formats/choice_format.h"
+#include "formats/format_mechanics.h"
+#include <algorithm>
+
+namespace {
+
+int selectedCount(const TTaskOutcome& o, int windows)
+{
+    int n = 0;
+    for (int k = 1; k <= windows; ++k)
+        if (o.selected[static_cast<std::size_t>(k)]) ++n;
+    return n;
+}
+
+int windowsOf(const TTestTask& t) { return std::clamp(t.count, 0, kMaxWindows); }
+
+bool anyHint(const TRunState& run)
+{
+    return std::any_of(run.windowHint.begin(), run.windowHint.end(), [](bool h) { return h; });
+}
+
+void bookError(Program& p)
+{
+    ++p.run.errorTotal;
+    ++p.currentOutcome().errors;
+    ++p.currentOutcome().guessableErrors;
+}
+
+// A correct window the pupil missed, shown as a hint; the run then waits.
+void showMissed(FormatContext& c, int k)
+{
+    TRunState& run = c.program.run;
+    if (!run.windowAnsweredCorrectly[static_cast<std::size_t>(k)]) {
+        c.stage.tintWindow(k, Tint::Hint);
+        run.windowHint[static_cast<std::size_t>(k)] = true;
+    }
+    run.wait = true;
+}
+
+} // namespace
+
+bool isCorrectWindow(const TTestTask& t, int k)
+{
+    const int letter = t.letters[static_cast<std::size_t>(k)] - 'A';
+    const int correct = t.format == TTaskFormat::SingleChoice ? 1 : t.correctCount;
+    return letter >= 0 && letter < correct;
+}
+
+void ChoiceFormat::present(FormatContext& c)
+{
+    Program& p = c.program;
+    const TTestTask& t = p.currentTask();
+    p.currentOutcome().selected.fill(false);
+    std::vector<Text> texts;
+    for (int k = 1; k <= windowsOf(t); ++k) texts.push_back(t.variants[static_cast<std::size_t>(k)]);
+    c.stage.showAnswerWindows(texts);
+    p.run.taskAreaLocked = false;
+    p.run.answerReady = false;
+    setOkOn(c, false);
+}
+
+bool ChoiceFormat::selectionAllowed(int selected, int required) const
+{
+    switch (kind_) {
+    case TTaskFormat::SingleChoice: return selected == 0;
+    case TTaskFormat::MultipleChoiceN: return selected < required;
+    default: return true;
+    }
+}
+
+void ChoiceFormat::click(FormatContext& c, int k)
+{
+    Program& p = c.program;
+    TRunState& run = p.run;
+    const TTestTask& t = p.currentTask();
+    TTaskOutcome& o = p.currentOutcome();
+    const int windows = windowsOf(t);
+    if (k < 1 || k > windows) return;
+    if (anyHint(run)) {
+        run.windowHint.fill(false);
+        run.windowAnsweredCorrectly.fill(false);
+        run.taskAreaLocked = true;
+        c.control.showTaskAgain();
+        return;
+    }
+    auto& sel = o.selected[static_cast<std::size_t>(k)];
+    if (sel) {
+        c.stage.untintWindow(k);
+        sel = false;
+    } else if (selectionAllowed(selectedCount(o, windows), t.correctCount)) {
+        c.stage.tintWindow(k, Tint::Selected);
+        sel = true;
+    }
+    const int count = selectedCount(o, windows);
+    run.answerReady = count >= 1;
+    setOkOn(c, kind_ == TTaskFormat::MultipleChoiceN ? count == t.correctCount : count >= 1);
+    if (freeNavigationMode(p.settings.mode)) setSkipActive(c, !run.answerReady);
+    if (kind_ == TTaskFormat::MultipleChoiceN && count < t.correctCount) run.answerReady = false;
+}
+
+void ChoiceFormat::judgeSingle(FormatContext& c)
+{
+    Program& p = c.program;
+    const TWorkMode mode = p.settings.mode;
+    const TTestTask& t = p.currentTask();
+    TTaskOutcome& o = p.currentOutcome();
+    ++p.run.itemsCounted;
+    resetWaitAfterJudging(c);
+    for (int k = 1; k <= windowsOf(t); ++k) {
+        const bool sel = o.selected[static_cast<std::size_t>(k)];
+        const bool cor = isCorrectWindow(t, k);
+        if (sel) o.answerRecord = Text(1, static_cast<char>(t.letters[static_cast<std::size_t>(k)]));
+        if (cor && sel && (mode == TWorkMode::Hint || mode == TWorkMode::Training))
+            c.stage.tintWindow(k, Tint::CorrectSelected);
+        if (!cor && sel) {
+            if (feedbackShown(mode)) c.stage.tintWindow(k, Tint::WrongSelected);
+            bookError(p);
+        }
+        if (cor && !sel && mode == TWorkMode::Hint) showMissed(c, k);
+        p.run.windowHint[static_cast<std::size_t>(k)] = false;
+    }
+}
+
+void ChoiceFormat::judgeMultiple(FormatContext& c)
+{
+    Program& p = c.program;
+    TRunState& run = p.run;
+    const TWorkMode mode = p.settings.mode;
+    const TTestTask& t = p.currentTask();
+    TTaskOutcome& o = p.currentOutcome();
+    const bool anyNumber = kind_ == TTaskFormat::MultipleChoice;
+    resetWaitAfterJudging(c);
+    const int before = run.itemsCounted;
+    Text letters;
+    for (int k = 1; k <= windowsOf(t); ++k) {
+        const auto w = static_cast<std::size_t>(k);
+        const bool sel = o.selected[w];
+        const bool cor = isCorrectWindow(t, k);
+        bool counted = false;
+        if (sel) letters.push_back(static_cast<char>(t.letters[w]));
+        if (cor && sel) {
+            if (mode == TWorkMode::Hint || mode == TWorkMode::Training) {
+                run.windowAnsweredCorrectly[w] = true;
+                c.stage.tintWindow(k, Tint::CorrectSelected);
+            }
+            counted = true;
+        }
+        if (!cor && sel) {
+            if (feedbackShown(mode)) {
+                run.windowHint[w] = false;
+                c.stage.tintWindow(k, Tint::WrongSelected);
+            }
+            bookError(p);
+            counted = true;
+        }
+        if (cor && !sel) {
+            if (anyNumber) bookError(p);
+            if (mode == TWorkMode::Hint) showMissed(c, k);
+            counted = anyNumber;
+        }
+        if (counted) ++run.itemsCounted;
+        run.windowHint[w] = false;
+    }
+    std::sort(letters.begin(), letters.end());
+    o.answerRecord += letters;
+    if (anyNumber) o.countedItems = std::max(run.itemsCounted - before, o.errors);
+}
+
+bool ChoiceFormat::judge(FormatContext& c)
+{
+    Program& p = c.program;
+    if (p.run.skip) {
+        setSkipActive(c, false);
+    } else if (kind_ == TTaskFormat::SingleChoice) {
+        judgeSingle(c);
+    } else {
+        judgeMultiple(c);
+    }
+    TTaskOutcome& o = p.currentOutcome();
+    o.selectionMarks.clear();
+    for (int k = 1; k <= windowsOf(p.currentTask()); ++k)
+        o.selectionMarks.push_back(o.selected[static_cast<std::size_t>(k)] ? '1' : '0');
+    p.run.answerReady = false;
+    showRunProgress(c);
+    return true;
+}
+
+void ChoiceFormat::skip(FormatContext& c)
+{
+    Program& p = c.program;
+    const int items = kind_ == TTaskFormat::SingleChoice ? 1 : p.currentTask().items;
+    p.run.itemsCounted += items;
+    p.run.errorTotal += items;
+    p.currentOutcome().errors = items;
+    p.run.skip = true;
+    c.control.startJudging();
+}
+
+void ChoiceFormat::freeHint(FormatContext& c)
+{
+    const TTestTask& t = c.program.currentTask();
+    for (int k = 1; k <= windowsOf(t); ++k)
+        if (isCorrectWindow(t, k)) {
+            c.stage.tintWindow(k, Tint::Hint);
+            c.program.run.windowHint[static_cast<std::size_t>(k)] = true;
+        }
+}
+
+void ChoiceFormat::presentForReview(FormatContext& c)
+{
+    // A recorded run keeps its tasks under their numbers in the test file.
+    const int number = c.program.order[static_cast<std::size_t>(c.program.run.position)];
+    const TTestTask& t = c.program.task(number);
+    const TTaskOutcome& o = c.program.outcome(number);
+    std::vector<Text> texts;
+    for (int k = 1; k <= windowsOf(t); ++k) texts.push_back(t.variants[static_cast<std::size_t>(k)]);
+    c.stage.showFormatCaption(formatCaption(t.format, t.correctCount), false);
+    c.stage.showAnswerWindows(texts);
+    for (int k = 1; k <= windowsOf(t); ++k)
+        if (byteAt(o.selectionMarks, static_cast<std::size_t>(k)) == '1') c.stage.tintWindow(k, Tint::Selected);
+}
+
+bool ChoiceFormat::hasAnswer(const FormatContext& c) const
+{
+    const Program& p = c.program;
+    return selectedCount(p.outcome(p.run.position), windowsOf(p.task(p.run.position))) > 0;
+}

@@ -1,0 +1,32 @@
+// Single choice (0), multiple choice with any number of answers (1) and
+// multiple choice with N answers (6): answer windows the pupil selects with
+// the mouse, judged window by window.
+#pragma once
+#include "formats/task_format.h"
+
+// Window k holds a correct variant. The letters travel with the variants
+// ("A" up to the N-th letter mark the correct ones), so an empty variant
+// text can never pass for a correct one.
+bool isCorrectWindow(const TTestTask& task, int window);
+
+class ChoiceFormat : public TaskFormat {
+public:
+    explicit ChoiceFormat(TTaskFormat kind) : kind_(kind) {}
+
+    void present(FormatContext& c) override;
+    void click(FormatContext& c, int window) override;
+    bool judge(FormatContext& c) override;
+    void skip(FormatContext& c) override;
+    void freeHint(FormatContext& c) override;
+    void presentForReview(FormatContext& c) override;
+    bool okOnFromStart() const override { return false; }
+    bool skipsAfterPresenting() const override { return true; }
+    bool hasAnswer(const FormatContext& c) const override;
+
+private:
+    bool selectionAllowed(int selectedCount, int required) const;
+    void judgeSingle(FormatContext& c);
+    void judgeMultiple(FormatContext& c);
+
+    TTaskFormat kind_;
+};

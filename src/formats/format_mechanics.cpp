@@ -1,0 +1,48 @@
+#include "formats/format_mechanics.h"
+#include "scoring/scoring.h"
+
+bool feedbackShown(TWorkMode mode) { return mode != TWorkMode::ControlWork && mode != TWorkMode::Monitoring; }
+
+bool freeNavigationMode(TWorkMode mode)
+{
+    return mode == TWorkMode::Training || mode == TWorkMode::ControlWork || mode == TWorkMode::Monitoring;
+}
+
+void setOkOn(FormatContext& c, bool on)
+{
+    c.program.run.okLit = on;
+    c.stage.setOkLook(on ? OkLook::On : OkLook::Off);
+}
+
+void setSkipLook(FormatContext& c, SkipLook look)
+{
+    c.program.run.skipLook = look;
+    c.stage.setSkipLook(look);
+}
+
+void setSkipActive(FormatContext& c, bool active)
+{
+    c.program.run.skip = active;
+    setSkipLook(c, active ? SkipLook::Active : SkipLook::Inactive);
+}
+
+void resetWaitAfterJudging(FormatContext& c)
+{
+    const TTestSettings& s = c.program.settings;
+    c.program.run.wait = s.mode == TWorkMode::Training && s.delay;
+}
+
+void showRunProgress(FormatContext& c)
+{
+    const Program& p = c.program;
+    const TRunState& run = p.run;
+    const TWorkMode mode = p.settings.mode;
+    if ((mode != TWorkMode::Credit || run.errorTotal == 0) && run.position >= 1 && run.position <= p.taskCount())
+        c.stage.markPetal(run.position, PetalColour::Done);
+    const bool disc = !run.reviewing &&
+                      (mode == TWorkMode::Hint || mode == TWorkMode::Training ||
+                       (mode == TWorkMode::ControlWork && !c.timers.isActive(TimerId::RunClock)));
+    if (disc)
+        c.stage.showProgress(run.itemsCounted, run.errorTotal,
+                             progressText(run.itemsCounted, run.errorTotal, p.settings.showPercent));
+}

@@ -1,0 +1,21 @@
+// What every format shares around its answer area: the OK and skip looks,
+// which modes show feedback, the wait after judging and the progress shown
+// after a judged task.
+#pragma once
+#include "formats/task_format.h"
+
+// Control work and monitoring judge in silence: no tints, no hints.
+bool feedbackShown(TWorkMode mode);
+// Training, control work and monitoring offer the skip button and let the
+// pupil jump between tasks.
+bool freeNavigationMode(TWorkMode mode);
+
+void setOkOn(FormatContext& c, bool on);
+void setSkipActive(FormatContext& c, bool active);
+void setSkipLook(FormatContext& c, SkipLook look);
+
+// Clears the wait flag, then sets it again in training with "Затримка".
+void resetWaitAfterJudging(FormatContext& c);
+
+// After a judged task: the task's petal and the progress disc with its text.
+void showRunProgress(FormatContext& c);

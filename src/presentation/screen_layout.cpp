@@ -1,0 +1,90 @@
+#include "presentation/screen_layout.h"
+#include "core/rounding.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+PixelRect ScreenLayout::scaled(int left, int top, int width, int height) const
+{
+    return {R(left * sx), R(top * sy), R(width * sx), R(height * sy)};
+}
+
+int ScreenLayout::x(double designX) const { return R(designX * sx); }
+int ScreenLayout::y(double designY) const { return R(designY * sy); }
+int ScreenLayout::size(double design) const { return R(design * s); }
+
+ScreenLayout layoutFor(int screenWidth, int screenHeight, WindowModeOptions options)
+{
+    ScreenLayout l;
+    l.screenWidth = screenWidth;
+    l.screenHeight = screenHeight;
+    if (options.fullScreen || screenWidth == 800) {
+        l.fullScreen = true;
+        l.sx = screenWidth / 800.0;
+        l.sy = screenHeight / 600.0;
+        l.s = std::min(l.sx, l.sy);
+        l.window = {0, 0, screenWidth, screenHeight};
+        if (options.proportional) {
+            l.proportional = true;
+            l.sx = l.sy = l.s;
+            const int w = R(800 * l.s), h = R(600 * l.s);
+            l.window = {std::abs(screenWidth - w) / 2, 0, w, h};
+        }
+    } else {
+        l.window = {screenWidth / 2 - 400, screenHeight / 2 - 300, 800, 600};
+    }
+    return l;
+}
+
+namespace {
+
+// The OK button keeps the look's own 100 x 78 when the scaled size comes close.
+int snap(int v, int target, int above)
+{
+    if (std::abs(v - target) <= 4 || v > above) return target;
+    return v;
+}
+
+} // namespace
+
+MainScreenRects mainScreenRects(const ScreenLayout& l)
+{
+    MainScreenRects r;
+    r.title = l.scaled(408, 30, 370, 140);
+    r.question = l.scaled(423, 374, 352, 192);
+    r.taskArea = l.scaled(15, 25, 385, 545);
+    r.clock = l.scaled(424, 201, 100, 100);
+    r.diagram = l.scaled(545, 194, 227, 165);
+    r.banner = l.scaled(532, 164, 245, 30);
+    r.menuStrip = {0, 0, l.window.width, l.y(24)};
+    r.formatCaption = l.scaled(528, 1, 120, 18);
+
+    const int okWidth = snap(R(76 * l.s), 100, 95);
+    const int okHeight = snap(R(59 * l.s), 78, 75);
+    const int clockCentre = r.clock.left + r.clock.width / 2;
+    const int gapMiddle = (r.clock.bottom() + r.question.top) / 2;
+    r.ok = {clockCentre - okWidth / 2, gapMiddle - okHeight / 2, okWidth, okHeight};
+
+    int skipWidth = l.x(40), skipHeight = l.y(20);
+    if (okWidth == 100 && okHeight == 78) {
+        skipWidth = 64;
+        skipHeight = 27;
+    }
+    r.skip = {clockCentre - skipWidth / 2, l.y(172), skipWidth, skipHeight};
+    r.pressHint = {r.ok.right() + 5, r.ok.top, l.x(87), l.y(20)};
+    return r;
+}
+
+BackdropPlacement backdropFor(const ScreenLayout& l)
+{
+    BackdropPlacement b;
+    if (l.screenWidth == 800) return b;
+    b.shown = true;
+    if (l.proportional) {
+        b.coversScreen = true;
+        b.rect = {0, 0, l.screenWidth, l.screenHeight};
+        return b;
+    }
+    b.rect = {l.screenWidth / 2 - 412, l.screenHeight / 2 - 318 - 12, 824, 636};
+    return b;
+}

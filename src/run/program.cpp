@@ -1,0 +1,36 @@
+#include "run/program.h"
+
+RunCounts runCounts(const Program& p)
+{
+    RunCounts counts;
+    for (int t = 1; t <= p.taskCount(); ++t) {
+        const TTestTask& task = p.task(t);
+        const TTaskOutcome& o = p.outcome(t);
+        TaskCounts c;
+        c.items = task.items;
+        c.errors = o.errors;
+        c.guessableErrors = o.guessableErrors;
+        c.countedItems = o.countedItems;
+        c.variants = task.count;
+        const int number = p.order[static_cast<std::size_t>(t)];
+        if (number >= 1 && number <= kMaxTasks) c.weight = p.settings.weights[static_cast<std::size_t>(number)];
+        counts.tasks.push_back(c);
+    }
+    counts.items = p.run.itemsCounted;
+    counts.errors = p.run.errorTotal;
+    counts.attempts = p.run.attempts;
+    counts.best = p.run.bestCorrect;
+    counts.done = p.run.completedCount;
+    return counts;
+}
+
+ScoreRules scoreRules(const Program& p)
+{
+    ScoreRules r;
+    r.mode = p.settings.mode;
+    r.guessingCode = p.settings.guessingCode;
+    r.gradingSystem = p.settings.gradingSystem;
+    r.showGrade = p.settings.showGrade;
+    r.showPercent = p.settings.showPercent;
+    return r;
+}

@@ -1,0 +1,71 @@
+// Everything the program keeps program-wide: the loaded test and its
+// settings, the run and its per-task outcomes, the task order, the
+// appearance values the run needs, the program folder. Created once in main
+// and passed by reference; a test builds its own.
+#pragma once
+#include "content/installation_settings.h"
+#include "content/test_sets.h"
+#include "content/test_settings.h"
+#include "content/test_task.h"
+#include "core/random.h"
+#include "run/run_state.h"
+#include "scoring/scoring.h"
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// order[p]: the number in the test file of the task presented at position p.
+using TaskOrder = std::array<int, kMaxTasks + 1>;
+
+// Appearance and working conditions the run reads.
+struct RunAppearance {
+    Text effect;             // transition effect name, cp1251; empty means "Нема"
+    int pointerSpeed = 1;    // restoration pointer, 0..3
+    bool keyboardAccess = false;
+    bool sendToServer = false;
+};
+
+// Sets and the open test.
+struct TestSetState {
+    std::string setName;                    // UTF-8, as on disk
+    std::vector<std::string> tests;         // the current set's tests
+    std::filesystem::path testFolder;       // empty: no test is open
+    std::filesystem::path previousTestFolder;
+    std::string testName;                   // hot-key marks removed
+    ResultList results;
+};
+
+struct Program {
+    std::filesystem::path programFolder;
+    InstallationSettings installation;
+    Random random;
+    // The real program reseeds at every run start; tests and the kit keep a
+    // fixed seed so that a run can be replayed.
+    bool reseedEachRun = true;
+
+    TTest test;               // tasks stand in presentation order
+    TTestSettings settings;   // per-test settings; weights and links by file number
+    TRunState run;
+    std::array<TTaskOutcome, kMaxTasks + 1> outcomes{};
+    TaskOrder order{};
+    RunAppearance appearance;
+    TestSetState sets;
+    char runLetter = 'A';     // letter of monitoring result names
+    bool idle = true;         // no cross-fade or start animation is running
+    RunScore score;           // of the run just recorded
+
+    int taskCount() const { return test.taskCount; }
+    bool testOpen() const { return !sets.testFolder.empty(); }
+    TTestTask& task(int p) { return test.tasks[static_cast<std::size_t>(p)]; }
+    const TTestTask& task(int p) const { return test.tasks[static_cast<std::size_t>(p)]; }
+    TTaskOutcome& outcome(int p) { return outcomes[static_cast<std::size_t>(p)]; }
+    const TTaskOutcome& outcome(int p) const { return outcomes[static_cast<std::size_t>(p)]; }
+    // The task at the current position (only while 1 <= position <= N).
+    TTestTask& currentTask() { return task(run.position); }
+    TTaskOutcome& currentOutcome() { return outcome(run.position); }
+};
+
+// The counts scoring reads, from the live run.
+RunCounts runCounts(const Program& program);
+ScoreRules scoreRules(const Program& program);

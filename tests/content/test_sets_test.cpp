@@ -1,0 +1,147 @@
+#include "content/result_name.h"
+#include "content/test_opening.h"
+#include "content/test_settings.h"
+#include "core/cp1251.h"
+#include "support/raw_test_file.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <cctype>
+#include <set>
+
+namespace {
+
+class TestSets : public TempFolder {
+protected:
+    void addTest(const std::string& set, const std::string& name, int tasks = 2)
+    {
+        std::vector<Text> lines = {"Title"};
+        for (int t = 1; t <= tasks; ++t) append(lines, singleChoiceLines("q", 3, 2));
+        write(std::filesystem::path("Base_U") / set / name / "test.txt", rawFile(lines));
+    }
+    OpenRequest request(const std::string& set, const std::string& caption) const
+    {
+        return OpenRequest{dir, set, caption, 47302, 'K'};
+    }
+};
+
+TEST_F(TestSets, SetsAreFoldersWithoutExtensionAndTheDefaultIsTheLast)
+{
+    addTest("Біологія", "a");
+    addTest("Алгебра", "a");
+    addTest("old.bak", "a");
+    addTest(".hidden", "a");
+    EXPECT_EQ(listSets(baseFolder(dir)), (std::vector<std::string>{"Алгебра", "Біологія"}));
+    EXPECT_EQ(defaultSet(baseFolder(dir)), "Біологія");
+    EXPECT_EQ(defaultSet(dir / "nothing"), "");
+}
+
+TEST_F(TestSets, OnlyTheFirstTwentyTestsAreListed)
+{
+    for (int k = 1; k <= 25; ++k) addTest("S", "T" + std::string(k < 10 ? "0" : "") + std::to_string(k));
+    write("Base_U/S/notes.txt", "x");
+    const auto tests = listTests(baseFolder(dir) / "S");
+    ASSERT_EQ(tests.size(), 20u);
+    EXPECT_EQ(tests.front(), "T01");
+    EXPECT_EQ(tests.back(), "T20");
+}
+
+TEST(HotkeyMarks, SingleAmpersandsDropAndDoubledOnesStay)
+{
+    EXPECT_EQ(removeHotkeyMarks("&Rock && Roll"), "Rock & Roll");
+    EXPECT_EQ(menuCaptionFor("Rock & Roll"), "Rock && Roll");
+    EXPECT_EQ(removeHotkeyMarks(menuCaptionFor("A&B&&C")), "A&B&&C");
+}
+
+TEST_F(TestSets, OpensATestWhoseNamesHoldAnAmpersand)
+{
+    addTest("S & T", "Фізика & хімія", 3);
+    TTest test;
+    TTestSettings settings;
+    Random random(1);
+    RecordedMessages messages;
+    const TestOpening o = openTest(request("S & T", menuCaptionFor("Фізика & хімія")), test, settings, random, &messages);
+    EXPECT_EQ(o.n, 3);
+    EXPECT_EQ(o.testName, "Фізика & хімія");
+    EXPECT_EQ(o.folder, dir / "Base_U" / "S & T" / "Фізика & хімія");
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(TestSets, OpeningWithoutSettingsFileGivesTheDefaults)
+{
+    addTest("S", "T", 4);
+    TTest test;
+    TTestSettings settings;
+    settings.timeLimit = 3;
+    Random random(1);
+    const TestOpening o = openTest(request("S", "T"), test, settings, random, nullptr);
+    ASSERT_EQ(o.n, 4);
+    EXPECT_EQ(settings.mode, TWorkMode::Training);
+    EXPECT_EQ(settings.timeLimit, 45);
+    EXPECT_EQ(settings.gradingSystem, 12);
+    EXPECT_FALSE(settings.weightsOn());
+    EXPECT_FALSE(settings.sorting);
+    EXPECT_FALSE(settings.reviewInCompiledOrder);
+    EXPECT_EQ(settings.ranges, (std::vector<TaskRange>{{1, 4}}));
+    EXPECT_EQ(o.resultName.size(), 4u);
+    EXPECT_EQ(o.resultName[0], 'Y');
+}
+
+TEST_F(TestSets, AFailedLoadReturnsMinusOneWithItsMessage)
+{
+    write("Base_U/S/Broken/test.txt", "T\r\n1\r\n");
+    TTest test;
+    TTestSettings settings;
+    Random random(1);
+    RecordedMessages messages;
+    EXPECT_EQ(openTest(request("S", "Broken"), test, settings, random, &messages).n, -1);
+    EXPECT_EQ(openTest(request("S", "Missing"), test, settings, random, &messages).n, -1);
+    EXPECT_EQ(messages.messages, (std::vector<Text>{cpText("Несумісний тест"), cpText("Нема даних")}));
+}
+
+TEST_F(TestSets, OpeningMakesTheFilesOfTheTestWritable)
+{
+    addTest("S", "T");
+    const auto f = write("Base_U/S/T/Config.ini", "");
+    std::filesystem::permissions(f, std::filesystem::perms::owner_read);
+    TTest test;
+    TTestSettings settings;
+    Random random(1);
+    openTest(request("S", "T"), test, settings, random, nullptr);
+    EXPECT_NE(std::filesystem::status(f).permissions() & std::filesystem::perms::owner_write,
+              std::filesystem::perms::none);
+}
+
+TEST_F(TestSets, ResultCountStopsAtFiftyNine)
+{
+    for (int k = 100; k < 170; ++k) write("Y" + std::to_string(k) + ".rez", "x");
+    write("notes.txt", "x");
+    const ResultList list = countResults(dir);
+    EXPECT_EQ(list.count, 59);
+    EXPECT_EQ(list.names.front(), "Y100");
+}
+
+TEST_F(TestSets, ResultNamesFollowTheModeAndAreNeverReused)
+{
+    Random random(3);
+    const std::pair<TWorkMode, char> letters[] = {{TWorkMode::Hint, 'X'}, {TWorkMode::Training, 'Y'},
+                                                  {TWorkMode::Credit, 'Z'}, {TWorkMode::Monitoring, 'K'}};
+    for (const auto& [mode, letter] : letters) EXPECT_EQ(chooseFreeResultName(dir, mode, 'K', random)[0], letter);
+    std::set<char> controlLetters;
+    for (int i = 0; i < 500; ++i) {
+        const std::string name = chooseFreeResultName(dir, TWorkMode::ControlWork, 'K', random);
+        ASSERT_TRUE(name[0] >= 'a' && name[0] <= 'w') << name;
+        const int digits = std::stoi(name.substr(1));
+        ASSERT_TRUE(digits >= 100 && digits <= 998) << name;
+        controlLetters.insert(name[0]);
+    }
+    EXPECT_GT(controlLetters.size(), 15u);
+    // All training names but one are taken: the draw must find the last one.
+    for (int k = 100; k <= 998; ++k)
+        if (k != 555) write("Y" + std::to_string(k) + (k % 2 ? ".txt" : ".rez"), "");
+    EXPECT_EQ(chooseFreeResultName(dir, TWorkMode::Training, 'K', random), "Y555");
+    write("Y555.dat", "");
+    EXPECT_EQ(chooseFreeResultName(dir, TWorkMode::Training, 'K', random), "");
+}
+
+} // namespace

@@ -1,0 +1,397 @@
+#include "kit/simulate.h"
+#include "content/installation_settings.h"
+#include "content/test_sets.h"
+#include "core/cp1251.h"
+#include "core/files.h"
+#include "formats/format_set.h"
+#include "run/manual_clock.h"
+#include "run/run_engine.h"
+
+#include <charconv>
+#include <memory>
+#include <set>
+
+namespace kit {
+namespace {
+
+// The screen of a headless run: it remembers the last text of the question
+// window (the end message) and prints message boxes.
+class HeadlessStage : public Stage {
+public:
+    explicit HeadlessStage(std::FILE* err) : err_(err) {}
+    void showMessage(const Text& message) override { std::fprintf(err_, "%s\n", cp1251::toUtf8(message).c_str()); }
+    void showQuestionArea() override {}
+    void renderQuestion(const Text& markup) override { question = markup; }
+    void startTransition(int) override {}
+    bool transitionPending() const override { return false; }
+    void transitionStep() override {}
+    void showTitleCard(const Text&) override {}
+    void showSetName() override {}
+    void showFormatCaption(const Text&, bool) override {}
+    bool prepareAttachment(int) override { return false; }
+    void setOkLook(OkLook) override {}
+    void setSkipVisible(bool) override {}
+    void setSkipLook(SkipLook) override {}
+    void setMenuEnabled(MenuCaption, bool) override {}
+    void clearTaskArea() override {}
+    void hideFormatControls() override {}
+    void showAnswerWindows(const std::vector<Text>&) override {}
+    void tintWindow(int, Tint) override {}
+    void untintWindow(int) override {}
+    void drawFlower(int, int, bool) override {}
+    void markPetal(int, PetalColour) override {}
+    void showProgress(int, int, const Text&) override {}
+    void showBest(const Text&) override {}
+    void showTaskNumber(int) override {}
+    void drawModeIcon(TWorkMode, int) override {}
+    void spinIconFrame(int) override {}
+    void revealFrame(int, int) override {}
+    void showFinalResult(int, int, bool) override {}
+    void showClock(int, int, bool) override {}
+    void showPupilBanner(const Text&) override {}
+    void playSound(std::string_view) override {}
+    void setKeyboardLayout(std::string_view) override {}
+
+    Text question;
+
+private:
+    std::FILE* err_;
+};
+
+struct Options {
+    std::string programFolder, set, test, answers;
+    std::uint64_t seed = 0;
+    bool seeded = false;
+    std::string pupil;
+    int secondsPerTask = 10;
+};
+
+bool toNumber(const std::string& s, std::uint64_t* v)
+{
+    return !s.empty() && std::from_chars(s.data(), s.data() + s.size(), *v).ec == std::errc{} &&
+           std::from_chars(s.data(), s.data() + s.size(), *v).ptr == s.data() + s.size();
+}
+
+bool parseOptions(const Args& args, Options* o, std::FILE* err)
+{
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--seed" || a == "--pupil" || a == "--seconds-per-task") {
+            if (i + 1 >= args.size()) {
+                std::fprintf(err, "%s needs a value\n", a.c_str());
+                return false;
+            }
+            const std::string& v = args[++i];
+            std::uint64_t n = 0;
+            if (a == "--pupil") {
+                o->pupil = v;
+            } else if (!toNumber(v, &n) || (a == "--seconds-per-task" && n > 5400)) {
+                std::fprintf(err, "%s: %s is not a whole number in range\n", a.c_str(), v.c_str());
+                return false;
+            } else if (a == "--seed") {
+                o->seed = n;
+                o->seeded = true;
+            } else {
+                o->secondsPerTask = static_cast<int>(n);
+            }
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 4) return false;
+    o->programFolder = positional[0];
+    o->set = positional[1];
+    o->test = positional[2];
+    o->answers = positional[3];
+    return true;
+}
+
+std::string trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return std::string(s);
+}
+
+bool parsePositive(const std::string& s, int* v)
+{
+    const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), *v);
+    return !s.empty() && ec == std::errc{} && p == s.data() + s.size() && *v >= 1;
+}
+
+bool isChoice(TTaskFormat f)
+{
+    return f == TTaskFormat::SingleChoice || f == TTaskFormat::MultipleChoice || f == TTaskFormat::MultipleChoiceN;
+}
+
+// The scripted pupil and the run it drives.
+class Simulation {
+public:
+    Simulation(const Options& o, const AnswerScript& script, std::FILE* err)
+        : options_(o), script_(script), err_(err), program_(std::make_unique<Program>()), stage_(err)
+    {
+        Program& p = *program_;
+        p.programFolder = o.programFolder;
+        p.installation = InstallationSettings::load(p.programFolder);
+        p.sets.setName = o.set;
+        if (o.seeded) p.random.seed(o.seed);
+        else p.random.seedFromClock();
+        p.reseedEachRun = false;
+        engine_ = std::make_unique<RunEngine>(p, stage_, clock_, formats_);
+        clock_.attach(*engine_);
+    }
+
+    int open()
+    {
+        const int n = engine_->openTest(menuCaptionFor(options_.test));
+        program_->run.pupilName = cpText(options_.pupil);
+        settle();
+        return n;
+    }
+
+    bool run()
+    {
+        Program& p = *program_;
+        engine_->pressOk();
+        settle();
+        const std::int64_t deadline = (p.settings.timeLimit * 60LL + 600) * 1000;
+        while (!ended()) {
+            if (clock_.now() > deadline) {
+                std::fprintf(err_, "the run does not end\n");
+                return false;
+            }
+            step();
+        }
+        engine_->modeIconClick();
+        while (clock_.isActive(TimerId::ResultAnimation)) clock_.advance(10);
+        return true;
+    }
+
+    void print(std::FILE* out) const
+    {
+        const Program& p = *program_;
+        const TRunState& r = p.run;
+        std::fprintf(out, "result: %s\n", trim(cp1251::toUtf8(stage_.question)).c_str());
+        std::fprintf(out, "mode: %s\n", cp1251::toUtf8(workModeCaption(p.settings.mode)).c_str());
+        std::fprintf(out, "tasks: %d\n", p.taskCount());
+        std::fprintf(out, "completed: %d\n", r.completedCount);
+        std::fprintf(out, "items: %d\n", r.itemsCounted);
+        std::fprintf(out, "errors: %d\n", r.errorTotal);
+        std::fprintf(out, "score: %d\n", p.score.score);
+        std::fprintf(out, "grade: %d\n", p.score.grade);
+        std::fprintf(out, "shown: %d\n", p.score.gradeShown ? 1 : 0);
+        std::fprintf(out, "attempts: %d\n", r.attempts);
+        std::fprintf(out, "best: %d\n", r.bestCorrect);
+    }
+
+private:
+    void settle()
+    {
+        while (clock_.isActive(TimerId::Start) || clock_.isActive(TimerId::Presentation) ||
+               clock_.isActive(TimerId::Judging))
+            clock_.advance(1);
+    }
+
+    void waitSecond()
+    {
+        clock_.advance(1000);
+        settle();
+    }
+
+    bool ended() const
+    {
+        const TRunState& r = program_->run;
+        return (!r.inProgress && r.endReached && clock_.isActive(TimerId::EndAnimation)) || r.errorTotal == -1 ||
+               !program_->testOpen();
+    }
+
+    bool presented() const
+    {
+        const Program& p = *program_;
+        return p.run.position >= 1 && p.run.position <= p.taskCount() && !p.run.taskAreaLocked && !p.run.wait;
+    }
+
+    int number() const { return program_->order[static_cast<std::size_t>(program_->run.position)]; }
+
+    void step()
+    {
+        Program& p = *program_;
+        if (presented()) return answerCurrentTask();
+        if (p.run.wait || (p.run.position == 0 && p.run.okEnabled)) {
+            engine_->pressOk();
+            settle();
+            return;
+        }
+        waitSecond();
+    }
+
+    void warnOnce(int task, const std::string& what)
+    {
+        if (warned_.insert(task).second) std::fprintf(err_, "task %d: %s\n", task, what.c_str());
+    }
+
+    // Waits the pupil's thinking time; false when the task left the screen meanwhile.
+    bool think()
+    {
+        const int before = program_->run.position;
+        const int task = number();
+        clock_.advance(1000LL * options_.secondsPerTask);
+        settle();
+        return presented() && program_->run.position == before && number() == task;
+    }
+
+    void answerCurrentTask()
+    {
+        Program& p = *program_;
+        const int task = number();
+        const ScriptedAnswer* a = script_.find(task, p.settings.mode == TWorkMode::Credit ? p.run.attempts : 0);
+        if (!a || given_.count(task) != 0) return waitSecond();
+        if (!think()) return;
+        if (a->kind == ScriptedAnswer::Kind::Skip) {
+            engine_->pressSkip();
+            settle();
+            if (presented() && number() == task) {
+                warnOnce(task, "the skip button is not available; the task stays unanswered");
+                given_.insert(task);
+            }
+            return;
+        }
+        if (a->kind == ScriptedAnswer::Kind::Hint && hinted_.count(task) == 0) {
+            engine_->modeIconClick();
+            hinted_.insert(task);
+            if (p.run.wait) {
+                engine_->pressOk();
+                settle();
+                return;
+            }
+            warnOnce(task, "no free hint is available; answered without one");
+        }
+        confirm(task, a->answer);
+    }
+
+    void confirm(int task, const std::string& answer)
+    {
+        Program& p = *program_;
+        const TTestTask& t = p.currentTask();
+        if (!isChoice(t.format)) {
+            warnOnce(task, "this task format is not simulated yet; OK goes on");
+            engine_->pressOk();
+            settle();
+            return;
+        }
+        std::vector<int> clicked;
+        for (char letter : answer) {
+            int window = 0;
+            for (int k = 1; k <= t.count; ++k)
+                if (t.letters[static_cast<std::size_t>(k)] == static_cast<unsigned char>(letter)) window = k;
+            if (window == 0) {
+                warnOnce(task, std::string("no window holds the letter ") + letter);
+                continue;
+            }
+            engine_->clickWindow(window);
+            clicked.push_back(window);
+        }
+        if (!p.run.answerReady) {
+            // An answer the task cannot take (too few windows for N): undo it
+            // and leave the task unanswered.
+            for (int w : clicked) engine_->clickWindow(w);
+            warnOnce(task, "the answer cannot be confirmed; the task stays unanswered");
+            given_.insert(task);
+            return;
+        }
+        engine_->pressOk();
+        settle();
+    }
+
+    const Options& options_;
+    const AnswerScript& script_;
+    std::FILE* err_;
+    std::unique_ptr<Program> program_;
+    HeadlessStage stage_;
+    ManualClock clock_;
+    FormatSet formats_;
+    std::unique_ptr<RunEngine> engine_;
+    std::set<int> hinted_;
+    std::set<int> given_; // tasks the script cannot answer
+    std::set<int> warned_;
+};
+
+} // namespace
+
+const ScriptedAnswer* AnswerScript::find(int number, int attempt) const
+{
+    if (const auto it = byAttempt.find({number, attempt}); it != byAttempt.end()) return &it->second;
+    if (const auto it = byTask.find(number); it != byTask.end()) return &it->second;
+    return nullptr;
+}
+
+bool parseAnswerScript(const std::string& utf8, AnswerScript* script, std::string* error)
+{
+    int lineNo = 0;
+    std::size_t pos = 0;
+    while (pos <= utf8.size()) {
+        const std::size_t end = std::min(utf8.find('\n', pos), utf8.size());
+        const std::string line = trim(std::string_view(utf8).substr(pos, end - pos));
+        pos = end + 1;
+        ++lineNo;
+        if (line.empty() || line.front() == '#') continue;
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos) {
+            *error = "line " + std::to_string(lineNo) + ": expected \"N: ANSWER\"";
+            return false;
+        }
+        const std::string key = trim(std::string_view(line).substr(0, colon));
+        const std::string value = trim(std::string_view(line).substr(colon + 1));
+        const std::size_t at = key.find('@');
+        int task = 0, attempt = 0;
+        if (!parsePositive(key.substr(0, at), &task) ||
+            (at != std::string::npos && !parsePositive(key.substr(at + 1), &attempt))) {
+            *error = "line " + std::to_string(lineNo) + ": \"" + key + "\" is not a task number (N or N@K)";
+            return false;
+        }
+        ScriptedAnswer a;
+        if (value == "skip") {
+            a.kind = ScriptedAnswer::Kind::Skip;
+        } else if (value.rfind("hint ", 0) == 0 || value == "hint") {
+            a.kind = ScriptedAnswer::Kind::Hint;
+            a.answer = trim(std::string_view(value).substr(4));
+        } else {
+            a.answer = value;
+        }
+        if (at == std::string::npos) script->byTask[task] = a;
+        else script->byAttempt[{task, attempt}] = a;
+    }
+    return true;
+}
+
+int simulateVerb(const Args& args, std::FILE* out, std::FILE* err)
+{
+    Options options;
+    if (!parseOptions(args, &options, err)) {
+        std::fprintf(err, "usage: sot-kit simulate PROGRAM_FOLDER SET TEST ANSWERS [--seed N] [--pupil NAME] "
+                          "[--seconds-per-task S]\n");
+        return 2;
+    }
+    const auto text = files::read(options.answers);
+    if (!text) {
+        std::fprintf(err, "%s: cannot be read\n", options.answers.c_str());
+        return 1;
+    }
+    AnswerScript script;
+    std::string error;
+    if (!parseAnswerScript(*text, &script, &error)) {
+        std::fprintf(err, "%s: %s\n", options.answers.c_str(), error.c_str());
+        return 1;
+    }
+    Simulation simulation(options, script, err);
+    if (simulation.open() < 1) {
+        std::fprintf(err, "%s: no test to run\n", options.test.c_str());
+        return 1;
+    }
+    if (!simulation.run()) return 1;
+    simulation.print(out);
+    return 0;
+}
+
+} // namespace kit
