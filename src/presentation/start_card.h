@@ -1,0 +1,97 @@
+// The cards of the task area: the start card (institution heading, subject
+// and subtitle of the test set, emblem, date) in its two blink frames, the
+// registration card art with its captions and field boxes, and the start
+// card's fade-in as steps a timer can drive.
+#pragma once
+#include "core/cp1251.h"
+#include "core/text.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+#include <array>
+#include <filesystem>
+
+class FontCatalogue;
+struct MainScreenLook;
+
+// What the start card says about the test set. user.txt of the set folder
+// (cp1251): line 1 the subject, line 2 the subtitle, line 3 the region and
+// lines 4 to 6 the institution's name for the heading.
+struct SetTitle {
+    Text subject = cpText("УКРАЇНСЬКА МОВА");
+    Text subtitle = cpText("контрольні роботи 5 - 11 клас");
+    std::array<Text, 4> institution{}; // heading lines 4, 6, 7 and 8
+};
+SetTitle readSetTitle(const std::filesystem::path& setFolder);
+
+struct CardDate {
+    int day = 1, month = 1, year = 2000;
+};
+CardDate today();
+// "20 лютого 2016 р.": the month in the genitive.
+QString startCardDateLine(const CardDate& date);
+
+// The fields of the registration card, in window pixels, as the shell lays
+// them out; the boxes behind them are sized from these.
+struct RegistrationFields {
+    QSize classNumber;
+    QSize classLetter;
+    QSize name;
+    int classFontSize = 12; // the class panels' font size
+    int nameFontSize = 14;  // the name field's or pupil list's font size
+};
+
+// Anchors on the triple-size card: the field of anchor a stands at
+// (task-area left + 25 sx + a.x / 3 + font size, task-area top + 100 sy + a.y / 3 - 2).
+struct RegistrationCard {
+    QImage picture;
+    QPoint classNumberAnchor, classLetterAnchor, nameAnchor;
+};
+
+class CardPictures {
+public:
+    CardPictures(const MainScreenLook& look, const FontCatalogue& fonts);
+
+    // Where both cards stand in the task area: (25 sx, 100 sy).
+    QPoint position() const;
+    QSize startCardSize() const;
+    QSize registrationCardSize() const;
+
+    // Frame 1 or 2 of the idle blink (the subtitle's dashes two pixels lower on 2).
+    QImage BuildStartCard(const SetTitle& title, const CardDate& date, int blinkFrame = 1) const;
+    RegistrationCard BuildRegistrationCard(const SetTitle& title, const CardDate& date,
+                                           const RegistrationFields& fields) const;
+
+    // The task-area piece under a card of that size: the fade-in's start.
+    QImage pieceUnder(QSize card) const;
+
+private:
+    QImage frameLayer(QSize triple, QRgb* key) const;
+    QImage finish(const QImage& frameLayer, QRgb key, QSize triple) const;
+    void drawHeading(QImage& layer, const SetTitle& title) const;
+
+    const MainScreenLook& look_;
+    const FontCatalogue& fonts_;
+};
+
+// The start card's fade-in: 99 steps from the background to the card, each
+// ((100 - i) background + i card) / 100 per byte, then the card itself.
+class CardFadeIn {
+public:
+    static constexpr int kSteps = 99;
+    CardFadeIn(QImage background, QImage card);
+
+    // The next frame to draw at the card's position; false once the card
+    // itself has been given (after step 99).
+    bool next();
+    const QImage& frame() const { return frame_; }
+    int step() const { return step_; }
+    bool finished() const { return step_ > kSteps; }
+
+private:
+    QImage background_, card_, frame_;
+    int step_ = 0;
+};

@@ -1,0 +1,54 @@
+// The title window's pictures of the start sequence: the system's name set
+// on an arch over six logo tiles, in five variants, and the frames in which
+// the name is spelt out letter by letter.
+#pragma once
+#include "presentation/screen_layout.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRgb>
+#include <QString>
+
+class FontCatalogue;
+struct PictureList;
+
+// "Система обробки тестiв": 22 characters.
+QString systemName();
+constexpr int kNameLetters = 22;
+
+// Where character i = 0..21 of the arch stands on the triple-size title
+// layer (window width W x height H): i counts from the right end, so it is
+// the name's character 21 - i. The angle turns counter-clockwise in tenths
+// of a degree around the top-left corner.
+struct ArchLetter {
+    int character = 0; // index into the name
+    QPoint topLeft;
+    int tenths = 0;
+};
+ArchLetter archLetter(int i, QSize window, double sx, double sy);
+
+class TitlePictures {
+public:
+    // piece: the title window's background piece; archColour from the theme.
+    TitlePictures(const QImage& piece, const PictureList& pictures, const FontCatalogue& fonts,
+                  const ScreenLayout& layout, QRgb archColour);
+
+    // Variant 1: arch and lower tiles; 2 and 3: the same with the tiles on
+    // two waves (the idle blink); 4: upper tiles without the arch; 5: arch
+    // and upper tiles.
+    QImage BuildTitlePicture(int variant) const;
+
+    // Variant 4 with the first letters of the name drawn at single size in
+    // the spelling colour (80, 200, 224), with the arch's geometry.
+    QImage spelt(const QImage& variant4, int letters) const;
+
+private:
+    void drawArch(QImage& layer) const;
+    void drawTiles(QImage& layer, int row, int variant) const;
+
+    QImage piece_;
+    const PictureList& pictures_;
+    const FontCatalogue& fonts_;
+    ScreenLayout layout_;
+    QRgb archColour_;
+};
