@@ -4,11 +4,11 @@
 #pragma once
 #include "core/message_port.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
-class QMessageBox;
 
 class MessageBoxes : public MessagePort {
 public:

@@ -61,7 +61,8 @@ void TForm6::showItems(const std::vector<Item>& items, QPoint at, QSize size)
             continue;
         }
         l->setFont(font_);
-        l->setText(items[i].caption);
+        l->setText(items[i].text);
+        l->setProperty("caption", items[i].caption);
         l->setProperty("separator", items[i].separator);
         l->setStyleSheet(kNavy);
         l->adjustSize();
@@ -74,10 +75,10 @@ void TForm6::showItems(const std::vector<Item>& items, QPoint at, QSize size)
     raise();
 }
 
-QLabel* TForm6::itemLabel(const QString& caption) const
+QLabel* TForm6::itemLabel(const QString& text) const
 {
     for (QLabel* l : labels_)
-        if (l->isVisible() && l->text() == caption) return l;
+        if (l->isVisible() && l->text() == text) return l;
     return nullptr;
 }
 
@@ -95,7 +96,7 @@ bool TForm6::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::MouseButtonRelease) {
         auto* e = static_cast<QMouseEvent*>(event);
         if (e->button() == Qt::LeftButton && !label->property("separator").toBool()) {
-            chosen_ = label->text();
+            chosen_ = label->property("caption").toString();
             hide();
             emit chosenItem(chosen_);
             return true;

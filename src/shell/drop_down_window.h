@@ -20,7 +20,8 @@ public:
     explicit TForm6(QWidget* owner);
 
     struct Item {
-        QString caption;
+        QString caption;  // what a click chooses (a test's caption keeps its hot-key marks)
+        QString text;     // what the label shows
         QPoint at;        // top left of its label
         bool separator = false;
     };
@@ -35,8 +36,8 @@ public:
 
     // The caption of the last chosen item (the hidden chosen-item label).
     const QString& chosen() const { return chosen_; }
-    // The labels on show, for window tests.
-    QLabel* itemLabel(const QString& caption) const;
+    // The label on show with that text, for window tests.
+    QLabel* itemLabel(const QString& text) const;
 
 signals:
     void chosenItem(const QString& caption);

@@ -1,14 +1,23 @@
 // The program: started in the program folder (the current folder), it shows
-// the main window and runs the one event loop until exit.
+// the main window and runs the one event loop until the clean exit.
+#include "content/installation_settings.h"
+#include "platform/program_folder.h"
+#include "run/program.h"
+#include "shell/shell.h"
+
 #include <QApplication>
-#include <QWidget>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QString::fromUtf8("Система обробки тестiв"));
-    window.resize(800, 600);
-    window.show();
+    auto program = std::make_unique<Program>();
+    program->random.seedFromClock();
+    program->programFolder = programFolderAtStartup();
+    program->installation = InstallationSettings::load(program->programFolder);
+    Shell shell(*program);
+    QObject::connect(&shell, &Shell::finished, &app, &QApplication::quit, Qt::QueuedConnection);
+    shell.show();
     return app.exec();
 }

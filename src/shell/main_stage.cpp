@@ -1,12 +1,14 @@
 #include "shell/main_stage.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
+#include "platform/font_catalogue.h"
 #include "presentation/colour_theme.h"
 #include "presentation/main_screen_look.h"
 #include "shell/answer_windows.h"
 #include "shell/main_window.h"
 
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 
@@ -20,14 +22,52 @@ QString utf8(const Text& text) { return QString::fromStdString(cp1251::toUtf8(te
 MainStage::MainStage(Program& program, TForm1& form, const FontCatalogue& fonts, const PictureList& pictures,
                      MessageBoxes& messages)
     : program_(program), form_(form), fonts_(fonts), pictures_(pictures), messages_(messages), slots_(fonts),
-      windows_(1)
+      flower_(fonts), clock_(fonts), windows_(1)
 {
 }
 
 void MainStage::setLook(const MainScreenLook& look)
 {
     look_ = &look;
-    slots_.setBackgrounds(slotBackgroundsOf(look));
+    plainQuestion_ = plainAnswers_ = false;
+    applySlotBackgrounds();
+    buttons_ = buildButtonLooks(pictures_, look);
+    flower_.setLook(look);
+    clock_.setLook(look);
+    // The windows that show their piece at once.
+    form_.setBackground(look.screenBackground);
+    form_.Image6()->setPicture(look.menuStrip);
+    form_.Image1()->setPicture(look.pieces.title);
+    form_.Image2()->setPicture(look.pieces.question);
+    form_.Image4()->setPicture(look.pieces.banner);
+    form_.Image10()->setPicture(look.pieces.ok);
+    for (int i = 0; i < kMenuCaptions; ++i)
+        form_.caption(static_cast<MenuCaption>(i))->setBackground(QColor::fromRgb(look.box));
+}
+
+void MainStage::applySlotBackgrounds()
+{
+    if (!look_) return;
+    SlotBackgrounds b = slotBackgroundsOf(*look_);
+    if (plainQuestion_) b.questionBackground.fill(QColor(128, 255, 255));
+    if (plainAnswers_) {
+        QImage plain(form_.Image3()->width(), form_.layout().y(500), QImage::Format_RGB32);
+        plain.fill(QColor(255, 255, 128));
+        b.answerBackground = plain;
+    }
+    slots_.setBackgrounds(b);
+}
+
+void MainStage::togglePlainQuestionBackground()
+{
+    plainQuestion_ = !plainQuestion_;
+    applySlotBackgrounds();
+}
+
+void MainStage::togglePlainAnswersBackground()
+{
+    plainAnswers_ = !plainAnswers_;
+    applySlotBackgrounds();
 }
 
 void MainStage::showMessage(const Text& message) { messages_.showMessage(message); }
@@ -79,12 +119,12 @@ void MainStage::redrawQuestion()
     startTransition(kQuestionSlot);
 }
 
-void MainStage::prepareIdlePicture()
+void MainStage::prepareIdlePicture(const std::filesystem::path& testFolder)
 {
     if (!look_) return;
     const std::filesystem::path set =
         program_.sets.setName.empty() ? std::filesystem::path() : baseFolder(program_.programFolder) / program_.sets.setName;
-    idle_.prepare(program_.sets.testFolder, set, look_->pieces.question, QColor::fromRgb(kFrameColour));
+    idle_.prepare(testFolder, set, look_->pieces.question, QColor::fromRgb(kFrameColour));
 }
 
 // ---- title and captions ------------------------------------------------------
@@ -196,6 +236,10 @@ void MainStage::redrawAnswers()
     form_.Image3()->setPicture(taskAreaPiece());
     for (QImage& s : saved_) s = QImage();
     drawAnswerTexts();
+    // What the pupil has selected stays selected.
+    const TTaskOutcome& o = program_.currentOutcome();
+    for (int k = 1; k <= answerWindowCount(); ++k)
+        if (o.selected[static_cast<std::size_t>(k)]) tintWindow(k, Tint::Selected);
 }
 
 void MainStage::tintWindow(int window, Tint tint)
@@ -228,31 +272,109 @@ std::vector<int> MainStage::windowsAt(QPoint at) const
 
 // ---- buttons, diagram, clock -----------------------------------------------------
 
-void MainStage::setOkLook(OkLook) {}
+void MainStage::setOkLook(OkLook look) { form_.Image10()->setPicture(buttons_.ok(look)); }
 
 void MainStage::setSkipVisible(bool visible) { form_.Image5()->setVisible(visible); }
 
-void MainStage::setSkipLook(SkipLook) {}
+void MainStage::setSkipLook(SkipLook look) { form_.Image5()->setPicture(buttons_.skip(look)); }
 
-void MainStage::drawFlower(int, int, bool) {}
+void MainStage::composeLater()
+{
+    if (composePending_) return;
+    composePending_ = true;
+    QTimer::singleShot(0, &form_, [this] { composeNow(); });
+}
 
-void MainStage::markPetal(int, PetalColour) {}
+void MainStage::composeNow()
+{
+    if (!composePending_) return;
+    composePending_ = false;
+    flower_.ComposeDiagram();
+    showDiagram();
+}
 
-void MainStage::showProgress(int, int, const Text&) {}
+void MainStage::showDiagram() { form_.PaintBox2()->setPicture(flower_.picture()); }
 
-void MainStage::showBest(const Text&) {}
+void MainStage::drawFlower(int petals, int doneCount, bool allBlue)
+{
+    const int attempt = program_.settings.mode == TWorkMode::Credit ? program_.run.attempts : 0;
+    flower_.DrawFlower(petals, doneCount, allBlue, attempt);
+    composeLater();
+}
 
-void MainStage::showTaskNumber(int) {}
+void MainStage::markPetal(int petal, PetalColour colour)
+{
+    flower_.MarkPetal(petal, colour);
+    composeLater();
+}
 
-void MainStage::drawModeIcon(TWorkMode, int) {}
+void MainStage::showProgress(int items, int errors, const Text& text)
+{
+    flower_.ShowProgress(items, errors, text);
+    composeLater();
+}
 
-void MainStage::spinIconFrame(int) {}
+void MainStage::showBest(const Text& text)
+{
+    flower_.ShowBest(text);
+    composeLater();
+}
 
-void MainStage::revealFrame(int, int) {}
+void MainStage::showTaskNumber(int task)
+{
+    composePending_ = false;
+    flower_.ShowTaskNumber(task);
+    showDiagram();
+}
 
-void MainStage::showFinalResult(int, int, bool) {}
+void MainStage::drawModeIcon(TWorkMode mode, int freeHintsUsed)
+{
+    flower_.DrawModeIcon(mode, freeHintsUsed);
+    composeLater();
+}
 
-void MainStage::showClock(int, int, bool) {}
+void MainStage::spinIconFrame(int tick)
+{
+    composeNow();
+    if (flower_.SpinFrame(tick)) form_.pressHint()->show();
+    showDiagram();
+}
+
+void MainStage::hidePressHint() { form_.pressHint()->hide(); }
+
+FinalResult MainStage::finalResult(int grade, bool gradeShown) const
+{
+    FinalResult r;
+    r.mode = program_.settings.mode;
+    r.gradingSystem = program_.settings.gradingSystem;
+    r.grade = grade;
+    r.gradeShown = gradeShown;
+    r.attempt = program_.run.attempts;
+    return r;
+}
+
+void MainStage::revealFrame(int frame, int grade)
+{
+    if (frame == 0) hidePressHint();
+    composeNow();
+    flower_.RevealResult(frame, finalResult(grade, program_.score.gradeShown));
+    showDiagram();
+}
+
+void MainStage::showFinalResult(int, int grade, bool gradeShown)
+{
+    composePending_ = false;
+    flower_.ShowFinalResult(finalResult(grade, gradeShown));
+    showDiagram();
+}
+
+void MainStage::showClock(int elapsedSeconds, int limitSeconds, bool countdown)
+{
+    clock_.showClock(elapsedSeconds, limitSeconds, countdown);
+    showClockPicture();
+}
+
+void MainStage::showClockPicture() { form_.PaintBox1()->setPicture(clock_.picture()); }
 
 void MainStage::showPupilBanner(const Text&)
 {
@@ -265,3 +387,28 @@ void MainStage::playSound(std::string_view) {}
 // The layout is remembered; switching the session's layout comes with the
 // keyboard measures.
 void MainStage::setKeyboardLayout(std::string_view layoutId) { keyboardLayout_ = std::string(layoutId); }
+
+// ---- the exit question ---------------------------------------------------------
+
+void MainStage::showExitQuestion(const QImage& mainWindow, const QImage& desktop)
+{
+    if (!look_) return;
+    titleBeforeQuestion_ = form_.Image1()->picture();
+    exitQuestion_ = buildExitQuestion(*look_, pictures_, fonts_, mainWindow, desktop);
+    form_.Image1()->setPicture(exitQuestion_.question);
+}
+
+void MainStage::showExitZone(ExitZone zone)
+{
+    const QImage& shown = zone == ExitZone::Yes  ? exitQuestion_.withYes
+                          : zone == ExitZone::No ? exitQuestion_.withNo
+                                                 : exitQuestion_.question;
+    if (!shown.isNull() && shown.cacheKey() != form_.Image1()->picture().cacheKey()) form_.Image1()->setPicture(shown);
+}
+
+void MainStage::withdrawExitQuestion()
+{
+    form_.Image1()->setPicture(titleBeforeQuestion_);
+    exitQuestion_ = {};
+    titleBeforeQuestion_ = QImage();
+}

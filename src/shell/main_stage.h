@@ -2,6 +2,10 @@
 // drawn into the windows of TForm1 from the kept pictures of the look.
 #pragma once
 #include "platform/message_boxes.h"
+#include "presentation/button_looks.h"
+#include "presentation/clock_picture.h"
+#include "presentation/exit_question.h"
+#include "presentation/flower_diagram.h"
 #include "presentation/text_slots.h"
 #include "run/program.h"
 #include "run/stage.h"
@@ -36,6 +40,8 @@ public:
     // The pictures of the theme in force; set again whenever it is applied.
     void setLook(const MainScreenLook& look);
     TextLook& textLook() { return text_; }
+    const MainScreenLook* look() const { return look_; }
+    const FontCatalogue& fonts() const { return fonts_; }
 
     // MessagePort
     void showMessage(const Text& message) override;
@@ -74,7 +80,9 @@ public:
     void setKeyboardLayout(std::string_view layoutId) override;
 
     // What the shell asks besides the run.
-    void prepareIdlePicture();
+    // The idle picture for a test folder (empty: no test), from its own
+    // announcement picture or its set's.
+    void prepareIdlePicture(const std::filesystem::path& testFolder);
     void resetIdlePicture() { idle_.reset(); }
     // The answer window under a point of the task area (all of them, where
     // two windows overlap by a pixel or two).
@@ -82,15 +90,34 @@ public:
     int answerWindowCount() const { return static_cast<int>(windows_.size()) - 1; }
     QRect answerWindow(int k) const { return windows_[static_cast<std::size_t>(k)]; }
     const std::string& keyboardLayout() const { return keyboardLayout_; }
+    FlowerDiagram& flower() { return flower_; }
+    ClockPicture& clock() { return clock_; }
+    // The composed diagram is brought up to date at most once per event.
+    void composeNow();
+    void showDiagram();
+    void showClockPicture();
+    void hidePressHint();
+
+    // The exit question in the title window, the caption of the zone under
+    // the pointer, and the title card back.
+    void showExitQuestion(const QImage& mainWindow, const QImage& desktop);
+    void showExitZone(ExitZone zone);
+    void withdrawExitQuestion();
     // Draws the question and the answer windows again in the text look in
     // force (after F5 to F10).
     void redrawQuestion();
     void redrawAnswers();
+    // F9 and F10: a plain background instead of the theme's, and back.
+    void togglePlainQuestionBackground();
+    void togglePlainAnswersBackground();
 
 private:
     void showQuestionPicture(const QImage& content);
+    void composeLater();
+    FinalResult finalResult(int grade, bool gradeShown) const;
     void drawAnswerTexts();
     QImage taskAreaPiece() const;
+    void applySlotBackgrounds();
 
     Program& program_;
     TForm1& form_;
@@ -100,7 +127,15 @@ private:
     const MainScreenLook* look_ = nullptr;
     TextSlots slots_;
     TextLook text_;
+    bool plainQuestion_ = false;
+    bool plainAnswers_ = false;
     IdlePicture idle_;
+    ButtonLooks buttons_;
+    FlowerDiagram flower_;
+    ClockPicture clock_;
+    bool composePending_ = false;
+    ExitQuestionPictures exitQuestion_;
+    QImage titleBeforeQuestion_;
 
     Text question_;                  // the last text rendered into the question window
     std::vector<Text> answerTexts_;

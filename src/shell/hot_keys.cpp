@@ -1,0 +1,117 @@
+#include "shell/hot_keys.h"
+#include "core/cp1251.h"
+#include "presentation/main_screen_look.h"
+#include "run/timers.h"
+#include "shell/main_stage.h"
+#include "shell/shell_actions.h"
+
+#include <Qt>
+
+#include <algorithm>
+
+QColor textColour(int index)
+{
+    static const QColor kColours[8] = {{8, 8, 8},     {0, 32, 96},   {32, 96, 32},    {160, 200, 255},
+                                       {128, 0, 0},   {128, 0, 64},  {255, 255, 128}, {244, 244, 244}};
+    return index >= 0 && index < 8 ? kColours[index] : QColor(0, 0, 0);
+}
+
+HotKeys::HotKeys(Program& program, MainStage& stage, Timers& timers, ShellActions& shell)
+    : program_(program), stage_(stage), timers_(timers), shell_(shell)
+{
+}
+
+bool HotKeys::taskCurrent() const
+{
+    const TRunState& run = program_.run;
+    return run.inProgress && run.position >= 1 && run.position <= program_.taskCount() &&
+           stage_.answerWindowCount() > 0;
+}
+
+bool HotKeys::windowSelected() const
+{
+    const TTaskOutcome& o = program_.outcome(program_.run.position);
+    return std::any_of(o.selected.begin(), o.selected.end(), [](bool s) { return s; });
+}
+
+bool HotKeys::press(int key)
+{
+    if (timers_.isActive(TimerId::Presentation)) return false;
+    const bool clock = timers_.isActive(TimerId::RunClock);
+    const MainScreenLook* look = stage_.look();
+    const bool colourTheme = look && look->colourTheme();
+    TextLook& text = stage_.textLook();
+    const auto format = [this] { return program_.currentTask().format; };
+    const auto choiceLike = [&](bool withN) {
+        const TTaskFormat f = format();
+        const bool windows = f == TTaskFormat::SingleChoice || f == TTaskFormat::MultipleChoice ||
+                             f == TTaskFormat::DirectEntry || f == TTaskFormat::Sequence ||
+                             (withN && f == TTaskFormat::MultipleChoiceN);
+        return (windows && !windowSelected()) || f == TTaskFormat::Matching;
+    };
+    switch (key) {
+    case Qt::Key_F1:
+        if (!clock) shell_.openHelp();
+        return true;
+    case Qt::Key_F2:
+        shell_.openAbout();
+        return true;
+    case Qt::Key_Left:
+        if (clock) program_.appearance.pointerSpeed = std::min(program_.appearance.pointerSpeed + 1, 3);
+        return true;
+    case Qt::Key_Right:
+        if (clock) program_.appearance.pointerSpeed = std::max(program_.appearance.pointerSpeed - 1, 0);
+        return true;
+    case Qt::Key_F3:
+        if (clock && program_.testOpen() && !(colourTheme && look->clockFrame)) {
+            stage_.clock().nextColourStep();
+            stage_.showClockPicture();
+        }
+        return true;
+    case Qt::Key_F4:
+        if (clock && !colourTheme) {
+            stage_.composeNow();
+            stage_.flower().nextProgressColour();
+            stage_.showDiagram();
+        }
+        return true;
+    case Qt::Key_F5:
+        if (clock && taskCurrent() && choiceLike(false)) {
+            text.answers = textColour(program_.random(8));
+            stage_.redrawAnswers();
+        }
+        return true;
+    case Qt::Key_F6:
+        if (clock && taskCurrent()) {
+            text.question = textColour(program_.random(8));
+            stage_.redrawQuestion();
+        }
+        return true;
+    case Qt::Key_F7:
+        if (clock && taskCurrent() && choiceLike(true)) {
+            text.answersBold = !text.answersBold;
+            stage_.redrawAnswers();
+        }
+        return true;
+    case Qt::Key_F8:
+        if (clock && taskCurrent()) {
+            text.questionBold = !text.questionBold;
+            stage_.redrawQuestion();
+        }
+        return true;
+    case Qt::Key_F9:
+        if (clock && taskCurrent()) {
+            stage_.togglePlainQuestionBackground();
+            program_.appearance.effect = cpText("Поява");
+            stage_.redrawQuestion();
+        }
+        return true;
+    case Qt::Key_F10:
+        if (clock && taskCurrent()) {
+            stage_.togglePlainAnswersBackground();
+            stage_.redrawAnswers();
+        }
+        return true;
+    default: return false;
+    }
+}

@@ -1,0 +1,32 @@
+// The hot keys of the main window: help and about, the pointer speed, the
+// clock and progress colours, and the text colours, styles and backgrounds
+// of the task on screen. Each acts only where its condition holds, and none
+// while a presentation step is pending.
+#pragma once
+#include "run/program.h"
+
+#include <QColor>
+
+class MainStage;
+class ShellActions;
+class Timers;
+
+// The text colours by index 0..7; any other index gives black.
+QColor textColour(int index);
+
+class HotKeys {
+public:
+    HotKeys(Program& program, MainStage& stage, Timers& timers, ShellActions& shell);
+
+    // True when the key was one of the hot keys (taken or refused).
+    bool press(int key);
+
+private:
+    bool taskCurrent() const;
+    bool windowSelected() const;
+
+    Program& program_;
+    MainStage& stage_;
+    Timers& timers_;
+    ShellActions& shell_;
+};

@@ -1,0 +1,61 @@
+// The main menu: the caption row's colour states and hover rules, the
+// drop-down window of the "Тест" caption, the command dispatcher that
+// carries out a chosen item one timer tick later, and the exit command with
+// its question in the title window.
+#pragma once
+#include "presentation/exit_question.h"
+#include "run/program.h"
+#include "run/stage.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class MainStage;
+class RunEngine;
+class ShellActions;
+class TForm1;
+class TForm6;
+class Timers;
+
+class MenuController : public QObject {
+    Q_OBJECT
+public:
+    MenuController(Program& program, TForm1& form, TForm6& dropDown, MainStage& stage, RunEngine& engine,
+                   Timers& timers, ShellActions& shell);
+
+    void hover(MenuCaption caption);
+    void click(MenuCaption caption);
+    // A press on the window's own surface or on the OK button.
+    void surfacePressed();
+    bool exitQuestionShown() const { return exitQuestion_; }
+    // The OK button withdraws the exit question.
+    void withdrawExitQuestion();
+    // The pointer over the title window, and a click in it.
+    void titleHover(QPoint at);
+    void titleClick(QPoint at);
+
+    // The drop-down's item, carried out by the dispatcher.
+    void itemChosen(const QString& caption);
+    void dispatch();
+
+private:
+    bool isHighlighted(MenuCaption c) const;
+    void makeTransparent(MenuCaption c);
+    void highlight(MenuCaption c);
+    void openTestList();
+    void exitCommand();
+    void openTest(const QString& caption);
+
+    Program& program_;
+    TForm1& form_;
+    TForm6& dropDown_;
+    MainStage& stage_;
+    RunEngine& engine_;
+    Timers& timers_;
+    ShellActions& shell_;
+    QTimer dispatcher_;
+    QString chosen_;
+    bool exitQuestion_ = false;
+    ExitZone zone_ = ExitZone::None;
+};

@@ -1,0 +1,237 @@
+#include "shell/shell.h"
+#include "content/test_sets.h"
+#include "core/cp1251.h"
+#include "shell/about_window.h"
+#include "shell/backdrop_window.h"
+#include "shell/drop_down_window.h"
+#include "shell/hot_keys.h"
+#include "shell/main_stage.h"
+#include "shell/main_window.h"
+#include "shell/menu_controller.h"
+#include "shell/shell_window.h"
+#include "shell/startup_appearance.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kUkrainianLayout = "00000422";
+
+} // namespace
+
+Shell::Shell(Program& program, ShellOptions options) : program_(program) { startUp(options); }
+
+Shell::~Shell() = default;
+
+void Shell::chooseSet(const std::string& saved)
+{
+    TestSetState& sets = program_.sets;
+    const auto base = baseFolder(program_.programFolder);
+    sets.setName = defaultSet(base);
+    if (!saved.empty()) {
+        const auto all = listSets(base);
+        if (std::find(all.begin(), all.end(), saved) != all.end()) sets.setName = saved;
+    }
+    sets.tests = sets.setName.empty() ? std::vector<std::string>() : listTests(base / sets.setName);
+    // A set without tests stands as "Нема тестів".
+    if (sets.tests.empty()) sets.setName.clear();
+}
+
+void Shell::startUp(const ShellOptions& options)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = !options.screen.isEmpty() ? options.screen
+                       : screen                 ? screen->geometry().size()
+                                                : QSize(800, 600);
+    // The desktop as it is before the program covers it.
+    if (options.grabDesktop && screen) desktop_ = screen->grabWindow(0).toImage();
+
+    program_.random.seedFromClock();
+    program_.run = TRunState{};
+    program_.sets.testFolder.clear();
+    program_.sets.previousTestFolder.clear();
+    program_.runLetter = static_cast<char>('A' + program_.random(22));
+    program_.idle = true;
+
+    GetPicturesList(pictures_);
+    makeDecorFolders(program_.programFolder);
+    const StartupAppearance appearance = readStartupAppearance(program_.programFolder);
+    chooseSet(appearance.setName);
+    // The one transition effect so far shows every new picture at once.
+    program_.appearance.effect = cpText("Нема");
+    layout_ = layoutFor(size.width(), size.height(), appearance.windowMode);
+
+    // The ten windows, in their order; the main window first.
+    form1_ = std::make_unique<TForm1>(layout_, fonts_);
+    messages_.setOwner(form1_.get());
+    stage_ = std::make_unique<MainStage>(program_, *form1_, fonts_, pictures_, messages_);
+    engine_ = std::make_unique<RunEngine>(program_, *stage_, timers_, formats_);
+    timers_.attach(*engine_);
+
+    look_ = ApplyTheme(pictures_, layout_, LookChoice{});
+    stage_->setLook(look_);
+    titles_ = std::make_unique<TitlePictures>(look_.pieces.title, pictures_, fonts_, layout_, look_.archColour);
+    cards_ = std::make_unique<CardPictures>(look_, fonts_);
+    if (!program_.sets.setName.empty()) setTitle_ = readSetTitle(baseFolder(program_.programFolder) / program_.sets.setName);
+
+    for (MenuCaption c : {MenuCaption::Test, MenuCaption::Settings, MenuCaption::Result, MenuCaption::Decor})
+        stage_->setMenuEnabled(c, false);
+    stage_->setMenuEnabled(MenuCaption::Exit, true);
+    stage_->setMenuEnabled(MenuCaption::Help, true);
+    stage_->setOkLook(OkLook::Blank);
+    stage_->setSkipLook(SkipLook::Inactive);
+    stage_->clearTaskArea();
+    stage_->prepareIdlePicture({});
+    stage_->startTransition(0);
+    stage_->showSetName();
+    stage_->setKeyboardLayout(kUkrainianLayout);
+
+    form2_ = std::make_unique<ShellWindow>("TForm2", "Установки", form1_.get());
+    form3_ = std::make_unique<ShellWindow>("TForm3", "Оформлення", form1_.get());
+    form4_ = std::make_unique<TForm4>(layout_, desktop_);
+    form5_ = std::make_unique<TForm5>(pieceOf(pictures_, pictures::kAboutArt), fonts_, layout_.s, form1_.get());
+    form6_ = new TForm6(form1_.get());
+    form7_ = std::make_unique<ShellWindow>("TForm7", "Додаток", form1_.get());
+    form8_ = std::make_unique<ShellWindow>("TForm8", "Моніторинг", form1_.get());
+    form9_ = std::make_unique<ShellWindow>("TForm9", "Довідка", form1_.get());
+    form10_ = std::make_unique<ShellWindow>("TForm10", "Відповідники", form1_.get());
+
+    menu_ = std::make_unique<MenuController>(program_, *form1_, *form6_, *stage_, *engine_, timers_, *this);
+    keys_ = std::make_unique<HotKeys>(program_, *stage_, timers_, *this);
+    connectMainWindow();
+
+    startTimer_.setTimerType(Qt::PreciseTimer);
+    startTimer_.setInterval(StartSequence::kFastInterval);
+    connect(&startTimer_, &QTimer::timeout, this, &Shell::startTick);
+}
+
+void Shell::connectMainWindow()
+{
+    TForm1& f = *form1_;
+    for (int i = 0; i < kMenuCaptions; ++i) {
+        const auto c = static_cast<MenuCaption>(i);
+        connect(f.caption(c), &CaptionLabel::hovered, this, [this, c] { menu_->hover(c); });
+        connect(f.caption(c), &CaptionLabel::clicked, this, [this, c] { menu_->click(c); });
+    }
+    connect(form6_, &TForm6::chosenItem, menu_.get(), &MenuController::itemChosen);
+    connect(f.Image10(), &PictureBox::pressed, this, [this] { pressOk(); });
+    connect(f.Image5(), &PictureBox::pressed, this, [this] { engine_->pressSkip(); });
+    connect(f.Image3(), &PictureBox::released, this, [this](QPoint at) {
+        for (int k : stage_->windowsAt(at)) engine_->clickWindow(k);
+    });
+    connect(f.PaintBox2(), &PictureBox::released, this, [this](QPoint at) { diagramClick(at); });
+    connect(f.Image1(), &PictureBox::moved, menu_.get(), &MenuController::titleHover);
+    connect(f.Image1(), &PictureBox::released, menu_.get(), &MenuController::titleClick);
+    connect(&f, &TForm1::surfacePressed, menu_.get(), &MenuController::surfacePressed);
+    connect(&f, &TForm1::keyPressed, this, [this](int key) { keys_->press(key); });
+    // The layout was fixed for the screen of the start; on another one the
+    // program ends as on a clean exit.
+    connect(&f, &TForm1::screenWidthChanged, this, [this] { QTimer::singleShot(0, this, &Shell::cleanExit); },
+            Qt::QueuedConnection);
+}
+
+void Shell::show()
+{
+    if (form4_->wanted() && !form4_->hiddenBehindMain()) form4_->show();
+    TForm1& f = *form1_;
+    const PixelRect& w = layout_.window;
+    // Without a window manager a frameless full-screen window stays small
+    // unless it is given the screen's geometry first.
+    f.setGeometry(w.left, w.top, w.width, w.height);
+    if (layout_.fullScreen && !layout_.proportional) f.showFullScreen();
+    else f.show();
+    f.raise();
+    f.activateWindow();
+    startTimer_.start();
+}
+
+void Shell::pressOk()
+{
+    menu_->surfacePressed();
+    menu_->withdrawExitQuestion();
+    engine_->pressOk();
+}
+
+void Shell::diagramClick(QPoint at)
+{
+    FlowerDiagram& flower = stage_->flower();
+    if (flower.iconHit(at.x(), at.y())) engine_->modeIconClick();
+    else engine_->jumpToPetal(flower.petalAt(at.x(), at.y()));
+}
+
+// ---- the start sequence --------------------------------------------------------
+
+void Shell::startTick()
+{
+    if (!sequence_.running()) {
+        startTimer_.stop();
+        return;
+    }
+    TForm1& f = *form1_;
+    const StartStep step = sequence_.tick();
+    switch (step.action) {
+    case StartAction::None:
+    case StartAction::ReadClassLists: // the class lists come with the options dialog
+    case StartAction::ShowTitleFrame: break;
+    case StartAction::ShowTitle1: f.Image1()->setPicture(titles_->BuildTitlePicture(1)); break;
+    case StartAction::ShowStartCard:
+        // With the effect "Нема" the card goes in at once, without its fade-in.
+        cardFrames_[0] = cards_->BuildStartCard(setTitle_, today(), 1);
+        stage_->clearTaskArea();
+        f.Image3()->drawOver(cardFrames_[0], cards_->position());
+        break;
+    case StartAction::BuildSecondCardFrame: cardFrames_[1] = cards_->BuildStartCard(setTitle_, today(), 2); break;
+    case StartAction::BuildTitle4: title4_ = titles_->BuildTitlePicture(4); break;
+    case StartAction::BuildTitle5: title5_ = titles_->BuildTitlePicture(5); break;
+    case StartAction::SpellName: f.Image1()->setPicture(titles_->spelt(title4_, step.letters)); break;
+    case StartAction::ShowTitle5: f.Image1()->setPicture(title5_); break;
+    case StartAction::DiscardSpelling:
+        title4_ = QImage();
+        title5_ = QImage();
+        break;
+    case StartAction::BuildTitle2: title2_ = titles_->BuildTitlePicture(2); break;
+    case StartAction::BuildTitle3: title3_ = titles_->BuildTitlePicture(3); break;
+    case StartAction::ColourMenu:
+        stage_->setMenuEnabled(MenuCaption::Test, !program_.sets.setName.empty());
+        stage_->setMenuEnabled(MenuCaption::Decor, true);
+        break;
+    case StartAction::SlowTimer: startTimer_.setInterval(StartSequence::kSlowInterval); break;
+    case StartAction::IdleBlink:
+        f.Image3()->drawOver(cardFrames_[step.secondFrame ? 1 : 0], cards_->position());
+        f.Image1()->setPicture(step.secondFrame ? title3_ : title2_);
+        break;
+    }
+}
+
+void Shell::stopStartSequence()
+{
+    sequence_.stop();
+    startTimer_.stop();
+}
+
+// ---- other windows and the exit ------------------------------------------------
+
+void Shell::openHelp() { form9_->open(); }
+
+void Shell::openAbout() { form5_->open(); }
+
+void Shell::hideMonitoring() { form8_->hide(); }
+
+void Shell::cleanExit()
+{
+    if (ending_) return;
+    ending_ = true;
+    stopStartSequence();
+    for (int i = 0; i < kTimerCount; ++i) timers_.stop(static_cast<TimerId>(i));
+    // The desktop comes back: nothing of the program stays on top of it.
+    form1_->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    for (QWidget* w : std::initializer_list<QWidget*>{form2_.get(), form3_.get(), form5_.get(), form6_, form7_.get(),
+                                                      form8_.get(), form9_.get(), form10_.get(), form4_.get()})
+        w->hide();
+    form1_->allowClose();
+    form1_->close();
+    emit finished();
+}

@@ -1,0 +1,113 @@
+// The program's windows and what ties them together: the ten windows in
+// their creation order, the start-up of the main window (folders, appearance,
+// window mode, picture list, theme, first screen), the start sequence on its
+// timer, the run engine with the Qt ports, the menu, the hot keys and the
+// clean exit.
+#pragma once
+#include "formats/format_set.h"
+#include "platform/font_catalogue.h"
+#include "platform/message_boxes.h"
+#include "platform/picture_library.h"
+#include "platform/qt_timers.h"
+#include "presentation/main_screen_look.h"
+#include "presentation/start_card.h"
+#include "presentation/start_sequence.h"
+#include "presentation/title_pictures.h"
+#include "run/program.h"
+#include "run/run_engine.h"
+#include "shell/shell_actions.h"
+
+#include <QObject>
+#include <QSize>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+
+class HotKeys;
+class MainStage;
+class MenuController;
+class ShellWindow;
+class TForm1;
+class TForm4;
+class TForm5;
+class TForm6;
+
+struct ShellOptions {
+    // The screen to lay the window out for; empty: the primary screen.
+    QSize screen;
+    // Take a picture of the desktop at start-up (the exit question's
+    // thumbnail and the proportional backdrop).
+    bool grabDesktop = true;
+};
+
+class Shell : public QObject, public ShellActions {
+    Q_OBJECT
+public:
+    // program.programFolder is the installation; the program's state starts there.
+    explicit Shell(Program& program, ShellOptions options = {});
+    ~Shell() override;
+
+    // Shows the backdrop and the main window and starts the start sequence.
+    void show();
+
+    TForm1& mainWindow() { return *form1_; }
+    TForm6& dropDown() { return *form6_; }
+    MainStage& stage() { return *stage_; }
+    MessageBoxes& messages() { return messages_; }
+    void setRecorder(RunRecorder* recorder) { engine_->setRecorder(recorder); }
+    bool startSequenceRunning() const { return sequence_.running(); }
+    int startState() const { return sequence_.state(); }
+
+    // ShellActions
+    void stopStartSequence() override;
+    void cleanExit() override;
+    void openHelp() override;
+    void openAbout() override;
+    void hideMonitoring() override;
+    const QImage& desktopPicture() const override { return desktop_; }
+
+signals:
+    // The program ends: the desktop has been restored.
+    void finished();
+
+private:
+    void startUp(const ShellOptions& options);
+    void chooseSet(const std::string& saved);
+    void startTick();
+    void connectMainWindow();
+    void pressOk();
+    void diagramClick(QPoint at);
+
+    Program& program_;
+    FontCatalogue fonts_;
+    PictureList pictures_;
+    ScreenLayout layout_;
+    QImage desktop_;
+    MainScreenLook look_;
+    MessageBoxes messages_;
+    QtTimers timers_;
+    FormatSet formats_;
+
+    std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<ShellWindow> form2_, form3_;
+    std::unique_ptr<TForm4> form4_;
+    std::unique_ptr<TForm5> form5_;
+    TForm6* form6_ = nullptr; // owned by the main window
+    std::unique_ptr<ShellWindow> form7_, form8_, form9_, form10_;
+
+    std::unique_ptr<MainStage> stage_;
+    std::unique_ptr<RunEngine> engine_;
+    std::unique_ptr<MenuController> menu_;
+    std::unique_ptr<HotKeys> keys_;
+
+    // The start sequence and its pictures.
+    StartSequence sequence_;
+    QTimer startTimer_;
+    std::unique_ptr<TitlePictures> titles_;
+    std::unique_ptr<CardPictures> cards_;
+    SetTitle setTitle_;
+    std::array<QImage, 2> cardFrames_;
+    QImage title2_, title3_, title4_, title5_;
+    bool ending_ = false;
+};

@@ -1,0 +1,14 @@
+// What the menu and the hot keys ask of the program as a whole.
+#pragma once
+#include <QImage>
+
+class ShellActions {
+public:
+    virtual ~ShellActions() = default;
+    virtual void stopStartSequence() = 0;
+    virtual void cleanExit() = 0;
+    virtual void openHelp() = 0;   // "Довідка"
+    virtual void openAbout() = 0;  // "Про програму"
+    virtual void hideMonitoring() = 0;
+    virtual const QImage& desktopPicture() const = 0;
+};
