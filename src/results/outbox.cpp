@@ -38,7 +38,7 @@ bool Outbox::put(const Text& message) const
     std::filesystem::create_directories(folder_, ec);
     long long last = 0;
     for (const std::string& name : files::regularFiles(folder_)) last = std::max(last, sequenceOf(name));
-    char name[32];
+    char name[40];
     std::snprintf(name, sizeof name, "%08lld%s", last + 1, kExtension);
     return files::writeAtomic(folder_ / name, message);
 }
