@@ -4,6 +4,7 @@
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "kit/answer_key.h"
+#include "kit/export.h"
 #include "kit/test_source.h"
 
 #include <charconv>
@@ -23,6 +24,7 @@ const Verb kVerbs[] = {
     {"compile", compileVerb, "compile SOURCE OUT_FOLDER [--seed N]"},
     {"decompile", decompileVerb, "decompile TEST_FOLDER"},
     {"key", keyVerb, "key TEST_FOLDER"},
+    {"export", exportVerb, "export PROGRAM_FOLDER [--csv|--json]"},
 };
 
 int usage(std::FILE* err)
