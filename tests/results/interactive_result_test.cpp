@@ -27,6 +27,16 @@ protected:
     {
         return openedTest(dir, mode, std::move(tasks));
     }
+    // A recorded monitoring run of one task, saved under the name given.
+    std::unique_ptr<Program> recordedMonitoringRun(const std::string& name)
+    {
+        auto p = openedTest(dir, TWorkMode::Monitoring, {singleChoice("1", {"a", "b"})});
+        p->run.resultName = name;
+        judge(*p, 1, 0, "A");
+        endRun(*p);
+        record(*p);
+        return p;
+    }
 
     RecordedScreen screen;
     RecordedMessages messages;
@@ -93,11 +103,7 @@ TEST_F(InteractiveResult, HintAndCreditFilesEndAfterFifteenLines)
 
 TEST_F(InteractiveResult, ResultNameDigitsAreRawValuesAndModeIsARawByte)
 {
-    auto p = openedTest(dir, TWorkMode::Monitoring, {singleChoice("1", {"a", "b"})});
-    p->run.resultName = "V100";
-    judge(*p, 1, 0, "A");
-    endRun(*p);
-    record(*p);
+    auto p = recordedMonitoringRun("V100");
     const Text bytes = fileOf(*p, "V100");
     EXPECT_EQ(bytes.substr(0, 9), Text("V\x01\x00\x00\r\n\x04\r\n", 9));
 
@@ -289,11 +295,7 @@ TEST_F(InteractiveResult, AMissingResultShowsTheAccessMessageAndLeavesAnEmptyRun
 
 TEST_F(InteractiveResult, ReaderFindsTheFileWhateverItsLetterCase)
 {
-    auto p = openedTest(dir, TWorkMode::Monitoring, {singleChoice("1", {"a", "b"})});
-    p->run.resultName = "V321";
-    judge(*p, 1, 0, "A");
-    endRun(*p);
-    record(*p);
+    recordedMonitoringRun("V321");
     const auto folder = dir / "Base_U" / "Набір" / "Тест";
     std::filesystem::rename(folder / "V321.rez", folder / "v321.REZ");
     auto review = reopened(TWorkMode::Training, {singleChoice("1", {"a", "b"})});
