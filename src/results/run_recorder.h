@@ -1,0 +1,65 @@
+// Recording a finished run when the pupil clicks the spinning mode icon:
+// the score, the interactive result file, the monitoring and general
+// results groups, the journal message, and closing the test; then, after
+// the result animation, sending. Afterwards every per-task value stands
+// under its task's number in the test file and order[p] tells which task
+// stood at position p, the same layout a result read back has.
+#pragma once
+#include "core/message_port.h"
+#include "results/local_time.h"
+#include "results/outbox.h"
+#include "results/result_options.h"
+#include "results/result_screen.h"
+#include "results/result_sender.h"
+#include "scoring/scoring.h"
+#include <filesystem>
+#include <string>
+
+struct Program;
+
+struct RecordOutcome {
+    RunScore score;              // what the result animation shows and plays
+    std::string resultName;      // the file written: resultName + ".rez"
+    bool resultFileWritten = false;
+    bool monitoringWritten = false;
+    bool generalWritten = false;
+    bool messageQueued = false;  // a journal message waits for sending
+    Text unkeptMessage;          // queued, but the outbox could not keep it
+};
+
+// Puts each task's data and outcome under its number in the test file,
+// moving whole tasks, so that the values of a task stay together.
+void arrangeByTaskNumber(Program& program);
+
+// The whole recording without sending: what the kit's simulated runs use
+// too (with a silent screen and sending off).
+RecordOutcome recordFinishedRun(Program& program, ResultScreen& screen, MessagePort& messages,
+                                const ResultOptions& options, const LocalTime& now);
+
+std::filesystem::path outboxFolder(const std::filesystem::path& programFolder);
+JournalEndpoint journalEndpoint(const Program& program, const ResultOptions& options);
+
+// Lives as long as the main window: deliveries finish after the click.
+class RunRecorder {
+public:
+    explicit RunRecorder(ResultSender& sender) : delivery_(sender) {}
+
+    // The mode icon click on a finished run, up to the start of the result
+    // animation.
+    RecordOutcome recordRun(Program& program, ResultScreen& screen, MessagePort& messages,
+                            const ResultOptions& options, const LocalTime& now);
+    // After the last frame of the result animation: delivers the message of
+    // the run just recorded, if it queued one, with every older one waiting.
+    void sendRun(Program& program, const ResultOptions& options);
+    // The End key on a result read for review: training, control work and
+    // monitoring results with a pupil's name, with the option on. False
+    // when nothing is sent.
+    bool resend(Program& program, const ResultOptions& options);
+
+    bool sending() const { return delivery_.busy(); }
+
+private:
+    OutboxDelivery delivery_;
+    bool runQueued_ = false;
+    Text unkept_;
+};
