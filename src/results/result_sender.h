@@ -19,3 +19,10 @@ public:
     // closed cleanly; false on any error, refusal or time-out.
     virtual void send(const JournalEndpoint& to, const Text& message, std::function<void(bool delivered)> done) = 0;
 };
+
+// For runs that send nothing (the kit's simulations): every hand-over fails
+// at once, so a message would stay in the outbox.
+class NoResultSender : public ResultSender {
+public:
+    void send(const JournalEndpoint&, const Text&, std::function<void(bool delivered)> done) override { done(false); }
+};

@@ -2,7 +2,7 @@
 // local server, and whole recorded runs against sot-journal.
 #include "platform/tcp_result_sender.h"
 #include "results/outbox.h"
-#include "results/run_recorder.h"
+#include "results/result_recorder.h"
 #include "run/program.h"
 #include "support/temp_folder.h"
 
@@ -102,7 +102,7 @@ protected:
         p->run.iconArmed = true;
         return p;
     }
-    void click(RunRecorder& recorder, Program& p)
+    void click(ResultRecorder& recorder, Program& p)
     {
         RecordedMessages messages;
         SilentResultScreen screen;
@@ -167,7 +167,7 @@ TEST_F(JournalOverTcp, OneRunDeliversExactlyOneMessage)
     Journal journal(port, dir / "journal");
     ASSERT_TRUE(journal.started());
     TcpResultSender sender;
-    RunRecorder recorder(sender);
+    ResultRecorder recorder(sender);
     auto p = finishedRun("a123", port);
     click(recorder, *p);
     EXPECT_TRUE(waiting().empty());
@@ -186,7 +186,7 @@ TEST_F(JournalOverTcp, WithNobodyListeningTheMessageWaitsAndGoesWithTheNextRun)
 {
     const quint16 port = freePort();
     TcpResultSender sender;
-    RunRecorder recorder(sender);
+    ResultRecorder recorder(sender);
     auto first = finishedRun("a123", port);
     click(recorder, *first);
     ASSERT_EQ(waiting().size(), 1u);

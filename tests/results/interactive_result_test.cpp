@@ -1,6 +1,6 @@
 #include "results/interactive_result.h"
 #include "results/result_reader.h"
-#include "results/run_recorder.h"
+#include "results/result_recorder.h"
 #include "results_fixture.h"
 #include "support/temp_folder.h"
 

@@ -1,7 +1,7 @@
 #include "results/journal_message.h"
 #include "results/outbox.h"
 #include "results/result_reader.h"
-#include "results/run_recorder.h"
+#include "results/result_recorder.h"
 #include "results_fixture.h"
 #include "support/temp_folder.h"
 
@@ -52,7 +52,7 @@ protected:
         return p;
     }
     // A whole click: recording, then sending after the result animation.
-    RecordOutcome click(RunRecorder& recorder, Program& p)
+    RecordOutcome click(ResultRecorder& recorder, Program& p)
     {
         RecordOutcome out = recorder.recordRun(p, screen, messages, options, kSaved);
         recorder.sendRun(p, options);
@@ -68,7 +68,7 @@ protected:
 TEST_F(JournalSending, MessageOfAThreeTaskTestHasTwentyLinesInTestFileOrder)
 {
     RecordedSender sender;
-    RunRecorder recorder(sender);
+    ResultRecorder recorder(sender);
     auto p = threeTasks(TWorkMode::ControlWork);
     click(recorder, *p);
     ASSERT_EQ(sender.delivered.size(), 1u);
@@ -86,7 +86,7 @@ TEST_F(JournalSending, MessageOfAThreeTaskTestHasTwentyLinesInTestFileOrder)
 TEST_F(JournalSending, MonitoringMessageCarriesThePasswordInPlainDigits)
 {
     RecordedSender sender;
-    RunRecorder recorder(sender);
+    ResultRecorder recorder(sender);
     auto p = threeTasks(TWorkMode::Monitoring);
     p->run.pupilClass = "10-A";
     click(recorder, *p);
@@ -101,7 +101,7 @@ TEST_F(JournalSending, MonitoringMessageCarriesThePasswordInPlainDigits)
 TEST_F(JournalSending, ResendFromAReviewCarriesZeroInLineSeven)
 {
     RecordedSender sender;
-    RunRecorder recorder(sender);
+    ResultRecorder recorder(sender);
     options.sendToServer = false;
     auto p = threeTasks(TWorkMode::ControlWork);
     click(recorder, *p);
@@ -140,7 +140,7 @@ TEST_F(JournalSending, NoConnectionForCreditRunsWithTheOptionOffOrWithoutAName)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RecordedSender sender;
-        RunRecorder recorder(sender);
+        ResultRecorder recorder(sender);
         options.sendToServer = c.option;
         auto p = threeTasks(c.mode);
         p->run.pupilName = cpText(c.name);
@@ -150,7 +150,7 @@ TEST_F(JournalSending, NoConnectionForCreditRunsWithTheOptionOffOrWithoutAName)
         EXPECT_TRUE(waiting().empty());
     }
     RecordedSender sender;
-    RunRecorder recorder(sender);
+    ResultRecorder recorder(sender);
     auto credit = threeTasks(TWorkMode::Credit);
     credit->run.resultMode = TWorkMode::Credit;
     EXPECT_FALSE(recorder.resend(*credit, options));
@@ -161,7 +161,7 @@ TEST_F(JournalSending, AnUnreachableJournalLeavesTheMessageWaitingUntilTheNextSe
 {
     RecordedSender sender;
     sender.reachable = false;
-    RunRecorder recorder(sender);
+    ResultRecorder recorder(sender);
     auto first = threeTasks(TWorkMode::ControlWork);
     const RecordOutcome out = click(recorder, *first);
     EXPECT_TRUE(out.resultFileWritten);
@@ -184,7 +184,7 @@ TEST_F(JournalSending, AnUnreachableJournalLeavesTheMessageWaitingUntilTheNextSe
 TEST_F(JournalSending, EachRunIsDeliveredOnceAndRemovedOnlyAfterDelivery)
 {
     SlowSender sender;
-    RunRecorder recorder(sender);
+    ResultRecorder recorder(sender);
     auto first = threeTasks(TWorkMode::ControlWork);
     click(recorder, *first);
     ASSERT_EQ(sender.open.size(), 1u);

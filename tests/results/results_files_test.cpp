@@ -1,7 +1,7 @@
 #include "results/general_results_file.h"
 #include "results/monitor_file.h"
 #include "results/result_values.h"
-#include "results/run_recorder.h"
+#include "results/result_recorder.h"
 #include "results_fixture.h"
 #include "support/temp_folder.h"
 

@@ -2,7 +2,7 @@
 // read-only folder stops nothing, so a full disk is made with a file-size
 // limit in a child process, and a folder stands where a file should be.
 #include "results/outbox.h"
-#include "results/run_recorder.h"
+#include "results/result_recorder.h"
 #include "results_fixture.h"
 #include "support/temp_folder.h"
 

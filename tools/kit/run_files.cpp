@@ -1,6 +1,6 @@
 #include "kit/run_files.h"
 #include "core/cp1251.h"
-#include "results/run_recorder.h"
+#include "results/result_recorder.h"
 #include "run/program.h"
 
 namespace kit {

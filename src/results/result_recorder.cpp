@@ -1,4 +1,4 @@
-#include "results/run_recorder.h"
+#include "results/result_recorder.h"
 #include "content/result_name.h"
 #include "core/cp1251.h"
 #include "core/files.h"
@@ -38,23 +38,6 @@ bool makeNameFree(Program& p, ResultScreen& screen)
         screen.stampCandidateName(name);
     }
     return false;
-}
-
-void prepareRecording(Program& p, ResultScreen& screen)
-{
-    TRunState& run = p.run;
-    run.iconArmed = false;
-    screen.stopIconSpin();
-    if (run.completedCount < run.position) run.completedCount = run.position - 1;
-    if (isMode(p, TWorkMode::Credit)) {
-        run.bestCorrect = std::max(run.bestCorrect, run.itemsCounted - run.errorTotal);
-        screen.showCompletedFlower(p.taskCount(), run.completedCount);
-        screen.stampResultName(run.resultName, run.sorted);
-    }
-    screen.drawModeIcon(p.settings.mode);
-    if (isMode(p, TWorkMode::Hint) || isMode(p, TWorkMode::Training) || isMode(p, TWorkMode::ControlWork))
-        screen.showProgress(run.itemsCounted, run.errorTotal,
-                            progressText(run.itemsCounted, run.errorTotal, p.settings.showPercent));
 }
 
 void failed(MessagePort& messages, const char* what) { messages.showMessage(cpText(what)); }
@@ -98,25 +81,38 @@ JournalEndpoint journalEndpoint(const Program& p, const ResultOptions& options)
     return {options.journalHost(), p.installation.journalPort};
 }
 
-RecordOutcome recordFinishedRun(Program& p, ResultScreen& screen, MessagePort& messages,
-                                const ResultOptions& options, const LocalTime& now)
+void prepareRecording(Program& p, ResultScreen& screen)
+{
+    TRunState& run = p.run;
+    run.iconArmed = false;
+    screen.stopIconSpin();
+    if (run.completedCount < run.position) run.completedCount = run.position - 1;
+    if (isMode(p, TWorkMode::Credit)) {
+        run.bestCorrect = std::max(run.bestCorrect, run.itemsCounted - run.errorTotal);
+        screen.showCompletedFlower(p.taskCount(), run.completedCount);
+    }
+    screen.drawModeIcon(p.settings.mode);
+    if (isMode(p, TWorkMode::Hint) || isMode(p, TWorkMode::Training) || isMode(p, TWorkMode::ControlWork))
+        screen.showProgress(run.itemsCounted, run.errorTotal,
+                            progressText(run.itemsCounted, run.errorTotal, p.settings.showPercent));
+    if (!isMode(p, TWorkMode::Credit)) run.bestCorrect = 1;
+    p.score = scoreRun(runCounts(p), scoreRules(p));
+    screen.playSound(p.score.sound);
+}
+
+RecordOutcome writeRecording(Program& p, ResultScreen& screen, MessagePort& messages, const ResultOptions& options,
+                             const LocalTime& now)
 {
     TRunState& run = p.run;
     const TWorkMode mode = p.settings.mode;
     RecordOutcome out;
-    prepareRecording(p, screen);
-
+    if (mode == TWorkMode::Credit) screen.stampResultName(run.resultName, run.sorted);
     const bool nameFree = makeNameFree(p, screen);
-    if (mode == TWorkMode::Credit)
-        screen.showBest(creditText(run.bestCorrect, totalItems(p), p.settings.showPercent));
-    else
-        run.bestCorrect = 1;
-    p.score = scoreRun(runCounts(p), scoreRules(p));
+    if (mode == TWorkMode::Credit) screen.showBest(creditText(run.bestCorrect, totalItems(p), p.settings.showPercent));
     out.score = p.score;
     out.resultName = run.resultName;
     run.reviewing = true;
     screen.showFinalState();
-    screen.playSound(p.score.sound);
     run.savedDate = savedDateText(now);
     run.savedTime = savedTimeText(now);
     run.resultMode = mode;
@@ -155,16 +151,37 @@ RecordOutcome recordFinishedRun(Program& p, ResultScreen& screen, MessagePort& m
     return out;
 }
 
-RecordOutcome RunRecorder::recordRun(Program& p, ResultScreen& screen, MessagePort& messages,
-                                     const ResultOptions& options, const LocalTime& now)
+RecordOutcome recordFinishedRun(Program& p, ResultScreen& screen, MessagePort& messages,
+                                const ResultOptions& options, const LocalTime& now)
 {
-    RecordOutcome out = recordFinishedRun(p, screen, messages, options, now);
+    prepareRecording(p, screen);
+    return writeRecording(p, screen, messages, options, now);
+}
+
+RecordOutcome ResultRecorder::recordRun(Program& p, ResultScreen& screen, MessagePort& messages,
+                                        const ResultOptions& options, const LocalTime& now)
+{
+    prepareRecording(p, screen);
+    return recordWritten(p, screen, messages, options, now);
+}
+
+RecordOutcome ResultRecorder::recordWritten(Program& p, ResultScreen& screen, MessagePort& messages,
+                                            const ResultOptions& options, const LocalTime& now)
+{
+    RecordOutcome out = writeRecording(p, screen, messages, options, now);
     runQueued_ = out.messageQueued;
     unkept_ = out.unkeptMessage;
     return out;
 }
 
-void RunRecorder::sendRun(Program& p, const ResultOptions& options)
+void EngineResultRecorder::recordRun(Program& program)
+{
+    last_ = recorder_.recordWritten(program, screen_, messages_, options_, clock_());
+}
+
+void EngineResultRecorder::resultShown(Program& program) { recorder_.sendRun(program, options_); }
+
+void ResultRecorder::sendRun(Program& p, const ResultOptions& options)
 {
     if (!runQueued_) return;
     runQueued_ = false;
@@ -174,7 +191,7 @@ void RunRecorder::sendRun(Program& p, const ResultOptions& options)
                       unkept.empty() ? nullptr : &unkept);
 }
 
-bool RunRecorder::resend(Program& p, const ResultOptions& options)
+bool ResultRecorder::resend(Program& p, const ResultOptions& options)
 {
     const TWorkMode mode = p.run.resultMode;
     const bool kept = mode == TWorkMode::Training || sendsToJournal(mode);
