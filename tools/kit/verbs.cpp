@@ -4,6 +4,7 @@
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "kit/answer_key.h"
+#include "kit/export.h"
 #include "kit/simulate.h"
 #include "kit/test_source.h"
 
@@ -25,6 +26,7 @@ const Verb kVerbs[] = {
     {"decompile", decompileVerb, "decompile TEST_FOLDER"},
     {"key", keyVerb, "key TEST_FOLDER"},
     {"simulate", simulateVerb, "simulate PROGRAM_FOLDER SET TEST ANSWERS [--seed N] [--pupil NAME] [--seconds-per-task S]"},
+    {"export", exportVerb, "export PROGRAM_FOLDER [--csv|--json]"},
 };
 
 int usage(std::FILE* err)
