@@ -115,7 +115,7 @@ bool TForm1::event(QEvent* event)
 void TForm1::paintEvent(QPaintEvent* event)
 {
     const QScreen* s = screen();
-    if (s && s->geometry().width() != layout_.screenWidth) {
+    if (s && startupScreenWidth_ > 0 && s->geometry().width() != startupScreenWidth_) {
         emit screenWidthChanged();
         return;
     }

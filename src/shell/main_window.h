@@ -46,6 +46,9 @@ public:
     // Lays the captions after "Тест" out again: each starts 20 * s after the
     // end of the one before it, "?" 18 * s after "Вихід".
     void placeCaptions();
+    // The screen's width as read at start-up; a repaint on a screen of
+    // another width reports screenWidthChanged.
+    void setStartupScreenWidth(int width) { startupScreenWidth_ = width; }
     // Lets the window close (only the clean exit does).
     void allowClose() { closeAllowed_ = true; }
 
@@ -85,4 +88,5 @@ private:
     CaptionLabel* label13_ = nullptr;
     CaptionLabel* pressHint_ = nullptr;
     bool closeAllowed_ = false;
+    int startupScreenWidth_ = 0;
 };

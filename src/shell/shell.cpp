@@ -5,6 +5,7 @@
 #include "shell/backdrop_window.h"
 #include "shell/drop_down_window.h"
 #include "shell/hot_keys.h"
+#include "shell/main_result_screen.h"
 #include "shell/main_stage.h"
 #include "shell/main_window.h"
 #include "shell/menu_controller.h"
@@ -66,10 +67,16 @@ void Shell::startUp(const ShellOptions& options)
 
     // The ten windows, in their order; the main window first.
     form1_ = std::make_unique<TForm1>(layout_, fonts_);
+    if (screen) form1_->setStartupScreenWidth(screen->geometry().width());
     messages_.setOwner(form1_.get());
     stage_ = std::make_unique<MainStage>(program_, *form1_, fonts_, pictures_, messages_);
     engine_ = std::make_unique<RunEngine>(program_, *stage_, timers_, formats_);
     timers_.attach(*engine_);
+    resultOptions_ = readResultOptions(program_.programFolder);
+    results_ = std::make_unique<ResultRecorder>(sender_);
+    resultScreen_ = std::make_unique<MainResultScreen>(*stage_);
+    recorder_ = std::make_unique<EngineResultRecorder>(*results_, *resultScreen_, *stage_, resultOptions_);
+    engine_->setRecorder(recorder_.get());
 
     look_ = ApplyTheme(pictures_, layout_, LookChoice{});
     stage_->setLook(look_);

@@ -9,10 +9,13 @@
 #include "platform/message_boxes.h"
 #include "platform/picture_library.h"
 #include "platform/qt_timers.h"
+#include "platform/tcp_result_sender.h"
 #include "presentation/main_screen_look.h"
 #include "presentation/start_card.h"
 #include "presentation/start_sequence.h"
 #include "presentation/title_pictures.h"
+#include "results/result_options.h"
+#include "results/result_recorder.h"
 #include "run/program.h"
 #include "run/run_engine.h"
 #include "shell/shell_actions.h"
@@ -25,6 +28,7 @@
 #include <memory>
 
 class HotKeys;
+class MainResultScreen;
 class MainStage;
 class MenuController;
 class ShellWindow;
@@ -55,7 +59,6 @@ public:
     TForm6& dropDown() { return *form6_; }
     MainStage& stage() { return *stage_; }
     MessageBoxes& messages() { return messages_; }
-    void setRecorder(RunRecorder* recorder) { engine_->setRecorder(recorder); }
     bool startSequenceRunning() const { return sequence_.running(); }
     int startState() const { return sequence_.state(); }
 
@@ -100,6 +103,13 @@ private:
     std::unique_ptr<RunEngine> engine_;
     std::unique_ptr<MenuController> menu_;
     std::unique_ptr<HotKeys> keys_;
+
+    // Recording and sending a finished run.
+    TcpResultSender sender_;
+    ResultOptions resultOptions_;
+    std::unique_ptr<ResultRecorder> results_;
+    std::unique_ptr<MainResultScreen> resultScreen_;
+    std::unique_ptr<EngineResultRecorder> recorder_;
 
     // The start sequence and its pictures.
     StartSequence sequence_;
