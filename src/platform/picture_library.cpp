@@ -661,8 +661,10 @@ void pumpkinGround(QImage& image, const QRect& r)
 {
     Dice dice(83);
     const PeriodicNoise noise(dice, 8, 3, 8.0, r.width(), r.height());
+    // The shade runs down and back up again, so that the card texture tiled
+    // over a tall card shows no seam between the tiles.
     perPixel(image, r, [&](int x, int y) {
-        const double t = y / double(r.height());
+        const double t = (1 - std::cos(2 * kPi * y / r.height())) / 2;
         return shade(mix(qRgb(255, 244, 214), qRgb(250, 222, 160), t), noise.at(x, y));
     });
 }
@@ -671,9 +673,12 @@ void pumpkinPatch(QPainter& p, const QRect& r)
 {
     Dice dice(89);
     p.setClipRect(r);
+    // A pumpkin cut by an edge of the tile goes on at the opposite edge.
     for (int i = 0; i < 11; ++i) {
         const QPointF at(r.left() + dice.unit() * r.width(), r.top() + dice.unit() * r.height());
-        pumpkin(p, at, 16 + dice.unit() * 14);
+        const double size = 16 + dice.unit() * 14;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) pumpkin(p, at + QPointF(dx * r.width(), dy * r.height()), size);
     }
     // Curling tendrils.
     p.setPen(QPen(QColor(140, 150, 60, 120), 1.3));
@@ -686,7 +691,8 @@ void pumpkinPatch(QPainter& p, const QRect& r)
             const double t = k * 0.35;
             curl.lineTo(at + QPointF(std::cos(t), std::sin(t)) * (2 + k * 0.5));
         }
-        p.drawPath(curl);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) p.drawPath(curl.translated(dx * r.width(), dy * r.height()));
     }
     p.setClipping(false);
 }

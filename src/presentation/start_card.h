@@ -70,7 +70,7 @@ public:
 
 private:
     QImage frameLayer(QSize triple, QRgb* key) const;
-    QImage finish(const QImage& frameLayer, QRgb key, QSize triple) const;
+    QImage finish(const QImage& frameLayer, QRgb key) const;
     void drawHeading(QImage& layer, const SetTitle& title) const;
 
     const MainScreenLook& look_;

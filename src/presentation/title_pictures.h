@@ -9,6 +9,8 @@
 #include <QRgb>
 #include <QString>
 
+#include <vector>
+
 class FontCatalogue;
 struct PictureList;
 
@@ -38,6 +40,12 @@ public:
     // and upper tiles.
     QImage BuildTitlePicture(int variant) const;
 
+    // The nine pictures shown between variant 1 and the spelling (states 6
+    // to 14 of the start sequence): the arch fades out of variant 1, then
+    // the tiles turn over one by one into those of variant 4. Built once at
+    // start-up.
+    std::vector<QImage> changeFrames() const;
+
     // Variant 4 with the first letters of the name drawn at single size in
     // the spelling colour (80, 200, 224), with the arch's geometry.
     QImage spelt(const QImage& variant4, int letters) const;
@@ -45,6 +53,7 @@ public:
 private:
     void drawArch(QImage& layer) const;
     void drawTiles(QImage& layer, int row, int variant) const;
+    QRect tileRect(int j) const; // tile j on the single-size picture, with its blended edge
 
     QImage piece_;
     const PictureList& pictures_;

@@ -24,8 +24,11 @@ QImage stretchedTo(const QImage& picture, QSize size);
 void overlayKeyed(QImage& base, const QImage& layer, QRgb key);
 
 // The layer over the base with the layer's key colour transparent, reduced by
-// the 3 x 3 mean; the base stays untouched.
+// the 3 x 3 mean; the pictures stay untouched.
 QImage keyedReduction(const QImage& base, const QImage& layer, QRgb key);
+// The layer over the base (layer key transparent), that copy over the face
+// (copy key transparent), reduced by the 3 x 3 mean.
+QImage keyedReduction(const QImage& face, const QImage& base, const QImage& layer, QRgb layerKey, QRgb copyKey);
 
 // A painter for a triple-size layer: no antialiasing for lines and shapes,
 // so that outlines keep their exact colour for the bounded fills; text stays
