@@ -2,6 +2,7 @@
 #include "platform/font_catalogue.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
@@ -61,13 +62,26 @@ TForm1::TForm1(const ScreenLayout& layout, const FontCatalogue& fonts)
 
     pressHint_ = new CaptionLabel("Label14", this);
     pressHint_->setAutoSize(false);
-    pressHint_->setGeometry(qRect(rects_.pressHint));
     pressHint_->setFont(fonts.font("Arial", layout.size(9), true));
     pressHint_->setColour(QColor(0, 0, 128));
     pressHint_->setBackground(QColor(255, 255, 160), true);
     pressHint_->setBordered(true);
     pressHint_->setText(QString::fromUtf8("Натисніть -->"));
+    pressHint_->setGeometry(pressHintRect(pressHint_->font(), pressHint_->text()));
     pressHint_->hide();
+}
+
+// The prompt points at the spinning mode icon: it ends just left of the
+// icon's area and stands level with its centre, over the OK button, which
+// has nothing to do at that moment, so that it never hides the icon.
+QRect TForm1::pressHintRect(const QFont& font, const QString& text) const
+{
+    const QFontMetrics m(font);
+    const int width = m.horizontalAdvance(text) + layout_.size(8);
+    const int height = m.height() + 4;
+    const int right = rects_.diagram.left + layout_.x(18) - 3;
+    const int middle = rects_.diagram.top + layout_.y(135);
+    return {right - width, middle - height / 2, width, height};
 }
 
 PictureBox* TForm1::box(const QString& name, const PixelRect& rect)

@@ -71,6 +71,7 @@ protected:
 
 private:
     PictureBox* box(const QString& name, const PixelRect& rect);
+    QRect pressHintRect(const QFont& font, const QString& text) const;
 
     ScreenLayout layout_;
     MainScreenRects rects_;
