@@ -116,7 +116,9 @@ TEST(FloodFill, ASnakingRegionIsFilledThroughEveryTurn)
     raster::floodFill(p, 0, 20, wall, fill);
     for (int y = 0; y < 21; ++y)
         for (int x = 0; x < 21; ++x)
-            if (p.pixel(x, y) != wall) ASSERT_EQ(p.pixel(x, y), fill) << x << "," << y;
+            if (p.pixel(x, y) != wall) {
+                ASSERT_EQ(p.pixel(x, y), fill) << x << "," << y;
+            }
 }
 
 TEST(DrawTransparent, TheLowerLeftColourIsLeftOut)
