@@ -272,7 +272,7 @@ void exitArt(QPainter& p, const QRect& cut)
 void parchment(QImage& image, const QRect& r)
 {
     Dice dice(11);
-    const PeriodicNoise noise(dice, 14, 4, 26.0, r.width(), r.height());
+    const PeriodicNoise noise(dice, 14, 4, 17.0, r.width(), r.height());
     std::vector<double> grain(static_cast<std::size_t>(r.width() * r.height()));
     for (auto& g : grain) g = dice.unit() - 0.5;
     perPixel(image, r, [&](int x, int y) {
@@ -283,7 +283,7 @@ void parchment(QImage& image, const QRect& r)
             return grain[static_cast<std::size_t>(y * r.width() + xx)];
         };
         const double fibre = (at(-2) + 2 * at(-1) + 3 * at(0) + 2 * at(1) + at(2)) / 9.0;
-        const double v = blotch + fibre * 22.0;
+        const double v = blotch + fibre * 16.0;
         return qRgb(clampByte(238 + v), clampByte(222 + v * 0.95), clampByte(178 + v * 0.8));
     });
 }
