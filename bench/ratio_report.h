@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -17,7 +18,14 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const auto& run : runs) nanoseconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // With repetitions the median stands for the case.
+        for (const auto& run : runs) {
+            const bool aggregate = run.run_type == Run::RT_Aggregate;
+            if (aggregate && run.aggregate_name != "median") continue;
+            if (!aggregate && nanoseconds_.count(run.run_name.str()) && medians_.count(run.run_name.str())) continue;
+            if (aggregate) medians_.insert(run.run_name.str());
+            nanoseconds_[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
         benchmark::ConsoleReporter::ReportRuns(runs);
     }
 
@@ -35,4 +43,5 @@ public:
 private:
     std::vector<std::pair<std::string, std::string>> ratios_;
     std::map<std::string, double> nanoseconds_;
+    std::set<std::string> medians_;
 };
