@@ -1,0 +1,125 @@
+#include "presentation/markup_raster.h"
+
+#include "core/cp1251.h"
+#include "platform/font_catalogue.h"
+#include "platform/symbol_encoding.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <tuple>
+
+namespace {
+
+// The layout puts a glyph's character box at (x, y); the text is drawn on a
+// baseline one ascent lower. Liberation Mono has Courier New's ascent; the
+// layout's raises of symbol glyphs assume the symbol font's cell, whose
+// ascent is about one em.
+constexpr double kSymbolAscent = 1.005;
+
+using FontKey = std::tuple<int, bool, bool, bool, QString>;
+
+struct FontSet {
+    const FontCatalogue& fonts;
+    std::map<FontKey, std::pair<QFont, double>> cache; // font and its ascent in pixels
+
+    const std::pair<QFont, double>& get(const markup::Glyph& g, const QString& symbolFamily)
+    {
+        const FontKey key{g.size, g.bold, g.italic, g.underline, symbolFamily};
+        auto it = cache.find(key);
+        if (it != cache.end()) return it->second;
+        QFont f = fonts.font(QStringLiteral("Courier New"), g.size, g.bold, g.italic, g.underline);
+        double ascent = QFontMetricsF(f).ascent();
+        if (!symbolFamily.isEmpty()) {
+            f.setFamily(symbolFamily);
+            ascent = kSymbolAscent * FontCatalogue::pixelsOfPoints(g.size);
+        }
+        return cache.emplace(key, std::make_pair(f, ascent)).first->second;
+    }
+};
+
+QString textOf(const markup::Glyph& g, QString* symbolFamily, const FontCatalogue& fonts)
+{
+    char32_t ch = 0;
+    if (g.face == markup::Typeface::Symbol) {
+        ch = symbolToUnicode(g.byte);
+        if (ch != 0) *symbolFamily = fonts.symbolFamilyFor(ch);
+    } else if (g.byte >= 0x20) {
+        ch = cp1251::toUnicode(g.byte);
+    }
+    if (ch == 0 || ch == U' ') return {};
+    return QString::fromUcs4(&ch, 1);
+}
+
+void drawGlyphs(QPainter& p, const markup::DisplayList& list, const FontCatalogue& fonts)
+{
+    FontSet set{fonts, {}};
+    const QFont* current = nullptr;
+    for (const auto& g : list.glyphs) {
+        QString family;
+        const QString text = textOf(g, &family, fonts);
+        if (text.isEmpty()) continue;
+        const auto& [font, ascent] = set.get(g, family);
+        if (current != &font) {
+            p.setFont(font);
+            current = &font;
+        }
+        p.drawText(QPointF(g.x, g.y + ascent), text);
+    }
+}
+
+QPen penOf(const QColor& colour, int width)
+{
+    QPen pen(colour, width);
+    pen.setCapStyle(width > 1 ? Qt::RoundCap : Qt::SquareCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+// The angle, in sixteenths of a degree counter-clockwise from three o'clock,
+// of the ellipse point on the ray from the box centre toward (x, y), as the
+// painter measures angles on an ellipse.
+int ellipseAngle(const markup::Arc& a, int x, int y)
+{
+    const double cx = (a.left + a.right) / 2.0, cy = (a.top + a.bottom) / 2.0;
+    const double rx = std::max(1.0, (a.right - a.left) / 2.0), ry = std::max(1.0, (a.bottom - a.top) / 2.0);
+    const double t = std::atan2(-(y - cy) / ry, (x - cx) / rx);
+    return static_cast<int>(std::lround(t * 180.0 / std::numbers::pi * 16.0));
+}
+
+void drawFigures(QPainter& p, const markup::DisplayList& list, const QColor& colour)
+{
+    for (const auto& l : list.lines) {
+        p.setPen(penOf(colour, l.pen));
+        p.drawLine(l.x1, l.y1, l.x2, l.y2);
+    }
+    for (const auto& a : list.arcs) {
+        p.setPen(penOf(colour, a.pen));
+        const int from = ellipseAngle(a, a.startX, a.startY);
+        int span = ellipseAngle(a, a.endX, a.endY) - from;
+        while (span <= 0) span += 360 * 16;
+        p.drawArc(QRect(a.left, a.top, a.right - a.left, a.bottom - a.top), from, span);
+    }
+    for (const auto& h : list.halves) {
+        p.setPen(penOf(colour, h.pen));
+        p.drawArc(QRect(h.left, h.top, h.right - h.left, h.bottom - h.top), h.upper ? 0 : 180 * 16, 180 * 16);
+    }
+    for (const auto& d : list.dots) p.fillRect(d.x, d.y, d.size, d.size, colour);
+}
+
+} // namespace
+
+void paintDisplayList(QImage& image, const markup::DisplayList& list, const QColor& colour, const FontCatalogue& fonts)
+{
+    if (image.isNull()) return;
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(colour);
+    drawGlyphs(p, list, fonts);
+    drawFigures(p, list, colour);
+}
