@@ -23,7 +23,6 @@ struct RunAppearance {
     Text effect;             // transition effect name, cp1251; empty means "Нема"
     int pointerSpeed = 1;    // restoration pointer, 0..3
     bool keyboardAccess = false;
-    bool sendToServer = false;
 };
 
 // Sets and the open test.

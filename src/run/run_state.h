@@ -2,6 +2,7 @@
 // and the task formats write it; the result files, the review and the
 // scoring read it.
 #pragma once
+#include "content/test_settings.h"
 #include "content/test_task.h"
 #include "core/text.h"
 #include <array>
@@ -53,6 +54,12 @@ struct TRunState {
     std::string resultName;    // the interactive result file of this run
     Text pupilName;
     Text pupilClass;
+    // The result on screen, recorded or read back: its work mode, when it
+    // was saved (DD.MM.YY, HH:MM:SS) and how many petals its flower fills.
+    TWorkMode resultMode = TWorkMode::Training;
+    Text savedDate;
+    Text savedTime;
+    int savedCompleted = 0;
 
     // Beyond the flags above, what keeps handlers from overlapping.
     bool taskAreaLocked = true;     // clicks in the task area are ignored

@@ -99,6 +99,22 @@ TEST_F(Simulate, OneWrongOfTenInTraining)
     expectFigures(simulate(answers), {{"errors", "1"}, {"score", "108"}, {"grade", "11"}});
 }
 
+TEST_F(Simulate, WritesTheRunsFilesAsTheProgramDoes)
+{
+    installTest(dir, "Set", "Test", singleChoiceTasks(4), runSettings(4));
+    const Figures f = simulate(key(), {"--pupil", "Коваль О."});
+    ASSERT_EQ(f.count("file"), 1u);
+    const std::string name = f.at("file");
+    EXPECT_EQ(name.size(), 8u);
+    EXPECT_EQ(name[0], 'Y');
+    const auto folder = dir / "Base_U" / "Set" / "Test";
+    EXPECT_TRUE(std::filesystem::exists(folder / name));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Monitor.dm"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Config.ini"));
+    // A second simulation never takes the first one's name.
+    EXPECT_NE(simulate(key()).at("file"), name);
+}
+
 TEST_F(Simulate, UnansweredTasksEndTheRunOnTime)
 {
     TTestSettings s = runSettings(4);

@@ -4,6 +4,9 @@
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "formats/format_set.h"
+#include "results/result_options.h"
+#include "results/result_recorder.h"
+#include "results/result_sender.h"
 #include "run/manual_clock.h"
 #include "run/run_engine.h"
 
@@ -140,6 +143,10 @@ public:
         p.reseedEachRun = false;
         engine_ = std::make_unique<RunEngine>(p, stage_, clock_, formats_);
         clock_.attach(*engine_);
+        // The files are written as the program writes them; nothing is sent.
+        resultOptions_ = readResultOptions(p.programFolder);
+        resultOptions_.sendToServer = false;
+        engine_->setRecorder(&engineRecorder_);
     }
 
     int open()
@@ -183,6 +190,8 @@ public:
         std::fprintf(out, "shown: %d\n", p.score.gradeShown ? 1 : 0);
         std::fprintf(out, "attempts: %d\n", r.attempts);
         std::fprintf(out, "best: %d\n", r.bestCorrect);
+        const RecordOutcome& recorded = engineRecorder_.lastOutcome();
+        if (recorded.resultFileWritten) std::fprintf(out, "file: %s.rez\n", recorded.resultName.c_str());
     }
 
 private:
@@ -312,6 +321,11 @@ private:
     ManualClock clock_;
     FormatSet formats_;
     std::unique_ptr<RunEngine> engine_;
+    NoResultSender noSending_;
+    ResultRecorder resultRecorder_{noSending_};
+    SilentResultScreen resultScreen_;
+    ResultOptions resultOptions_;
+    EngineResultRecorder engineRecorder_{resultRecorder_, resultScreen_, stage_, resultOptions_};
     std::set<int> hinted_;
     std::set<int> given_; // tasks the script cannot answer
     std::set<int> warned_;

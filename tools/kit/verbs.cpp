@@ -4,6 +4,7 @@
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "kit/answer_key.h"
+#include "kit/export.h"
 #include "kit/simulate.h"
 #include "kit/test_source.h"
 
@@ -25,12 +26,15 @@ const Verb kVerbs[] = {
     {"decompile", decompileVerb, "decompile TEST_FOLDER"},
     {"key", keyVerb, "key TEST_FOLDER"},
     {"simulate", simulateVerb, "simulate PROGRAM_FOLDER SET TEST ANSWERS [--seed N] [--pupil NAME] [--seconds-per-task S]"},
+    {"export", exportVerb, "export PROGRAM_FOLDER [--csv|--json]"},
 };
 
 int usage(std::FILE* err)
 {
     std::fprintf(err, "usage: sot-kit VERB ...\n");
     for (const auto& v : kVerbs) std::fprintf(err, "  sot-kit %s\n", v.usage);
+    // Drawn by the program's own renderer, so only a kit built with the screen libraries has it.
+    std::fprintf(err, "  sot-kit render TEXT WIDTH HEIGHT OUT.png [--slot N] [--bold] [--folder TEST_FOLDER] [--max SIZE]\n");
     return 2;
 }
 

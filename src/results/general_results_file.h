@@ -1,0 +1,73 @@
+// General results files ("REZULT/<name>.Db" in the program folder), which
+// the journal program reads: per control-work or monitoring run one summary
+// record, then the percentage of each task, then the answer record of each
+// task, all 140-byte records, tasks in the order of the test file.
+#pragma once
+#include "core/text.h"
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+struct Program;
+struct ResultOptions;
+
+struct TGeneralResultRecord {
+    static constexpr std::size_t kSize = 140;
+    static constexpr std::size_t kResultName = 0;    // string[4], scrambled
+    static constexpr std::size_t kCode = 5;          // string[10]
+    static constexpr std::size_t kElapsed = 16;
+    static constexpr std::size_t kTime = 20;         // string[8]; 29..31 padding
+    static constexpr std::size_t kMode = 32;
+    static constexpr std::size_t kSorted = 36;
+    static constexpr std::size_t kOne = 37;
+    static constexpr std::size_t kPupilName = 38;    // string[20]
+    static constexpr std::size_t kPupilClass = 59;   // string[4]
+    static constexpr std::size_t kDate = 64;         // string[8]
+    static constexpr std::size_t kTestName = 73;     // string[25]; 99 padding
+    static constexpr std::size_t kSuccess = 100;
+    static constexpr std::size_t kScore = 104;
+    static constexpr std::size_t kTaskCount = 108;
+    static constexpr std::size_t kTaskPercent = 112;
+    static constexpr std::size_t kAnswer = 116;      // string[20]; 137..139 padding
+
+    // The fields as stored (the two scrambled ones still scrambled).
+    Text resultName;
+    Text code;
+    std::int32_t elapsedSeconds = 0;
+    Text time;
+    std::int32_t mode = 0;
+    bool sorted = false;
+    Text pupilName;
+    Text pupilClass;
+    Text date;
+    Text testName;
+    std::int32_t success = 0;
+    std::int32_t score = 0;
+    std::int32_t taskCount = 0;
+
+    // The summary record: offsets 0..111; the rest zero.
+    Text encodeSummary() const;
+    static TGeneralResultRecord decodeSummary(TextView bytes);
+    // The per-task records: only their one field is set.
+    static Text encodeTaskPercent(std::int32_t percent);
+    static Text encodeAnswer(TextView answer);
+    static std::int32_t decodeTaskPercent(TextView bytes);
+    static Text decodeAnswer(TextView bytes);
+};
+
+struct GeneralResultGroup {
+    TGeneralResultRecord summary;
+    std::vector<int> taskPercents; // tasks 1..N
+    std::vector<Text> answers;
+};
+
+// The group of a finished run whose per-task values stand in test-file
+// order; errorPercent is errors x 100 div items counted.
+Text generalResultsGroup(const Program& program, int errorPercent);
+// REZULT / name + ".Db"; empty when no plain name is chosen.
+std::filesystem::path generalResultsPath(const std::filesystem::path& programFolder, const ResultOptions& options);
+bool appendGeneralResults(const Program& program, const std::filesystem::path& path, int errorPercent);
+
+// Groups one after another, each sized by the task count of its summary; a
+// group cut off by the end of the file is left out.
+std::vector<GeneralResultGroup> readGeneralResultGroups(TextView bytes);

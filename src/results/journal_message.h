@@ -1,0 +1,28 @@
+// The message to the journal program: one value per line, every line ended
+// by CR LF, cp1251, tasks in the order of the test file.
+#pragma once
+#include "core/text.h"
+#include <string>
+#include <vector>
+
+struct Program;
+
+enum class SendKind { Resend = 0, EndOfRun = 1 };
+
+// Built from the run as it stands; the per-task values must be in
+// test-file order (as recording and reading a result leave them). An empty
+// class is sent as " -" and becomes " -" in the run as well.
+Text buildJournalMessage(Program& program, SendKind kind);
+
+// What a receiver makes of the bytes of one connection.
+struct ReceivedMessage {
+    bool wellFormed = false;
+    std::string fault;        // in plain words when not well formed
+    std::vector<Text> lines;  // the lines, line ends removed
+    int taskCount = 0;
+};
+
+// Checks the shape: CR LF after every line, the task count in line 14 and
+// 14 + 2N lines in all, a work mode, the flags and the numbers where numbers
+// belong.
+ReceivedMessage checkJournalMessage(const Text& bytes);

@@ -1,0 +1,204 @@
+#include "results/result_recorder.h"
+#include "content/result_name.h"
+#include "core/cp1251.h"
+#include "core/files.h"
+#include "results/general_results_file.h"
+#include "results/interactive_result.h"
+#include "results/journal_message.h"
+#include "results/monitor_file.h"
+#include "results/result_values.h"
+#include "run/program.h"
+
+#include <algorithm>
+
+namespace {
+
+// Far more draws than the 899 names of a letter.
+constexpr int kMaxDraws = 50000;
+
+bool isMode(const Program& p, TWorkMode mode) { return p.settings.mode == mode; }
+bool sendsToJournal(TWorkMode mode) { return mode == TWorkMode::ControlWork || mode == TWorkMode::Monitoring; }
+
+int totalItems(const Program& p)
+{
+    int sum = 0;
+    for (int t = 1; t <= p.taskCount(); ++t) sum += std::max(p.task(t).items, 0);
+    return sum;
+}
+
+// Keeps the letter and draws new digits, each shown before it is tried;
+// false when the letter has no free name left.
+bool makeNameFree(Program& p, ResultScreen& screen)
+{
+    std::string& name = p.run.resultName;
+    if (name.empty()) name = drawResultName(resultLetter(p.settings.mode, p.runLetter, p.random), p.random);
+    for (int draw = 0; draw < kMaxDraws; ++draw) {
+        if (files::nameIsFree(p.sets.testFolder, name)) return true;
+        name = drawResultName(name[0], p.random);
+        screen.stampCandidateName(name);
+    }
+    return false;
+}
+
+void failed(MessagePort& messages, const char* what) { messages.showMessage(cpText(what)); }
+
+// The pupil's name and class as the journal keeps them.
+void tidyPupil(TRunState& run)
+{
+    if (run.pupilClass.empty()) run.pupilClass = " -";
+    if (!run.pupilName.empty() && run.pupilName.back() == ' ') run.pupilName.pop_back();
+}
+
+void queueMessage(Program& p, RecordOutcome& out)
+{
+    const Text message = buildJournalMessage(p, SendKind::EndOfRun);
+    out.messageQueued = true;
+    if (!Outbox(outboxFolder(p.programFolder)).put(message)) out.unkeptMessage = message;
+}
+
+} // namespace
+
+void arrangeByTaskNumber(Program& p)
+{
+    TaskOrder map = p.order;
+    const int n = p.taskCount();
+    for (int i = 1; i < n; ++i)
+        for (int j = i + 1; j <= n; ++j)
+            if (map[static_cast<std::size_t>(j)] < map[static_cast<std::size_t>(i)]) {
+                std::swap(map[static_cast<std::size_t>(i)], map[static_cast<std::size_t>(j)]);
+                std::swap(p.task(i), p.task(j));
+                std::swap(p.outcome(i), p.outcome(j));
+            }
+}
+
+std::filesystem::path outboxFolder(const std::filesystem::path& programFolder)
+{
+    return programFolder / "REZULT" / "outbox";
+}
+
+JournalEndpoint journalEndpoint(const Program& p, const ResultOptions& options)
+{
+    return {options.journalHost(), p.installation.journalPort};
+}
+
+void prepareRecording(Program& p, ResultScreen& screen)
+{
+    TRunState& run = p.run;
+    run.iconArmed = false;
+    screen.stopIconSpin();
+    if (run.completedCount < run.position) run.completedCount = run.position - 1;
+    if (isMode(p, TWorkMode::Credit)) {
+        run.bestCorrect = std::max(run.bestCorrect, run.itemsCounted - run.errorTotal);
+        screen.showCompletedFlower(p.taskCount(), run.completedCount);
+    }
+    screen.drawModeIcon(p.settings.mode);
+    if (isMode(p, TWorkMode::Hint) || isMode(p, TWorkMode::Training) || isMode(p, TWorkMode::ControlWork))
+        screen.showProgress(run.itemsCounted, run.errorTotal,
+                            progressText(run.itemsCounted, run.errorTotal, p.settings.showPercent));
+    if (!isMode(p, TWorkMode::Credit)) run.bestCorrect = 1;
+    p.score = scoreRun(runCounts(p), scoreRules(p));
+    screen.playSound(p.score.sound);
+}
+
+RecordOutcome writeRecording(Program& p, ResultScreen& screen, MessagePort& messages, const ResultOptions& options,
+                             const LocalTime& now)
+{
+    TRunState& run = p.run;
+    const TWorkMode mode = p.settings.mode;
+    RecordOutcome out;
+    if (mode == TWorkMode::Credit) screen.stampResultName(run.resultName, run.sorted);
+    const bool nameFree = makeNameFree(p, screen);
+    if (mode == TWorkMode::Credit) screen.showBest(creditText(run.bestCorrect, totalItems(p), p.settings.showPercent));
+    out.score = p.score;
+    out.resultName = run.resultName;
+    run.reviewing = true;
+    screen.showFinalState();
+    run.savedDate = savedDateText(now);
+    run.savedTime = savedTimeText(now);
+    run.resultMode = mode;
+    run.savedCompleted = run.completedCount;
+
+    out.resultFileWritten = nameFree && writeResultFile(p);
+    if (!out.resultFileWritten) failed(messages, "Помилка запису результату");
+    arrangeByTaskNumber(p);
+
+    bool goOn = true;
+    if (keepsTaskBlocks(static_cast<int>(mode))) {
+        out.monitoringWritten = appendMonitoringGroup(p);
+        if (!out.monitoringWritten) {
+            failed(messages, "Помилка запису файлу Monitor.dm");
+            goOn = false;
+        }
+    }
+    if (goOn && !run.pupilName.empty()) {
+        tidyPupil(run);
+        if (sendsToJournal(mode) && !run.pupilName.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(p.programFolder / "REZULT", ec);
+            const auto path = generalResultsPath(p.programFolder, options);
+            if (!path.empty()) {
+                out.generalWritten = appendGeneralResults(p, path, errorPercent(run.itemsCounted, run.errorTotal));
+                if (!out.generalWritten) {
+                    messages.showMessage(cpText("Помилка запису файлу ") + options.generalFileName + ".Db");
+                    goOn = false;
+                }
+            }
+        }
+    }
+    if (goOn && sendsToJournal(mode) && !run.pupilName.empty() && options.sendToServer) queueMessage(p, out);
+
+    p.sets.testFolder.clear();
+    return out;
+}
+
+RecordOutcome recordFinishedRun(Program& p, ResultScreen& screen, MessagePort& messages,
+                                const ResultOptions& options, const LocalTime& now)
+{
+    prepareRecording(p, screen);
+    return writeRecording(p, screen, messages, options, now);
+}
+
+RecordOutcome ResultRecorder::recordRun(Program& p, ResultScreen& screen, MessagePort& messages,
+                                        const ResultOptions& options, const LocalTime& now)
+{
+    prepareRecording(p, screen);
+    return recordWritten(p, screen, messages, options, now);
+}
+
+RecordOutcome ResultRecorder::recordWritten(Program& p, ResultScreen& screen, MessagePort& messages,
+                                            const ResultOptions& options, const LocalTime& now)
+{
+    RecordOutcome out = writeRecording(p, screen, messages, options, now);
+    runQueued_ = out.messageQueued;
+    unkept_ = out.unkeptMessage;
+    return out;
+}
+
+void EngineResultRecorder::recordRun(Program& program)
+{
+    last_ = recorder_.recordWritten(program, screen_, messages_, options_, clock_());
+}
+
+void EngineResultRecorder::resultShown(Program& program) { recorder_.sendRun(program, options_); }
+
+void ResultRecorder::sendRun(Program& p, const ResultOptions& options)
+{
+    if (!runQueued_) return;
+    runQueued_ = false;
+    const Text unkept = std::move(unkept_);
+    unkept_.clear();
+    delivery_.deliver(Outbox(outboxFolder(p.programFolder)), journalEndpoint(p, options),
+                      unkept.empty() ? nullptr : &unkept);
+}
+
+bool ResultRecorder::resend(Program& p, const ResultOptions& options)
+{
+    const TWorkMode mode = p.run.resultMode;
+    const bool kept = mode == TWorkMode::Training || sendsToJournal(mode);
+    if (!kept || p.run.pupilName.empty() || !options.sendToServer) return false;
+    const Text message = buildJournalMessage(p, SendKind::Resend);
+    const Outbox outbox(outboxFolder(p.programFolder));
+    const bool stored = outbox.put(message);
+    delivery_.deliver(outbox, journalEndpoint(p, options), stored ? nullptr : &message);
+    return true;
+}

@@ -1,0 +1,209 @@
+// The journal messages over real sockets on 127.0.0.1: the sender against a
+// local server, and whole recorded runs against sot-journal.
+#include "platform/tcp_result_sender.h"
+#include "results/outbox.h"
+#include "results/result_recorder.h"
+#include "run/program.h"
+#include "support/temp_folder.h"
+
+#include "core/cp1251.h"
+#include "core/files.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// A loopback port nobody listens on (taken and given back at once).
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// sot-journal beside this test program, listening on 127.0.0.1 only.
+class Journal {
+public:
+    Journal(quint16 port, const std::filesystem::path& out)
+    {
+        const QString program = QCoreApplication::applicationDirPath() + "/sot-journal";
+        process_.start(program, {"--port", QString::number(port), "--listen", "127.0.0.1", "--out",
+                                 QString::fromStdString(out.string())});
+        started_ = process_.waitForStarted(5000) &&
+                   waitUntil([this] { return process_.canReadLine() || process_.state() != QProcess::Running; }) &&
+                   process_.readLine().startsWith("listening on");
+    }
+    ~Journal()
+    {
+        process_.terminate();
+        if (!process_.waitForFinished(3000)) process_.kill();
+        process_.waitForFinished(3000);
+    }
+    bool started() const { return started_; }
+    QString errors() { return QString::fromUtf8(process_.readAllStandardError()); }
+
+private:
+    QProcess process_;
+    bool started_ = false;
+};
+
+std::vector<std::string> filesIn(const std::filesystem::path& folder) { return files::regularFiles(folder); }
+
+class JournalOverTcp : public TempFolder {
+protected:
+    void SetUp() override
+    {
+        TempFolder::SetUp();
+        options.sendToServer = true;
+        options.address = {"127", "0", "0", "1"};
+    }
+    // A finished control-work run of one task, as the engine leaves it.
+    std::unique_ptr<Program> finishedRun(const std::string& name, quint16 port)
+    {
+        auto p = std::make_unique<Program>();
+        p->programFolder = dir;
+        p->installation.journalPort = port;
+        p->sets.testName = "Тест";
+        p->sets.testFolder = dir / "Base_U" / "Набір" / "Тест";
+        std::filesystem::create_directories(p->sets.testFolder);
+        p->test.taskCount = 1;
+        p->test.tasks[1].count = 2;
+        p->test.tasks[1].items = 1;
+        p->order[1] = 1;
+        p->settings.mode = TWorkMode::ControlWork;
+        p->outcomes[1].done = true;
+        p->outcomes[1].answerRecord = "A";
+        p->run = TRunState{};
+        p->run.resultName = name;
+        p->run.pupilName = cpText("Коваль О.");
+        p->run.itemsCounted = 1;
+        p->run.position = 2;
+        p->run.completedCount = 1;
+        p->run.endReached = true;
+        p->run.iconArmed = true;
+        return p;
+    }
+    void click(ResultRecorder& recorder, Program& p)
+    {
+        RecordedMessages messages;
+        SilentResultScreen screen;
+        const RecordOutcome out = recorder.recordRun(p, screen, messages, options, currentLocalTime());
+        EXPECT_TRUE(out.resultFileWritten);
+        EXPECT_TRUE(out.messageQueued);
+        recorder.sendRun(p, options);
+        EXPECT_TRUE(waitUntil([&] { return !recorder.sending(); }));
+    }
+    std::vector<std::filesystem::path> waiting() const { return Outbox(outboxFolder(dir)).waiting(); }
+
+    ResultOptions options;
+};
+
+TEST_F(JournalOverTcp, SenderWritesTheWholeMessageAndClosesCleanly)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QByteArray received;
+    bool closed = false;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* s = server.nextPendingConnection();
+        QObject::connect(s, &QTcpSocket::readyRead, [&, s] { received += s->readAll(); });
+        QObject::connect(s, &QTcpSocket::disconnected, [&, s] {
+            received += s->readAll();
+            closed = true;
+        });
+    });
+    TcpResultSender sender;
+    const Text message = Text(3000, 'x') + "\r\n";
+    int calls = 0;
+    bool delivered = false;
+    sender.send({"127.0.0.1", server.serverPort()}, message, [&](bool ok) {
+        ++calls;
+        delivered = ok;
+    });
+    ASSERT_TRUE(waitUntil([&] { return calls > 0 && closed; }));
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(delivered);
+    EXPECT_EQ(received.toStdString(), message);
+}
+
+TEST_F(JournalOverTcp, SenderReportsARefusedConnection)
+{
+    TcpResultSender sender;
+    int calls = 0;
+    bool delivered = true;
+    sender.send({"127.0.0.1", freePort()}, "x\r\n", [&](bool ok) {
+        ++calls;
+        delivered = ok;
+    });
+    ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
+    EXPECT_FALSE(delivered);
+    QThread::msleep(50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(JournalOverTcp, OneRunDeliversExactlyOneMessage)
+{
+    const quint16 port = freePort();
+    Journal journal(port, dir / "journal");
+    ASSERT_TRUE(journal.started());
+    TcpResultSender sender;
+    ResultRecorder recorder(sender);
+    auto p = finishedRun("a123", port);
+    click(recorder, *p);
+    EXPECT_TRUE(waiting().empty());
+    ASSERT_TRUE(waitUntil([&] { return filesIn(dir / "journal" / "messages").size() == 1; }));
+    recorder.sendRun(*p, options); // a second call after the animation sends nothing more
+    QThread::msleep(300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(filesIn(dir / "journal" / "messages"), std::vector<std::string>{"000001-a123.txt"});
+    const Text stored = files::read(dir / "journal" / "messages" / "000001-a123.txt").value();
+    EXPECT_EQ(stored.substr(0, 10), "a123\r\nS00\r");
+    EXPECT_FALSE(std::filesystem::exists(dir / "journal" / "malformed"));
+    EXPECT_TRUE(journal.errors().isEmpty());
+}
+
+TEST_F(JournalOverTcp, WithNobodyListeningTheMessageWaitsAndGoesWithTheNextRun)
+{
+    const quint16 port = freePort();
+    TcpResultSender sender;
+    ResultRecorder recorder(sender);
+    auto first = finishedRun("a123", port);
+    click(recorder, *first);
+    ASSERT_EQ(waiting().size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(dir / "Base_U" / "Набір" / "Тест" / "a123.rez"));
+
+    Journal journal(port, dir / "journal");
+    ASSERT_TRUE(journal.started());
+    auto second = finishedRun("b456", port);
+    click(recorder, *second);
+    EXPECT_TRUE(waiting().empty());
+    ASSERT_TRUE(waitUntil([&] { return filesIn(dir / "journal" / "messages").size() >= 2; }));
+    QThread::msleep(300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(filesIn(dir / "journal" / "messages"),
+              (std::vector<std::string>{"000001-a123.txt", "000002-b456.txt"}));
+    const Text csv = files::read(dir / "journal" / "journal.csv").value();
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3); // the heading and one row per run
+}
+
+} // namespace
