@@ -6,6 +6,7 @@
 #include "presentation/clock_picture.h"
 #include "presentation/flower_diagram.h"
 #include "presentation/main_screen_look.h"
+#include "ratio_report.h"
 
 #include <QGuiApplication>
 
@@ -13,10 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
-#include <map>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -105,33 +103,6 @@ BENCHMARK(BM_CopyComposedDiagram)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickClock)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CopyClockPicture)->Unit(benchmark::kMicrosecond);
 
-// Prints, after the usual table, each figure as a ratio to its reference.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) nanoseconds_[run.benchmark_name()] = run.GetAdjustedRealTime() * 1000;
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const std::pair<const char*, const char*> pairs[] = {{"BM_ComposeDiagram", "BM_CopyFlowerLayer"},
-                                                             {"BM_RevealFrame", "BM_CopyComposedDiagram"},
-                                                             {"BM_TickClock", "BM_CopyClockPicture"}};
-        for (const auto& [measured, reference] : pairs) {
-            const auto m = nanoseconds_.find(measured), r = nanoseconds_.find(reference);
-            if (m == nanoseconds_.end() || r == nanoseconds_.end() || r->second <= 0) continue;
-            std::cout << measured << ": " << m->second / 1e6 << " ms, " << m->second / r->second << " x "
-                      << reference << "\n";
-        }
-    }
-
-private:
-    std::map<std::string, double> nanoseconds_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -139,7 +110,9 @@ int main(int argc, char** argv)
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter({{"BM_ComposeDiagram", "BM_CopyFlowerLayer"},
+                            {"BM_RevealFrame", "BM_CopyComposedDiagram"},
+                            {"BM_TickClock", "BM_CopyClockPicture"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
