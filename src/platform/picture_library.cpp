@@ -111,6 +111,23 @@ void perPixel(QImage& image, const QRect& r, F f)
     }
 }
 
+// A vertical gradient with soft seamless noise over it (none for 0).
+void ground(QImage& image, const QRect& r, QRgb top, QRgb bottom, std::uint32_t seed, double noise)
+{
+    Dice dice(seed);
+    const PeriodicNoise waves(dice, 8, 3, noise, r.width(), r.height());
+    perPixel(image, r, [&](int x, int y) {
+        const QRgb base = mix(top, bottom, y / double(r.height()));
+        return noise == 0 ? base : shade(base, waves.at(x, y));
+    });
+}
+
+QPointF somewhereIn(Dice& dice, const QRect& r)
+{
+    const double x = r.left() + dice.unit() * r.width();
+    return {x, r.top() + dice.unit() * r.height()};
+}
+
 QPainter& prepared(QPainter& p)
 {
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -255,7 +272,7 @@ void exitArt(QPainter& p, const QRect& cut)
 void parchment(QImage& image, const QRect& r)
 {
     Dice dice(11);
-    const PeriodicNoise noise(dice, 14, 4, 26.0, r.width(), r.height());
+    const PeriodicNoise noise(dice, 14, 4, 17.0, r.width(), r.height());
     std::vector<double> grain(static_cast<std::size_t>(r.width() * r.height()));
     for (auto& g : grain) g = dice.unit() - 0.5;
     perPixel(image, r, [&](int x, int y) {
@@ -266,7 +283,7 @@ void parchment(QImage& image, const QRect& r)
             return grain[static_cast<std::size_t>(y * r.width() + xx)];
         };
         const double fibre = (at(-2) + 2 * at(-1) + 3 * at(0) + 2 * at(1) + at(2)) / 9.0;
-        const double v = blotch + fibre * 22.0;
+        const double v = blotch + fibre * 16.0;
         return qRgb(clampByte(238 + v), clampByte(222 + v * 0.95), clampByte(178 + v * 0.8));
     });
 }
@@ -379,22 +396,14 @@ void aboutArt(QPainter& p, const QRect& r)
 }
 
 // Spring: a soft pink-to-green ground with scattered apple blossoms.
-void springGround(QImage& image, const QRect& r)
-{
-    Dice dice(37);
-    const PeriodicNoise noise(dice, 8, 3, 14.0, r.width(), r.height());
-    perPixel(image, r, [&](int x, int y) {
-        const double t = y / double(r.height());
-        return shade(mix(qRgb(255, 214, 228), qRgb(214, 246, 196), t), noise.at(x, y));
-    });
-}
+void springGround(QImage& image, const QRect& r) { ground(image, r, qRgb(255, 214, 228), qRgb(214, 246, 196), 37, 14.0); }
 
 void springBlossoms(QPainter& p, const QRect& r)
 {
     Dice dice(41);
     p.setClipRect(r);
     for (int i = 0; i < 26; ++i) {
-        const QPointF at(r.left() + dice.unit() * r.width(), r.top() + dice.unit() * r.height());
+        const QPointF at = somewhereIn(dice, r);
         const double size = 5 + dice.unit() * 7;
         const QColor petal = i % 3 == 0 ? QColor(255, 255, 255, 200) : QColor(255, 180, 205, 200);
         blossom(p, at, size, petal, QColor(250, 220, 90, 220));
@@ -575,7 +584,7 @@ void roses(QPainter& p, const QRect& r)
     p.setClipRect(r);
     Dice dice(67);
     for (int i = 0; i < 14; ++i) {
-        const QPointF at(r.left() + dice.unit() * r.width(), r.top() + dice.unit() * r.height());
+        const QPointF at = somewhereIn(dice, r);
         const double size = 7 + dice.unit() * 8;
         QRadialGradient rose(at, size);
         rose.setColorAt(0, QColor(255, 140, 180, 200));
@@ -590,10 +599,7 @@ void roses(QPainter& p, const QRect& r)
     p.setClipping(false);
 }
 
-void firGround(QImage& image, const QRect& r)
-{
-    perPixel(image, r, [&](int, int y) { return mix(qRgb(236, 248, 232), qRgb(196, 228, 196), y / double(r.height())); });
-}
+void firGround(QImage& image, const QRect& r) { ground(image, r, qRgb(236, 248, 232), qRgb(196, 228, 196), 0, 0); }
 
 void firTwigs(QPainter& p, const QRect& r)
 {
@@ -601,7 +607,7 @@ void firTwigs(QPainter& p, const QRect& r)
     Dice dice(71);
     // Fir twigs: a stem with paired needles.
     for (int i = 0; i < 9; ++i) {
-        const QPointF at(r.left() + dice.unit() * r.width(), r.top() + dice.unit() * r.height());
+        const QPointF at = somewhereIn(dice, r);
         const double angle = dice.unit() * 2 * kPi;
         const QPointF dir(std::cos(angle), std::sin(angle));
         const QPointF normal(-dir.y(), dir.x());
@@ -618,23 +624,20 @@ void firTwigs(QPainter& p, const QRect& r)
     p.setClipping(false);
 }
 
-void rainGround(QImage& image, const QRect& r)
-{
-    perPixel(image, r, [&](int, int y) { return mix(qRgb(226, 232, 236), qRgb(196, 206, 204), y / double(r.height())); });
-}
+void rainGround(QImage& image, const QRect& r) { ground(image, r, qRgb(226, 232, 236), qRgb(196, 206, 204), 0, 0); }
 
 void rainDrops(QPainter& p, const QRect& r)
 {
     p.setClipRect(r);
     Dice dice(79);
     for (int i = 0; i < 70; ++i) {
-        const QPointF at(r.left() + dice.unit() * r.width(), r.top() + dice.unit() * r.height());
+        const QPointF at = somewhereIn(dice, r);
         const double len = 6 + dice.unit() * 10;
         p.setPen(QPen(QColor(120, 140, 160, 120), 1.2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(at, at + QPointF(-len * 0.25, len));
     }
     for (int i = 0; i < 6; ++i) {
-        const QPointF at(r.left() + dice.unit() * r.width(), r.top() + dice.unit() * r.height());
+        const QPointF at = somewhereIn(dice, r);
         p.setPen(QPen(QColor(130, 150, 170, 110), 1));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(at, 7.0, 2.5);
@@ -675,7 +678,7 @@ void pumpkinPatch(QPainter& p, const QRect& r)
     p.setClipRect(r);
     // A pumpkin cut by an edge of the tile goes on at the opposite edge.
     for (int i = 0; i < 11; ++i) {
-        const QPointF at(r.left() + dice.unit() * r.width(), r.top() + dice.unit() * r.height());
+        const QPointF at = somewhereIn(dice, r);
         const double size = 16 + dice.unit() * 14;
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy) pumpkin(p, at + QPointF(dx * r.width(), dy * r.height()), size);
@@ -684,7 +687,7 @@ void pumpkinPatch(QPainter& p, const QRect& r)
     p.setPen(QPen(QColor(140, 150, 60, 120), 1.3));
     p.setBrush(Qt::NoBrush);
     for (int i = 0; i < 10; ++i) {
-        const QPointF at(r.left() + dice.unit() * r.width(), r.top() + dice.unit() * r.height());
+        const QPointF at = somewhereIn(dice, r);
         QPainterPath curl;
         curl.moveTo(at);
         for (int k = 1; k <= 24; ++k) {

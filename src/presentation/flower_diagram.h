@@ -2,7 +2,9 @@
 // the petals, the progress disc, the texts and the mode icon; its
 // composition over the theme face inside the window's frame; and the
 // end-of-run animations (the spinning icon, the growing grade) drawn on the
-// composed picture. A repaint of the window only copies picture().
+// composed picture. Drawing on the layer leaves picture() as it was until
+// ComposeDiagram (ShowTaskNumber and ShowFinalResult compose by themselves),
+// so several changes cost one composition. A repaint only copies picture().
 #pragma once
 #include "content/test_settings.h"
 #include "core/text.h"
@@ -23,7 +25,7 @@ struct FinalResult {
     int gradingSystem = 12;
     int grade = 0;
     bool gradeShown = false; // else the check mark
-    int attempt = 0;         // credit: the attempt count
+    int attempt = 0;         // credit: the attempt count of the run
 };
 
 class FlowerDiagram {

@@ -1,6 +1,7 @@
 #include "presentation/raster_toolkit.h"
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -92,13 +93,9 @@ int reduceRowSse2(const std::uint32_t* r0, const std::uint32_t* r1, const std::u
 }
 #endif
 
-} // namespace
-
-void reduce3x3(ConstRows source, Rows out)
+void reduceRows(ConstRows source, Rows out, int outWidth, int fromRow, int toRow)
 {
-    const int outWidth = std::min(out.width, source.width / 3);
-    const int outHeight = std::min(out.height, source.height / 3);
-    for (int y = 0; y < outHeight; ++y) {
+    for (int y = fromRow; y < toRow; ++y) {
         const std::uint32_t* r0 = source.row(3 * y);
         const std::uint32_t* r1 = source.row(3 * y + 1);
         const std::uint32_t* r2 = source.row(3 * y + 2);
@@ -109,6 +106,35 @@ void reduce3x3(ConstRows source, Rows out)
 #endif
         reduceRowScalar(r0, r1, r2, o, done, outWidth);
     }
+}
+
+// A screen-sized reduction is bound by memory, which one core cannot keep
+// busy: bands of rows go to a few short-lived threads. Small pictures (the
+// title, the diagram) are reduced on the calling thread.
+constexpr int kRowsPerBand = 128;
+constexpr int kMostBands = 8;
+
+} // namespace
+
+void reduce3x3(ConstRows source, Rows out, int bands)
+{
+    const int outWidth = std::min(out.width, source.width / 3);
+    const int outHeight = std::min(out.height, source.height / 3);
+    bands = std::clamp(std::min(bands, outHeight / kRowsPerBand), 1, kMostBands);
+    if (bands == 1) {
+        reduceRows(source, out, outWidth, 0, outHeight);
+        return;
+    }
+    std::vector<std::thread> workers;
+    const auto band = [&](int b) { return outHeight * b / bands; };
+    for (int b = 1; b < bands; ++b) workers.emplace_back(reduceRows, source, out, outWidth, band(b), band(b + 1));
+    reduceRows(source, out, outWidth, 0, band(1));
+    for (auto& w : workers) w.join();
+}
+
+void reduce3x3(ConstRows source, Rows out)
+{
+    reduce3x3(source, out, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 QImage reduce3x3(const QImage& source)
@@ -153,13 +179,32 @@ public:
 private:
     bool open(std::uint32_t px) const { return (px >> 24) != 0 && (px & kColour) != border_; }
 
+    // The first pixel from x on that is not open, or the row's width.
+    int endOfRun(const std::uint32_t* row, int x) const
+    {
+#if defined(__SSE2__)
+        const __m128i colour = _mm_set1_epi32(static_cast<int>(kColour));
+        const __m128i border = _mm_set1_epi32(static_cast<int>(border_));
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 4 <= p_.width; x += 4) {
+            const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const __m128i onBorder = _mm_cmpeq_epi32(_mm_and_si128(px, colour), border);
+            const __m128i filled = _mm_cmpeq_epi32(_mm_andnot_si128(colour, px), zero);
+            const int closed = _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(onBorder, filled)));
+            if (closed != 0) return x + __builtin_ctz(static_cast<unsigned>(closed));
+        }
+#endif
+        while (x < p_.width && open(row[x])) ++x;
+        return x;
+    }
+
     // Fills the run of open pixels through x on row y and widens it to both sides.
     void fillRun(int y, int* left, int* right)
     {
         std::uint32_t* row = p_.row(y);
-        int l = *left, r = *right;
+        int l = *left;
         while (l > 0 && open(row[l - 1])) --l;
-        while (r + 1 < p_.width && open(row[r + 1])) ++r;
+        const int r = endOfRun(row, *right + 1) - 1;
         std::fill(row + l, row + r + 1, fill_);
         *left = l;
         *right = r;
@@ -194,12 +239,13 @@ private:
         }
     }
 
+    // Every pixel of a picture of the program is opaque, so the filled ones
+    // get their alpha back by setting it on the whole rows.
     void restoreAlpha()
     {
         for (int y = top_; y <= bottom_; ++y) {
             std::uint32_t* row = p_.row(y);
-            for (int x = 0; x < p_.width; ++x)
-                if ((row[x] >> 24) == 0) row[x] |= 0xFF000000u;
+            for (int x = 0; x < p_.width; ++x) row[x] |= 0xFF000000u;
         }
     }
 

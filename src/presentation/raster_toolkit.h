@@ -40,10 +40,13 @@ ConstRows rowsOf(const QImage& image);
 // of the source; its rows must be that large.
 void reduce3x3(ConstRows source, Rows out);
 QImage reduce3x3(const QImage& source);
+// The same in at most that many bands of rows at once (large pictures only).
+void reduce3x3(ConstRows source, Rows out, int bands);
 
 // Fills, from (x, y), every pixel reachable through the four neighbours
 // without crossing a pixel of the border colour (colours compared as RGB).
-// Nothing happens when the start lies outside or on the border.
+// Nothing happens when the start lies outside or on the border. The picture
+// must be opaque (Format_RGB32), as all pictures of the program are.
 void floodFill(Rows picture, int x, int y, QRgb border, QRgb fill);
 void floodFill(QImage& picture, int x, int y, QRgb border, QRgb fill);
 

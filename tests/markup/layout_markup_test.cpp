@@ -46,12 +46,19 @@ std::vector<L> linesOf(const DisplayList& dl)
     return out;
 }
 
-DisplayList layout(const Text& text, int width = 845, int height = 346, int maxSize = 64, bool bold = false)
+// The text must outlive the request, which only views it.
+LayoutRequest requestFor(const Text& text, int width = 845, int height = 346)
 {
     LayoutRequest r;
     r.text = text;
     r.width = width;
     r.height = height;
+    return r;
+}
+
+DisplayList layout(const Text& text, int width = 845, int height = 346, int maxSize = 64, bool bold = false)
+{
+    LayoutRequest r = requestFor(text, width, height);
     r.maximumSize = maxSize;
     r.bold = bold;
     return LayoutMarkup(r);
@@ -186,11 +193,8 @@ TEST(LayoutMarkup, WrappedLinesOfAFillInTextLieWiderApart)
 
 TEST(LayoutMarkup, FillInMarkersReserveBlanksAndRecordTheirCells)
 {
-    LayoutRequest r;
     const Text text = cpText("a‹b‹c");
-    r.text = text;
-    r.width = 845;
-    r.height = 346;
+    LayoutRequest r = requestFor(text);
     r.fillInLengths = {3, 1};
     const DisplayList dl = LayoutMarkup(r);
     EXPECT_EQ(dl.usedFillIns, 2);
@@ -208,10 +212,7 @@ TEST(LayoutMarkup, MarkersBeyondTheTenthGetNoBox)
 {
     Text text;
     for (int i = 0; i < 12; ++i) text += cpText("‹");
-    LayoutRequest r;
-    r.text = text;
-    r.width = 845;
-    r.height = 346;
+    LayoutRequest r = requestFor(text);
     r.fillInLengths.fill(1);
     const DisplayList dl = LayoutMarkup(r);
     EXPECT_EQ(dl.usedFillIns, 10);
@@ -331,11 +332,8 @@ TEST(LayoutMarkup, AMarkAfterAConsumedCharacterIsStillMarkUp)
 
 TEST(LayoutMarkup, GlyphOffsetMovesGlyphsOnly)
 {
-    LayoutRequest r;
     const Text text = cpText("{1\\2}");
-    r.text = text;
-    r.width = 845;
-    r.height = 346;
+    LayoutRequest r = requestFor(text);
     const DisplayList dark = LayoutMarkup(r);
     r.glyphOffset = -4;
     const DisplayList light = LayoutMarkup(r);
@@ -350,11 +348,8 @@ TEST(LayoutMarkup, GlyphOffsetMovesGlyphsOnly)
 
 TEST(LayoutMarkup, MeasuringGivesTheCellAndNoPrimitives)
 {
-    LayoutRequest r;
     const Text text = cpText("{a+b\\2} і #3x#");
-    r.text = text;
-    r.width = 300;
-    r.height = 120;
+    LayoutRequest r = requestFor(text, 300, 120);
     const int drawn = LayoutMarkup(r).cell;
     r.draw = false;
     const DisplayList measured = LayoutMarkup(r);

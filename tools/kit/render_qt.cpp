@@ -114,16 +114,14 @@ int renderVerb(const Args& args, std::FILE* out, std::FILE* err)
         picture = textSlots.RenderTitle(o.text, o.folder, o.width, o.height);
         cell = textSlots.lastLayout().cell;
     } else {
-        RenderRequest r;
-        r.text = o.text;
-        r.folder = o.folder;
-        r.width = o.width;
-        r.height = o.height;
-        r.slot = o.slot;
-        r.bold = o.bold;
-        r.colour = QColor(8, 8, 8); // the default text colour
-        r.maximumSize = o.maximum.value_or(64);
-        cell = textSlots.RenderSlot(r);
+        cell = textSlots.RenderSlot({.text = o.text,
+                                     .folder = o.folder,
+                                     .width = o.width,
+                                     .height = o.height,
+                                     .slot = o.slot,
+                                     .bold = o.bold,
+                                     .colour = QColor(8, 8, 8), // the default text colour
+                                     .maximumSize = o.maximum.value_or(64)});
         picture = textSlots.image(o.slot);
     }
     if (!picture.save(QString::fromStdString(o.out), "PNG")) {

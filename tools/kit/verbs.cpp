@@ -33,6 +33,8 @@ int usage(std::FILE* err)
 {
     std::fprintf(err, "usage: sot-kit VERB ...\n");
     for (const auto& v : kVerbs) std::fprintf(err, "  sot-kit %s\n", v.usage);
+    // Drawn by the program's own renderer, so only a kit built with the screen libraries has it.
+    std::fprintf(err, "  sot-kit render TEXT WIDTH HEIGHT OUT.png [--slot N] [--bold] [--folder TEST_FOLDER] [--max SIZE]\n");
     return 2;
 }
 

@@ -1,0 +1,119 @@
+#include "main_screen_fixture.h"
+
+#include "core/cp1251.h"
+#include "presentation/raster_toolkit.h"
+#include "presentation/start_card.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SetTitleFile : public TempFolder {};
+
+TEST_F(SetTitleFile, LinesOfUserTxtInCp1251)
+{
+    write("user.txt", cpText("ФІЗИКА\r\nзадачі для 9 класу\r\nЛьвівська область\r\nГімназія № 3\r\n"));
+    const SetTitle t = readSetTitle(dir);
+    EXPECT_EQ(t.subject, cpText("ФІЗИКА"));
+    EXPECT_EQ(t.subtitle, cpText("задачі для 9 класу"));
+    EXPECT_EQ(t.institution[0], cpText("Львівська область"));
+    EXPECT_EQ(t.institution[1], cpText("Гімназія № 3"));
+    EXPECT_TRUE(t.institution[2].empty());
+}
+
+TEST_F(SetTitleFile, MissingFileOrLinesKeepTheBuiltInTexts)
+{
+    SetTitle t = readSetTitle(dir);
+    EXPECT_EQ(t.subject, cpText("УКРАЇНСЬКА МОВА"));
+    EXPECT_EQ(t.subtitle, cpText("контрольні роботи 5 - 11 клас"));
+    write("User.TXT", cpText("ХІМІЯ"));
+    t = readSetTitle(dir);
+    EXPECT_EQ(t.subject, cpText("ХІМІЯ"));
+    EXPECT_EQ(t.subtitle, cpText("контрольні роботи 5 - 11 клас"));
+}
+
+TEST(StartCardDate, MonthInTheGenitive)
+{
+    const std::pair<CardDate, const char*> cases[] = {{{1, 1, 2024}, "1 січня 2024 р."},
+                                                      {{20, 2, 2016}, "20 лютого 2016 р."},
+                                                      {{11, 11, 2025}, "11 листопада 2025 р."},
+                                                      {{31, 12, 1999}, "31 грудня 1999 р."}};
+    for (const auto& [date, line] : cases) EXPECT_EQ(startCardDateLine(date), QString::fromUtf8(line));
+}
+
+class Cards : public ::testing::Test {
+protected:
+    MainScreenLook look = defaultLookAt(1024, 768);
+    CardPictures cards{look, testFonts()};
+    const CardDate date{20, 2, 2016};
+};
+
+TEST_F(Cards, PlaceAndSize)
+{
+    EXPECT_EQ(cards.position(), QPoint(32, 128));
+    EXPECT_EQ(cards.startCardSize(), QSize(493 - 64, 698 - 192));
+    EXPECT_EQ(cards.registrationCardSize(), QSize(493 - 64, 698 - 282));
+    const QImage card = cards.BuildStartCard(SetTitle{}, date);
+    EXPECT_EQ(card.size(), cards.startCardSize());
+}
+
+TEST_F(Cards, TextureShowsInsideTheFrameAndTheBackgroundOutside)
+{
+    const QImage card = cards.BuildStartCard(SetTitle{}, date);
+    const QImage texture = raster::reduce3x3(tiled(look.cardTexture, card.size() * 3));
+    // Left of the centred texts, a third down the card: nothing but the face.
+    const QPoint inside(card.width() / 10, card.height() / 3);
+    EXPECT_EQ(rgbAt(card, inside.x(), inside.y()), rgbAt(texture, inside.x(), inside.y()));
+    const QImage under = cards.pieceUnder(card.size());
+    EXPECT_EQ(rgbAt(card, 2, card.height() / 2), rgbAt(under, 2, card.height() / 2));
+}
+
+TEST_F(Cards, BlinkFramesDifferOnlyInTheDashes)
+{
+    const QImage one = cards.BuildStartCard(SetTitle{}, date, 1), two = cards.BuildStartCard(SetTitle{}, date, 2);
+    const int h = one.height(), dashes = 14 * h / 25;
+    EXPECT_GT(differingPixels(one, two, QRect(0, dashes - 2, one.width(), 5)), 0);
+    EXPECT_EQ(differingPixels(one, two, QRect(0, 0, one.width(), dashes - 3)), 0);
+    EXPECT_EQ(differingPixels(one, two, QRect(0, dashes + 4, one.width(), h)), 0);
+}
+
+TEST_F(Cards, RegistrationBoxesStandAtTheirAnchors)
+{
+    RegistrationFields fields;
+    fields.classNumber = QSize(58, 26);
+    fields.classLetter = QSize(46, 26);
+    fields.name = QSize(345, 31);
+    fields.classFontSize = 15;
+    fields.nameFontSize = 18;
+    const RegistrationCard card = cards.BuildRegistrationCard(SetTitle{}, date, fields);
+    const int w = 3 * card.picture.width(), h = 3 * card.picture.height();
+    EXPECT_EQ(card.classNumberAnchor, QPoint(std::lround(0.24 * w), std::lround(0.72 * h) - 20));
+    EXPECT_EQ(card.classLetterAnchor, card.classNumberAnchor + QPoint(6 * 58, 0));
+    EXPECT_EQ(card.nameAnchor, QPoint(std::lround(0.08 * w), std::lround(0.54 * h) - 15));
+    // Inside each box the theme's box colour.
+    for (const QPoint a : {card.classNumberAnchor, card.classLetterAnchor, card.nameAnchor}) {
+        const QPoint in = a / 3 + QPoint(12, 6);
+        EXPECT_EQ(rgbAt(card.picture, in.x(), in.y()), look.box) << a.x() << "," << a.y();
+    }
+}
+
+TEST(CardFadeIn, NinetyNineStepsThenTheCard)
+{
+    QImage background(4, 2, QImage::Format_RGB32), card(4, 2, QImage::Format_RGB32);
+    background.fill(rgb(0, 0, 0));
+    card.fill(rgb(200, 100, 50));
+    CardFadeIn fade(background, card);
+    int frames = 0;
+    QRgb middle = 0;
+    while (fade.next()) {
+        ++frames;
+        if (fade.step() == 50) middle = rgbAt(fade.frame(), 1, 1);
+    }
+    EXPECT_EQ(frames, 100);
+    EXPECT_EQ(middle, rgb(100, 50, 25));
+    EXPECT_EQ(rgbAt(fade.frame(), 3, 1), rgb(200, 100, 50));
+    EXPECT_TRUE(fade.finished());
+}
+
+} // namespace
