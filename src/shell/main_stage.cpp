@@ -32,8 +32,7 @@ void MainStage::setLook(const MainScreenLook& look)
     plainQuestion_ = plainAnswers_ = false;
     applySlotBackgrounds();
     buttons_ = buildButtonLooks(pictures_, look);
-    flower_.setLook(look);
-    clock_.setLook(look);
+    flowerLookSet_ = clockLookSet_ = false;
     // The windows that show their piece at once.
     form_.setBackground(look.screenBackground);
     form_.Image6()->setPicture(look.menuStrip);
@@ -278,6 +277,24 @@ void MainStage::setSkipVisible(bool visible) { form_.Image5()->setVisible(visibl
 
 void MainStage::setSkipLook(SkipLook look) { form_.Image5()->setPicture(buttons_.skip(look)); }
 
+FlowerDiagram& MainStage::flower()
+{
+    if (!flowerLookSet_ && look_) {
+        flower_.setLook(*look_);
+        flowerLookSet_ = true;
+    }
+    return flower_;
+}
+
+ClockPicture& MainStage::clock()
+{
+    if (!clockLookSet_ && look_) {
+        clock_.setLook(*look_);
+        clockLookSet_ = true;
+    }
+    return clock_;
+}
+
 void MainStage::composeLater()
 {
     if (composePending_) return;
@@ -289,54 +306,54 @@ void MainStage::composeNow()
 {
     if (!composePending_) return;
     composePending_ = false;
-    flower_.ComposeDiagram();
+    flower().ComposeDiagram();
     showDiagram();
 }
 
-void MainStage::showDiagram() { form_.PaintBox2()->setPicture(flower_.picture()); }
+void MainStage::showDiagram() { form_.PaintBox2()->setPicture(flower().picture()); }
 
 void MainStage::drawFlower(int petals, int doneCount, bool allBlue)
 {
     const int attempt = program_.settings.mode == TWorkMode::Credit ? program_.run.attempts : 0;
-    flower_.DrawFlower(petals, doneCount, allBlue, attempt);
+    flower().DrawFlower(petals, doneCount, allBlue, attempt);
     composeLater();
 }
 
 void MainStage::markPetal(int petal, PetalColour colour)
 {
-    flower_.MarkPetal(petal, colour);
+    flower().MarkPetal(petal, colour);
     composeLater();
 }
 
 void MainStage::showProgress(int items, int errors, const Text& text)
 {
-    flower_.ShowProgress(items, errors, text);
+    flower().ShowProgress(items, errors, text);
     composeLater();
 }
 
 void MainStage::showBest(const Text& text)
 {
-    flower_.ShowBest(text);
+    flower().ShowBest(text);
     composeLater();
 }
 
 void MainStage::showTaskNumber(int task)
 {
     composePending_ = false;
-    flower_.ShowTaskNumber(task);
+    flower().ShowTaskNumber(task);
     showDiagram();
 }
 
 void MainStage::drawModeIcon(TWorkMode mode, int freeHintsUsed)
 {
-    flower_.DrawModeIcon(mode, freeHintsUsed);
+    flower().DrawModeIcon(mode, freeHintsUsed);
     composeLater();
 }
 
 void MainStage::spinIconFrame(int tick)
 {
     composeNow();
-    if (flower_.SpinFrame(tick)) form_.pressHint()->show();
+    if (flower().SpinFrame(tick)) form_.pressHint()->show();
     showDiagram();
 }
 
@@ -357,24 +374,24 @@ void MainStage::revealFrame(int frame, int grade)
 {
     if (frame == 0) hidePressHint();
     composeNow();
-    flower_.RevealResult(frame, finalResult(grade, program_.score.gradeShown));
+    flower().RevealResult(frame, finalResult(grade, program_.score.gradeShown));
     showDiagram();
 }
 
 void MainStage::showFinalResult(int, int grade, bool gradeShown)
 {
     composePending_ = false;
-    flower_.ShowFinalResult(finalResult(grade, gradeShown));
+    flower().ShowFinalResult(finalResult(grade, gradeShown));
     showDiagram();
 }
 
 void MainStage::showClock(int elapsedSeconds, int limitSeconds, bool countdown)
 {
-    clock_.showClock(elapsedSeconds, limitSeconds, countdown);
+    clock().showClock(elapsedSeconds, limitSeconds, countdown);
     showClockPicture();
 }
 
-void MainStage::showClockPicture() { form_.PaintBox1()->setPicture(clock_.picture()); }
+void MainStage::showClockPicture() { form_.PaintBox1()->setPicture(clock().picture()); }
 
 void MainStage::showPupilBanner(const Text&)
 {

@@ -90,8 +90,10 @@ public:
     int answerWindowCount() const { return static_cast<int>(windows_.size()) - 1; }
     QRect answerWindow(int k) const { return windows_[static_cast<std::size_t>(k)]; }
     const std::string& keyboardLayout() const { return keyboardLayout_; }
-    FlowerDiagram& flower() { return flower_; }
-    ClockPicture& clock() { return clock_; }
+    // The diagram and the clock take the look when first used: nothing of
+    // them shows before a test is opened, so start-up need not wait for them.
+    FlowerDiagram& flower();
+    ClockPicture& clock();
     // The composed diagram is brought up to date at most once per event.
     void composeNow();
     void showDiagram();
@@ -134,6 +136,7 @@ private:
     FlowerDiagram flower_;
     ClockPicture clock_;
     bool composePending_ = false;
+    bool flowerLookSet_ = false, clockLookSet_ = false;
     ExitQuestionPictures exitQuestion_;
     QImage titleBeforeQuestion_;
 

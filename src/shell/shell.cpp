@@ -217,6 +217,9 @@ void Shell::stopStartSequence()
 {
     sequence_.stop();
     startTimer_.stop();
+    // The sequence does not come back: its pictures go.
+    cardFrames_ = {};
+    title2_ = title3_ = title4_ = title5_ = QImage();
 }
 
 // ---- other windows and the exit ------------------------------------------------
