@@ -1,0 +1,164 @@
+// The main window of a program started on a small installation of its own in
+// a temporary folder, and the pointer moves, clicks and waits a pupil makes.
+#pragma once
+#include "content/installation_settings.h"
+#include "content/test_sets.h"
+#include "core/cp1251.h"
+#include "core/files.h"
+#include "presentation/flower_diagram.h"
+#include "run/program.h"
+#include "shell/drop_down_window.h"
+#include "shell/main_stage.h"
+#include "shell/main_window.h"
+#include "shell/shell.h"
+#include "support/run_harness.h"
+#include "support/temp_folder.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+
+inline const std::string kSet = "Набір";
+inline const std::string kTest = "Дії з числами";
+
+inline std::vector<TTestTask> choiceTasks()
+{
+    return {
+        singleChoiceTask("Скільки буде 2 + 2?", {"4", "5", "3"}),
+        multipleChoiceTask("Позначте парні числа.", {"2", "4", "3", "5"}, 2),
+        multipleChoiceTask("Які два числа більші за 5?", {"7", "9", "1", "2", "3"}, 2, true),
+        singleChoiceTask("Скільки буде 10 - 7?", {"3", "7", "17", "0"}),
+    };
+}
+
+inline int resultFiles(const std::filesystem::path& folder)
+{
+    int n = 0;
+    for (const auto& name : files::regularFiles(folder))
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".rez") ++n;
+    return n;
+}
+
+inline std::vector<std::string> textLines(const Text& bytes)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+        if (bytes[i] == '\r' && bytes[i + 1] == '\n') {
+            lines.push_back(bytes.substr(start, i - start));
+            start = i + 2;
+            ++i;
+        }
+    return lines;
+}
+
+// Lets the event loop run until the condition holds or the time is up.
+template <typename Condition>
+bool waitUntil(Condition condition, int timeoutMs = 2000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = makeTempFolder("shell");
+        const auto tasks = choiceTasks();
+        testFolder = installTest(folder, kSet, kTest, tasks, runSettings(static_cast<int>(tasks.size())));
+        program = std::make_unique<Program>();
+        program->programFolder = folder;
+        program->installation = InstallationSettings::load(folder);
+        shell = std::make_unique<Shell>(*program, ShellOptions{QSize(1024, 768), false});
+        shell->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    }
+
+    void TearDown() override
+    {
+        shell.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    TForm1& form() { return shell->mainWindow(); }
+    CaptionLabel* caption(MenuCaption c) { return form().caption(c); }
+    Program& p() { return *program; }
+
+    // The pointer moves over the widget. (QTest moves the cursor instead,
+    // which the offscreen screen ignores beyond its own 800 x 600.)
+    void moveTo(QWidget* w, QPoint at)
+    {
+        QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+    }
+    void hover(QWidget* w) { moveTo(w, w->rect().center()); }
+    void click(QWidget* w, QPoint at) { QTest::mouseClick(w, Qt::LeftButton, {}, at); }
+    void click(QWidget* w) { click(w, w->rect().center()); }
+
+    // The start sequence lights "Тест" once the name has been spelt.
+    void waitForTheMenu()
+    {
+        ASSERT_TRUE(waitUntil([this] { return caption(MenuCaption::Test)->state() == CaptionState::Enabled; }, 10000));
+    }
+
+    void openTheTest()
+    {
+        hover(caption(MenuCaption::Test));
+        ASSERT_EQ(caption(MenuCaption::Test)->state(), CaptionState::Highlighted);
+        click(caption(MenuCaption::Test));
+        ASSERT_TRUE(shell->dropDown().isVisible());
+        QLabel* item = shell->dropDown().itemLabel(QString::fromStdString(kTest));
+        ASSERT_NE(item, nullptr);
+        hover(item);
+        click(item);
+        ASSERT_TRUE(waitUntil([this] { return p().testOpen() && p().run.okLit; }));
+    }
+
+    void startTheRun()
+    {
+        click(form().Image10());
+        ASSERT_TRUE(waitUntil([this] {
+            return p().run.position == 1 && shell->stage().answerWindowCount() > 0 && !p().run.taskAreaLocked;
+        }));
+    }
+
+    // Clicks the windows of the correct variants and presses OK.
+    void answerRight()
+    {
+        const int position = p().run.position;
+        const TTestTask& t = p().currentTask();
+        for (int k = 1; k <= t.count; ++k) {
+            const auto slot = static_cast<std::size_t>(k);
+            if (!t.correct[slot].empty() && t.correct[slot] == t.variants[slot])
+                click(form().Image3(), shell->stage().answerWindow(k).center());
+        }
+        ASSERT_TRUE(p().run.okLit) << "task " << position;
+        click(form().Image10());
+        ASSERT_TRUE(waitUntil([this, position] {
+            return (p().run.position != position && !p().run.taskAreaLocked) || p().run.position > p().taskCount();
+        }));
+    }
+
+    QPoint iconCentre()
+    {
+        const ScreenLayout& l = form().layout();
+        return {l.x(40), l.y(135)};
+    }
+
+    std::filesystem::path folder, testFolder;
+    std::unique_ptr<Program> program;
+    std::unique_ptr<Shell> shell;
+};
