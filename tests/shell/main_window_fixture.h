@@ -27,6 +27,7 @@
 
 inline const std::string kSet = "Набір";
 inline const std::string kTest = "Дії з числами";
+inline const std::string kBrokenTest = "Без файлу";
 
 inline std::vector<TTestTask> choiceTasks()
 {
@@ -78,6 +79,8 @@ protected:
         folder = makeTempFolder("shell");
         const auto tasks = choiceTasks();
         testFolder = installTest(folder, kSet, kTest, tasks, runSettings(static_cast<int>(tasks.size())));
+        // A test folder whose test file is missing.
+        std::filesystem::create_directories(testFolder.parent_path() / kBrokenTest);
         program = std::make_unique<Program>();
         program->programFolder = folder;
         program->installation = InstallationSettings::load(folder);
@@ -114,16 +117,21 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return caption(MenuCaption::Test)->state() == CaptionState::Enabled; }, 10000));
     }
 
-    void openTheTest()
+    void chooseFromTheTestList(const std::string& test)
     {
         hover(caption(MenuCaption::Test));
         ASSERT_EQ(caption(MenuCaption::Test)->state(), CaptionState::Highlighted);
         click(caption(MenuCaption::Test));
         ASSERT_TRUE(shell->dropDown().isVisible());
-        QLabel* item = shell->dropDown().itemLabel(QString::fromStdString(kTest));
+        QLabel* item = shell->dropDown().itemLabel(QString::fromStdString(test));
         ASSERT_NE(item, nullptr);
         hover(item);
         click(item);
+    }
+
+    void openTheTest()
+    {
+        ASSERT_NO_FATAL_FAILURE(chooseFromTheTestList(kTest));
         ASSERT_TRUE(waitUntil([this] { return p().testOpen() && p().run.okLit; }));
     }
 

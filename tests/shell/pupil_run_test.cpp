@@ -93,6 +93,19 @@ TEST_F(MainWindowTest, TheExitQuestionEndsTheProgramOnlyOnItsYes)
     EXPECT_EQ(finished.count(), 1);
 }
 
+TEST_F(MainWindowTest, ATestThatCannotBeLoadedSaysSoInAMessageBox)
+{
+    ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+    ASSERT_NO_FATAL_FAILURE(chooseFromTheTestList(kBrokenTest));
+    ASSERT_TRUE(waitUntil([this] { return shell->messages().openBox() != nullptr; }));
+    EXPECT_EQ(shell->messages().openBox()->text(), QString::fromUtf8("Нема даних"));
+    EXPECT_FALSE(p().testOpen());
+    EXPECT_EQ(caption(MenuCaption::Settings)->state(), CaptionState::Disabled);
+    // The box waits for its OK without holding the program up.
+    shell->messages().openBox()->accept();
+    ASSERT_NO_FATAL_FAILURE(openTheTest());
+}
+
 TEST_F(MainWindowTest, AltF4NeverClosesTheMainWindow)
 {
     QTest::keyClick(&form(), Qt::Key_F4, Qt::AltModifier);
