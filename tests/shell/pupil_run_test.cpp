@@ -52,6 +52,8 @@ TEST_F(MainWindowTest, APupilRunsATestAndItsResultIsRecorded)
 
     // A second run, aborted with "Вихід", leaves no result behind.
     ASSERT_NO_FATAL_FAILURE(openTheTest());
+    EXPECT_EQ(caption(MenuCaption::Result)->text(), QString::fromUtf8("Результат 1"));
+    EXPECT_EQ(caption(MenuCaption::Result)->state(), CaptionState::Enabled);
     ASSERT_NO_FATAL_FAILURE(startTheRun());
     hover(caption(MenuCaption::Exit));
     EXPECT_EQ(caption(MenuCaption::Exit)->state(), CaptionState::Highlighted);
