@@ -266,29 +266,24 @@ ChildRun runChild(const std::vector<std::string>& args)
     return run;
 }
 
-double firstFrameMs(const char* role, double* peakMiB)
-{
-    const ChildRun run = runChild({role, std::to_string(nowNs())});
-    *peakMiB = run.peakMiB;
-    return std::atof(run.output.c_str());
-}
-
-void BM_BareWindowFirstPaint(benchmark::State& state)
+// Each iteration a fresh child in the role, timed from its start to its
+// first frame, with the peak memory of the last one.
+void firstFrame(benchmark::State& state, const char* role)
 {
     installation();
     double peak = 0;
-    for (auto _ : state) state.SetIterationTime(firstFrameMs("--bare", &peak) / 1000);
+    for (auto _ : state) {
+        const ChildRun run = runChild({role, std::to_string(nowNs())});
+        peak = run.peakMiB;
+        state.SetIterationTime(std::atof(run.output.c_str()) / 1000);
+    }
     state.counters["peak_MiB"] = peak;
 }
+
+void BM_BareWindowFirstPaint(benchmark::State& state) { firstFrame(state, "--bare"); }
 BENCHMARK(BM_BareWindowFirstPaint)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
-void BM_ProgramFirstFrame(benchmark::State& state)
-{
-    installation();
-    double peak = 0;
-    for (auto _ : state) state.SetIterationTime(firstFrameMs("--program", &peak) / 1000);
-    state.counters["peak_MiB"] = peak;
-}
+void BM_ProgramFirstFrame(benchmark::State& state) { firstFrame(state, "--program"); }
 BENCHMARK(BM_ProgramFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_Open60TaskTest(benchmark::State& state)
