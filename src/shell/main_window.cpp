@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 #include "platform/font_catalogue.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -31,6 +32,7 @@ TForm1::TForm1(const ScreenLayout& layout, const FontCatalogue& fonts)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setGeometry(qRect(layout.window));
+    qApp->installEventFilter(this);
 
     // Stacked from the bottom: the strip behind the captions first.
     image6_ = box("Image6", rects_.menuStrip);
@@ -108,22 +110,20 @@ void TForm1::setBackground(const QImage& background)
     update();
 }
 
-bool TForm1::event(QEvent* event)
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    // The window sees its keys before any control of it, and Alt+F4 never
-    // reaches the system's close.
-    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F4 && (key->modifiers() & Qt::AltModifier)) {
-            event->accept();
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress) {
-            emit keyPressed(key->key(), key->modifiers());
-            return true;
-        }
-    }
-    return QWidget::event(event);
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this) return false;
+    // A key travels up from the focus control when that ignores it; the
+    // window looks at it once, where it first arrives.
+    QWidget* first = QApplication::focusWidget();
+    if (first && first->window() == this ? widget != first : widget != this) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    // Alt+F4 never reaches the system's close.
+    if (key->key() == Qt::Key_F4 && (key->modifiers() & Qt::AltModifier)) return true;
+    if (event->type() == QEvent::KeyPress && keyHandler_ && keyHandler_(key->key())) return true;
+    return false;
 }
 
 void TForm1::paintEvent(QPaintEvent* event)

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class FontCatalogue;
 
@@ -49,11 +50,13 @@ public:
     // The screen's width as read at start-up; a repaint on a screen of
     // another width reports screenWidthChanged.
     void setStartupScreenWidth(int width) { startupScreenWidth_ = width; }
+    // Sees every key pressed in the window before the control with the
+    // focus does; true takes the key from the control.
+    void setKeyHandler(std::function<bool(int key)> handler) { keyHandler_ = std::move(handler); }
     // Lets the window close (only the clean exit does).
     void allowClose() { closeAllowed_ = true; }
 
 signals:
-    void keyPressed(int key, Qt::KeyboardModifiers modifiers);
     // A press anywhere on the window's own surface (not on a window of it).
     void surfacePressed();
     // The mouse moved over the window outside its captions.
@@ -63,7 +66,7 @@ signals:
     void screenWidthChanged();
 
 protected:
-    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -88,6 +91,7 @@ private:
     std::array<CaptionLabel*, kMenuCaptions> captions_{};
     CaptionLabel* label13_ = nullptr;
     CaptionLabel* pressHint_ = nullptr;
+    std::function<bool(int key)> keyHandler_;
     bool closeAllowed_ = false;
     int startupScreenWidth_ = 0;
 };

@@ -133,7 +133,7 @@ void Shell::connectMainWindow()
     connect(f.Image1(), &PictureBox::moved, menu_.get(), &MenuController::titleHover);
     connect(f.Image1(), &PictureBox::released, menu_.get(), &MenuController::titleClick);
     connect(&f, &TForm1::surfacePressed, menu_.get(), &MenuController::surfacePressed);
-    connect(&f, &TForm1::keyPressed, this, [this](int key) { keys_->press(key); });
+    f.setKeyHandler([this](int key) { return keys_->press(key); });
     // The layout was fixed for the screen of the start; on another one the
     // program ends as on a clean exit.
     connect(&f, &TForm1::screenWidthChanged, this, [this] { QTimer::singleShot(0, this, &Shell::cleanExit); },
