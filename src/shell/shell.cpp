@@ -181,8 +181,13 @@ void Shell::startTick()
     const StartStep step = sequence_.tick();
     switch (step.action) {
     case StartAction::None:
-    case StartAction::ReadClassLists: // the class lists come with the options dialog
-    case StartAction::ShowTitleFrame: break;
+    case StartAction::ReadClassLists: break; // the class lists come with the options dialog
+    case StartAction::ShowTitleFrame: {
+        if (titleFrames_.empty()) titleFrames_ = titles_->changeFrames();
+        const auto i = static_cast<std::size_t>(step.frame - 1);
+        if (i < titleFrames_.size()) f.Image1()->setPicture(titleFrames_[i]);
+        break;
+    }
     case StartAction::ShowTitle1: f.Image1()->setPicture(titles_->BuildTitlePicture(1)); break;
     case StartAction::ShowStartCard:
         // With the effect "Нема" the card goes in at once, without its fade-in.
@@ -191,7 +196,10 @@ void Shell::startTick()
         f.Image3()->drawOver(cardFrames_[0], cards_->position());
         break;
     case StartAction::BuildSecondCardFrame: cardFrames_[1] = cards_->BuildStartCard(setTitle_, today(), 2); break;
-    case StartAction::BuildTitle4: title4_ = titles_->BuildTitlePicture(4); break;
+    case StartAction::BuildTitle4:
+        titleFrames_.clear();
+        title4_ = titles_->BuildTitlePicture(4);
+        break;
     case StartAction::BuildTitle5: title5_ = titles_->BuildTitlePicture(5); break;
     case StartAction::SpellName: f.Image1()->setPicture(titles_->spelt(title4_, step.letters)); break;
     case StartAction::ShowTitle5: f.Image1()->setPicture(title5_); break;
@@ -219,6 +227,7 @@ void Shell::stopStartSequence()
     startTimer_.stop();
     // The sequence does not come back: its pictures go.
     cardFrames_ = {};
+    titleFrames_.clear();
     title2_ = title3_ = title4_ = title5_ = QImage();
 }
 

@@ -118,6 +118,7 @@ private:
     std::unique_ptr<CardPictures> cards_;
     SetTitle setTitle_;
     std::array<QImage, 2> cardFrames_;
+    std::vector<QImage> titleFrames_;
     QImage title2_, title3_, title4_, title5_;
     bool ending_ = false;
 };
