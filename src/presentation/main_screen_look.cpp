@@ -11,6 +11,8 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <functional>
+#include <future>
 
 namespace {
 
@@ -184,14 +186,18 @@ MainScreenLook ApplyTheme(const PictureList& pictures, const ScreenLayout& layou
     look.questionBackgroundName = choice.questionBackground;
     look.answerBackgroundName = choice.answerBackground;
 
+    // The two faces are computed pixel by pixel; they are made beside the
+    // rest, which does not need them until the icon-area piece.
+    auto clockFace = std::async(std::launch::async, faceFor, std::cref(*look.theme), look.rects.clock, 3u);
+    auto diagramFace = std::async(std::launch::async, faceFor, std::cref(*look.theme), look.rects.diagram, 5u);
     look.screenBackground = buildScreenBackground(pictures, layout, *look.theme, &look.programBackgroundName);
     const bool transparentQuestion = choice.questionBackground != cpText("Пергамент");
     if (!(effectHidesQuestionFrame(choice.effect) && transparentQuestion))
         drawQuestionFrame(look.screenBackground, look.rects.question);
     BuildBackgroundPieces(look);
 
-    look.clockFace = faceFor(*look.theme, look.rects.clock, 3);
-    look.diagramFace = faceFor(*look.theme, look.rects.diagram, 5);
+    look.clockFace = clockFace.get();
+    look.diagramFace = diagramFace.get();
     look.box = look.theme->box;
     look.clockFrame = choice.clockFrame;
     look.clockColour = choice.clockColour;
