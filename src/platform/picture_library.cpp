@@ -44,7 +44,9 @@ QImage canvas(QRgb fill)
     return image;
 }
 
-int clampByte(double v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 255); }
+// Rounds half away from zero like lround, without the library call: the
+// grounds call it for every channel of every pixel.
+int clampByte(double v) { return v <= 0 ? 0 : v >= 255 ? 255 : static_cast<int>(v + 0.5); }
 
 QRgb mix(QRgb a, QRgb b, double t)
 {

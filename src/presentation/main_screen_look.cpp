@@ -67,21 +67,28 @@ QImage faceFor(const ColourTheme& theme, const PixelRect& window, std::uint32_t 
     return themeTexture(QSize(3 * window.width, 3 * window.height), theme.face, seed);
 }
 
+// The wavy line of the menu strip, 9 pixels thick, through the points
+// (x, round(3 cos(0.05 x)) + H - 10): one run of 9 pixels per column. The
+// line rises at most one pixel from column to column, so the runs overlap
+// and the line closes the part above it for the flood fill.
+void drawWave(QImage& layer)
+{
+    constexpr int kPen = 9;
+    raster::Rows rows = raster::rowsOf(layer);
+    for (int x = 0; x < rows.width; ++x) {
+        const int centre = R(3 * std::cos(0.05 * x)) + rows.height - 10;
+        const int top = std::max(centre - kPen / 2, 0), bottom = std::min(centre + kPen / 2, rows.height - 1);
+        for (int y = top; y <= bottom; ++y) rows.row(y)[x] = kFrameColour;
+    }
+}
+
 // The strip behind the menu captions: the theme's texture above a wavy
 // line in the frame colour, the background piece below it.
 QImage buildMenuStrip(const MainScreenLook& look)
 {
     QImage layer = tripled(look.pieces.menuStrip);
     if (layer.isNull()) return {};
-    const int w = layer.width(), h = layer.height();
-    QPolygon wave;
-    for (int x = 0; x <= w; ++x) wave << QPoint(x, R(3 * std::cos(0.05 * x)) + h - 10);
-    {
-        QPainter p(&layer);
-        prepareLayerPainter(p);
-        p.setPen(QPen(QColor::fromRgb(kFrameColour), 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(wave);
-    }
+    drawWave(layer);
     if (!look.colourTheme() || !look.theme->menuStrip.shown) return raster::reduce3x3(layer);
     whitenInside(layer, QPoint(0, 0), kFrameColour);
     const QImage texture = themeTexture(layer.size(), look.theme->menuStrip, 7);
@@ -99,7 +106,9 @@ QImage buildIconAreaPiece(const MainScreenLook& look)
     constexpr int kPen = 9;
     strokeFrame(layer, cardFramePath(layer.size(), CardFrameStyle::Corners, kPen), kFrameColour, kPen);
     whitenInside(layer, QPoint(layer.width() / 4, layer.height() / 2), kFrameColour);
-    return keyedReduction(look.diagramFace, layer, kWhite).copy(area);
+    // The reduction is block by block, so only the icon's own blocks are composed.
+    const QRect tripledArea(3 * area.left(), 3 * area.top(), 3 * area.width(), 3 * area.height());
+    return keyedReduction(look.diagramFace.copy(tripledArea), layer.copy(tripledArea), kWhite);
 }
 
 } // namespace
