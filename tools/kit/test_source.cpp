@@ -273,11 +273,11 @@ TTestTask finishTask(const TaskDraft& d)
                 throw Fault{"a levels: line holds 15 digits 0, 1 or 2"};
             grid += row.cells;
             levelDigits += lv;
-            for (const auto& [cell, spec] : row.gaps) {
+            for (const auto& [cell, gap] : row.gaps) {
                 const int number = r * 15 + cell + 1;
                 gaps.push_back(static_cast<char>(number + 40));
-                gaps.push_back(static_cast<char>(spec.first));
-                gaps.push_back(spec.second ? *spec.second : lv[static_cast<std::size_t>(cell)]);
+                gaps.push_back(static_cast<char>(gap.first));
+                gaps.push_back(gap.second ? *gap.second : lv[static_cast<std::size_t>(cell)]);
             }
         }
         t.variants[2] = grid + levelDigits + (d.deletionInPlace ? "+" : "-") + gaps;
