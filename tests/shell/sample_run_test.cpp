@@ -1,0 +1,92 @@
+// A pupil's run of a test of the bundled sample installation: the program is
+// started on a copy of it, the set is chosen as the appearance file keeps it,
+// and the test is taken through the menu, the answer windows and OK.
+#include "main_window_fixture.h"
+
+#ifdef SOT_SAMPLE_SCHOOL
+
+namespace {
+
+class SampleRunTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        folder = makeTempFolder("sample");
+        std::filesystem::copy(SOT_SAMPLE_SCHOOL, folder, std::filesystem::copy_options::recursive);
+        const Text ini = cpText("[набор тестів]\r\nComboBox7=Математика\r\n");
+        std::filesystem::create_directories(folder / "Decor");
+        ASSERT_TRUE(files::writeAtomic(folder / "Decor" / "decorU.ini", ini));
+        testFolder = folder / "Base_U" / "Математика" / "Дроби";
+        // Results of earlier runs of the build's own copy are not this run's.
+        for (const auto& f : files::regularFiles(testFolder))
+            if (f.ends_with(".rez") || f == "Monitor.dm") std::filesystem::remove(testFolder / f);
+        program = std::make_unique<Program>();
+        program->programFolder = folder;
+        program->installation = InstallationSettings::load(folder);
+        shell = std::make_unique<Shell>(*program, ShellOptions{QSize(1024, 768), false});
+        shell->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    }
+
+    // Choice tasks: the windows of the correct variants; the formats that
+    // come later only show their text, and OK goes on.
+    void answer()
+    {
+        const int position = p().run.position;
+        const TTestTask& t = p().currentTask();
+        const bool choice = t.format == TTaskFormat::SingleChoice || t.format == TTaskFormat::MultipleChoice ||
+                            t.format == TTaskFormat::MultipleChoiceN;
+        for (int k = 1; choice && k <= t.count; ++k)
+            if (!t.correct[static_cast<std::size_t>(k)].empty())
+                click(form().Image3(), shell->stage().answerWindow(k).center());
+        ASSERT_TRUE(waitUntil([this] { return p().run.okLit; })) << "task " << position;
+        click(form().Image10());
+        ASSERT_TRUE(waitUntil([this, position] {
+            return (p().run.position != position && !p().run.taskAreaLocked) || p().run.position > p().taskCount();
+        }));
+    }
+};
+
+TEST_F(SampleRunTest, APupilTakesTheFractionsTestOfTheSampleSet)
+{
+    ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+    EXPECT_EQ(p().sets.setName, "Математика");
+    ASSERT_NO_FATAL_FAILURE(chooseFromTheTestList("Дроби"));
+    ASSERT_TRUE(waitUntil([this] { return p().testOpen() && p().run.okLit; }));
+    ASSERT_EQ(p().taskCount(), 8);
+    click(form().Image10());
+    ASSERT_TRUE(waitUntil([this] { return p().run.position == 1 && !p().run.taskAreaLocked; }));
+    for (int t = 1; t <= 8; ++t) ASSERT_NO_FATAL_FAILURE(answer()) << "task " << t;
+
+    ASSERT_TRUE(waitUntil([this] { return p().run.endAnimationTicks >= FlowerDiagram::kFirstSpinTick; }, 3000));
+    click(form().PaintBox2(), iconCentre());
+    ASSERT_TRUE(waitUntil([this] { return resultFiles(testFolder) == 1 && p().run.position == 0; }, 3000));
+
+    std::string name;
+    for (const auto& f : files::regularFiles(testFolder))
+        if (f.size() > 4 && f.substr(f.size() - 4) == ".rez") name = f;
+    const auto lines = textLines(files::read(testFolder / name).value());
+    ASSERT_GE(lines.size(), 15u);
+    EXPECT_EQ(lines[0].substr(0, 1), "Y"); // the test's settings file says training
+    EXPECT_EQ(lines[1], Text(1, '\x01'));
+    EXPECT_EQ(lines[2], "8");
+    EXPECT_EQ(lines[3], "8");
+    EXPECT_EQ(lines[5], "7"); // the five choice tasks: 1 + 2 + 1 + 2 + 1 items
+    EXPECT_EQ(lines[8], "0");
+    EXPECT_EQ(p().score.score, 120);
+
+    const FlowerDiagram& flower = shell->stage().flower();
+    const QImage diagram = form().PaintBox2()->picture();
+    for (int t = 1; t <= 8; ++t) {
+        const LayerPoint a = flower.geometry().anchors[static_cast<std::size_t>(t)];
+        const QColor c = diagram.pixelColor(a.x / 3, a.y / 3);
+        SCOPED_TRACE(t);
+        EXPECT_NEAR(c.red(), 255, 6);
+        EXPECT_NEAR(c.green(), 255, 6);
+        EXPECT_NEAR(c.blue(), 128, 6);
+    }
+}
+
+} // namespace
+
+#endif
