@@ -119,6 +119,13 @@ int FlowerDiagram::DrawFlower(int petals, int doneCount, bool allBlue, int credi
         prepareLayerPainter(p);
         p.setPen(outlinePen(kOutline, 4));
         for (int k = 0; k <= g.n; ++k) p.drawPolyline(petalOutline(g, g.petalAngle() / 2 + k * g.petalAngle()));
+        // A single petal has no width, only a line from the centre; its round
+        // end is the whole circle, which keeps its fill inside the flower
+        // instead of flooding the whole window.
+        if (g.n == 1) {
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QPointF(g.cx, g.cy), g.radius, g.radius);
+        }
     }
     for (int p = 1; p <= g.n; ++p) {
         const bool done = !allBlue && (p <= doneCount || doneCount == g.n);
@@ -147,7 +154,18 @@ void FlowerDiagram::MarkPetal(int petal, QRgb fill)
 {
     if (petal < 1 || petal > geometry_.n) return;
     const LayerPoint a = geometry_.anchors[static_cast<std::size_t>(petal)];
-    raster::floodFill(layer_, a.x, a.y, kOutline, fill);
+    // With two tasks the petals' round ends pass through the anchors: the
+    // fill then starts at the first point of the petal's axis inside the
+    // outline, so that the petal still takes its colour.
+    const double dx = geometry_.cx - a.x, dy = geometry_.cy - a.y;
+    const double length = std::hypot(dx, dy);
+    int x = a.x, y = a.y;
+    for (int step = 1; step < geometry_.radius / 5 && length > 0; ++step) {
+        if (!layer_.valid(x, y) || (layer_.pixel(x, y) & 0xFFFFFF) != (kOutline & 0xFFFFFF)) break;
+        x = R(a.x + dx * step / length);
+        y = R(a.y + dy * step / length);
+    }
+    raster::floodFill(layer_, x, y, kOutline, fill);
 }
 
 void FlowerDiagram::ShowProgress(int items, int errors, const Text& text)
@@ -250,10 +268,10 @@ void FlowerDiagram::ComposeDiagram()
         composed_ = keyedReduction(framed_, layer_, kWhite);
         return;
     }
-    // The colour at the probe of the framed copy with the flower drawn on it.
-    const QRgb onLayer = layer_.pixel(probe);
-    const QRgb key = (onLayer & 0xFFFFFF) != (kWhite & 0xFFFFFF) ? onLayer : framed_.pixel(probe);
-    composed_ = keyedReduction(face_, framed_, layer_, kWhite, key);
+    // The inside of the frame is what lets the face show through. It is read
+    // from the framed copy before the flower is laid on it: a flower of one
+    // or two tasks reaches the probe, and its petal colour must not vanish.
+    composed_ = keyedReduction(face_, framed_, layer_, kWhite, framed_.pixel(probe));
 }
 
 void FlowerDiagram::nextProgressColour()

@@ -118,19 +118,32 @@ TEST_F(Diagram, DiscIsAllGreenWithoutErrorsAndAllOrangeWhenEverythingIsWrong)
     for (double degrees : {0.0, 90.0, 200.0, 300.0}) EXPECT_EQ(discAt(0.6, degrees), kOrange) << degrees;
 }
 
-TEST_F(Diagram, OnePetalFillsTheWholeLayerOutsideTheDisc)
+TEST_F(Diagram, OnePetalFillsTheFlowerOutsideTheDisc)
 {
     diagram.DrawFlower(1, 1, false);
     const QImage& layer = diagram.flowerLayer();
     EXPECT_EQ(diagram.geometry().halfWidth(), 0);
-    EXPECT_EQ(rgbAt(layer, 5, 5), kYellowPetal);
-    EXPECT_EQ(rgbAt(layer, layer.width() - 5, layer.height() - 5), kYellowPetal);
+    for (double degrees : {10.0, 100.0, 200.0, 300.0}) EXPECT_EQ(discAt(1.12, degrees), kYellowPetal) << degrees; // between the disc and the round end
     EXPECT_EQ(discAt(0.5, 45), rgb(255, 128, 192));
-    // The petal's colour then stands at the probe of the composition, so the
-    // window shows the theme face wherever the petal lies.
+    // The flower ends at its radius: the rest of the window keeps the face.
+    EXPECT_EQ(rgbAt(layer, 5, 5), rgb(255, 255, 255));
     diagram.ComposeDiagram();
     const QImage face = raster::reduce3x3(look.diagramFace);
-    EXPECT_EQ(rgbAt(diagram.picture(), 3, 3), rgbAt(face, 3, 3));
+    EXPECT_EQ(rgbAt(diagram.picture(), 20, 20), rgbAt(face, 20, 20));
+}
+
+TEST_F(Diagram, TwoPetalsKeepTheirColourInTheWindow)
+{
+    diagram.DrawFlower(2, 0, true);
+    diagram.ComposeDiagram();
+    // The round ends of the two petals pass through their anchors; inside,
+    // on the axis of petal 2 (straight up), the petal is light blue.
+    const FlowerGeometry& g = diagram.geometry();
+    const int x = static_cast<int>(g.cx) / 3, y = static_cast<int>(g.cy - 0.9 * g.radius) / 3;
+    EXPECT_EQ(rgbAt(diagram.picture(), x, y), rgb(176, 176, 255));
+    // Where the flower does not reach, the face shows inside the frame.
+    const QImage face = raster::reduce3x3(look.diagramFace);
+    EXPECT_EQ(rgbAt(diagram.picture(), 20, 20), rgbAt(face, 20, 20));
 }
 
 TEST_F(Diagram, WindowShowsTheFaceInsideTheFrameAndTheBackgroundOutside)
