@@ -81,12 +81,40 @@ protected:
         testFolder = installTest(folder, kSet, kTest, tasks, runSettings(static_cast<int>(tasks.size())));
         // A test folder whose test file is missing.
         std::filesystem::create_directories(testFolder.parent_path() / kBrokenTest);
+        ASSERT_NO_FATAL_FAILURE(startTheProgram());
+    }
+
+    // The program on the installation in folder, on a 1024 x 768 screen.
+    void startTheProgram()
+    {
         program = std::make_unique<Program>();
         program->programFolder = folder;
         program->installation = InstallationSettings::load(folder);
         shell = std::make_unique<Shell>(*program, ShellOptions{QSize(1024, 768), false});
         shell->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    }
+
+    // The lines of the one interactive result file of the test folder.
+    std::vector<std::string> theResultFile() const
+    {
+        for (const auto& f : files::regularFiles(testFolder))
+            if (f.size() > 4 && f.substr(f.size() - 4) == ".rez") return textLines(files::read(testFolder / f).value());
+        return {};
+    }
+
+    void expectEveryPetalYellow(int tasks)
+    {
+        const FlowerDiagram& flower = shell->stage().flower();
+        const QImage diagram = form().PaintBox2()->picture();
+        for (int t = 1; t <= tasks; ++t) {
+            const LayerPoint a = flower.geometry().anchors[static_cast<std::size_t>(t)];
+            const QColor c = diagram.pixelColor(a.x / 3, a.y / 3);
+            SCOPED_TRACE(t);
+            EXPECT_NEAR(c.red(), 255, 6);
+            EXPECT_NEAR(c.green(), 255, 6);
+            EXPECT_NEAR(c.blue(), 128, 6);
+        }
     }
 
     void TearDown() override

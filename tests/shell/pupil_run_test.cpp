@@ -23,12 +23,7 @@ TEST_F(MainWindowTest, APupilRunsATestAndItsResultIsRecorded)
         3000));
 
     ASSERT_EQ(resultFiles(testFolder), 1);
-    std::string name;
-    for (const auto& f : files::regularFiles(testFolder))
-        if (f.size() > 4 && f.substr(f.size() - 4) == ".rez") name = f;
-    const auto bytes = files::read(testFolder / name);
-    ASSERT_TRUE(bytes);
-    const auto lines = textLines(*bytes);
+    const auto lines = theResultFile();
     ASSERT_GE(lines.size(), 16u);
     EXPECT_EQ(lines[0].substr(0, 1), "Y");            // a training run
     EXPECT_EQ(lines[1], Text(1, '\x01'));             // the mode
@@ -38,17 +33,7 @@ TEST_F(MainWindowTest, APupilRunsATestAndItsResultIsRecorded)
     EXPECT_EQ(lines[5], "6");                         // items: 1 + 2 + 2 + 1
     EXPECT_EQ(lines[8], "0");                         // no error
 
-    // Every petal is yellow.
-    const FlowerDiagram& flower = shell->stage().flower();
-    const QImage diagram = form().PaintBox2()->picture();
-    for (int t = 1; t <= 4; ++t) {
-        const LayerPoint a = flower.geometry().anchors[static_cast<std::size_t>(t)];
-        const QColor c = diagram.pixelColor(a.x / 3, a.y / 3);
-        SCOPED_TRACE(t);
-        EXPECT_NEAR(c.red(), 255, 6);
-        EXPECT_NEAR(c.green(), 255, 6);
-        EXPECT_NEAR(c.blue(), 128, 6);
-    }
+    expectEveryPetalYellow(4);
 
     // A second run, aborted with "Вихід", leaves no result behind.
     ASSERT_NO_FATAL_FAILURE(openTheTest());

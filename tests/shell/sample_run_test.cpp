@@ -20,12 +20,7 @@ protected:
         // Results of earlier runs of the build's own copy are not this run's.
         for (const auto& f : files::regularFiles(testFolder))
             if (f.ends_with(".rez") || f == "Monitor.dm") std::filesystem::remove(testFolder / f);
-        program = std::make_unique<Program>();
-        program->programFolder = folder;
-        program->installation = InstallationSettings::load(folder);
-        shell = std::make_unique<Shell>(*program, ShellOptions{QSize(1024, 768), false});
-        shell->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+        ASSERT_NO_FATAL_FAILURE(startTheProgram());
     }
 
     // Choice tasks: the windows of the correct variants; the formats that
@@ -62,10 +57,7 @@ TEST_F(SampleRunTest, APupilTakesTheFractionsTestOfTheSampleSet)
     click(form().PaintBox2(), iconCentre());
     ASSERT_TRUE(waitUntil([this] { return resultFiles(testFolder) == 1 && p().run.position == 0; }, 3000));
 
-    std::string name;
-    for (const auto& f : files::regularFiles(testFolder))
-        if (f.size() > 4 && f.substr(f.size() - 4) == ".rez") name = f;
-    const auto lines = textLines(files::read(testFolder / name).value());
+    const auto lines = theResultFile();
     ASSERT_GE(lines.size(), 15u);
     EXPECT_EQ(lines[0].substr(0, 1), "Y"); // the test's settings file says training
     EXPECT_EQ(lines[1], Text(1, '\x01'));
@@ -75,16 +67,7 @@ TEST_F(SampleRunTest, APupilTakesTheFractionsTestOfTheSampleSet)
     EXPECT_EQ(lines[8], "0");
     EXPECT_EQ(p().score.score, 120);
 
-    const FlowerDiagram& flower = shell->stage().flower();
-    const QImage diagram = form().PaintBox2()->picture();
-    for (int t = 1; t <= 8; ++t) {
-        const LayerPoint a = flower.geometry().anchors[static_cast<std::size_t>(t)];
-        const QColor c = diagram.pixelColor(a.x / 3, a.y / 3);
-        SCOPED_TRACE(t);
-        EXPECT_NEAR(c.red(), 255, 6);
-        EXPECT_NEAR(c.green(), 255, 6);
-        EXPECT_NEAR(c.blue(), 128, 6);
-    }
+    expectEveryPetalYellow(8);
 }
 
 } // namespace
