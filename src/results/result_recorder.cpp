@@ -86,17 +86,12 @@ void prepareRecording(Program& p, ResultScreen& screen)
     TRunState& run = p.run;
     run.iconArmed = false;
     screen.stopIconSpin();
-    if (run.completedCount < run.position) run.completedCount = run.position - 1;
-    if (isMode(p, TWorkMode::Credit)) {
-        run.bestCorrect = std::max(run.bestCorrect, run.itemsCounted - run.errorTotal);
-        screen.showCompletedFlower(p.taskCount(), run.completedCount);
-    }
+    settleFinishedRun(p);
+    if (isMode(p, TWorkMode::Credit)) screen.showCompletedFlower(p.taskCount(), run.completedCount);
     screen.drawModeIcon(p.settings.mode);
     if (isMode(p, TWorkMode::Hint) || isMode(p, TWorkMode::Training) || isMode(p, TWorkMode::ControlWork))
         screen.showProgress(run.itemsCounted, run.errorTotal,
                             progressText(run.itemsCounted, run.errorTotal, p.settings.showPercent));
-    if (!isMode(p, TWorkMode::Credit)) run.bestCorrect = 1;
-    p.score = scoreRun(runCounts(p), scoreRules(p));
     screen.playSound(p.score.sound);
 }
 

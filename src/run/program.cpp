@@ -1,5 +1,7 @@
 #include "run/program.h"
 
+#include <algorithm>
+
 RunCounts runCounts(const Program& p)
 {
     RunCounts counts;
@@ -33,4 +35,18 @@ ScoreRules scoreRules(const Program& p)
     r.showGrade = p.settings.showGrade;
     r.showPercent = p.settings.showPercent;
     return r;
+}
+
+void settleFinishedRun(Program& p)
+{
+    TRunState& run = p.run;
+    const TWorkMode mode = p.settings.mode;
+    if (run.completedCount < run.position) run.completedCount = run.position - 1;
+    if (mode == TWorkMode::Credit) run.bestCorrect = std::max(run.bestCorrect, run.itemsCounted - run.errorTotal);
+    else run.bestCorrect = 1;
+    const RunCounts counts = runCounts(p);
+    p.score = scoreRun(counts, scoreRules(p));
+    const bool weightsUsed = mode != TWorkMode::Hint && mode != TWorkMode::Credit;
+    const auto shares = scoreShares(counts, weightsUsed);
+    for (int t = 1; t <= p.taskCount(); ++t) p.outcome(t).scoreShare = shares[static_cast<std::size_t>(t - 1)];
 }

@@ -65,6 +65,10 @@ struct Program {
     TTaskOutcome& currentOutcome() { return outcome(run.position); }
 };
 
+// The counts of a finished run settled for recording: the completed count,
+// the best result (credit) or 1, then the score and each task's share.
+void settleFinishedRun(Program& program);
+
 // The counts scoring reads, from the live run.
 RunCounts runCounts(const Program& program);
 ScoreRules scoreRules(const Program& program);

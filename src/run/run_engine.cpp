@@ -524,21 +524,11 @@ void RunEngine::recordRun()
     timers_.stop(TimerId::EndAnimation);
     run.iconArmed = false;
     stage_.drawModeIcon(mode, run.freeHintsUsed);
-    if (run.completedCount < run.position) run.completedCount = run.position - 1;
-    if (mode == TWorkMode::Credit) {
-        run.bestCorrect = std::max(run.bestCorrect, run.itemsCounted - run.errorTotal);
-        stage_.drawFlower(p.taskCount(), run.completedCount, false);
-    } else {
-        run.bestCorrect = 1;
-    }
+    settleFinishedRun(p);
+    if (mode == TWorkMode::Credit) stage_.drawFlower(p.taskCount(), run.completedCount, false);
     if (mode == TWorkMode::Hint || mode == TWorkMode::Training || mode == TWorkMode::ControlWork)
         stage_.showProgress(run.itemsCounted, run.errorTotal,
                             progressText(run.itemsCounted, run.errorTotal, p.settings.showPercent));
-    const RunCounts counts = runCounts(p);
-    p.score = scoreRun(counts, scoreRules(p));
-    const bool weightsUsed = mode != TWorkMode::Hint && mode != TWorkMode::Credit;
-    const auto shares = scoreShares(counts, weightsUsed);
-    for (int t = 1; t <= p.taskCount(); ++t) p.outcome(t).scoreShare = shares[static_cast<std::size_t>(t - 1)];
     stage_.playSound(p.score.sound);
     if (recorder_) recorder_->recordRun(p);
     p.sets.testFolder.clear();
