@@ -13,7 +13,7 @@
 #include "content/test_settings.h"
 #include "core/cp1251.h"
 #include "core/files.h"
-#include "run/program.h"
+#include "session/program.h"
 #include "shell/caption_label.h"
 #include "shell/drop_down_window.h"
 #include "shell/main_window.h"

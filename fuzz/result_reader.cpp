@@ -1,6 +1,6 @@
 // Any bytes as an interactive result file read back for the review.
 #include "results/result_reader.h"
-#include "run/program.h"
+#include "session/program.h"
 
 #include <cstdint>
 #include <memory>

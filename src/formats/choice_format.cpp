@@ -31,7 +31,7 @@ void showMissed(FormatContext& c, int k)
 {
     TRunState& run = c.program.run;
     if (!run.windowAnsweredCorrectly[static_cast<std::size_t>(k)]) {
-        c.stage.tintWindow(k, Tint::Hint);
+        c.stage.area.tintWindow(k, Tint::Hint);
         run.windowHint[static_cast<std::size_t>(k)] = true;
     }
     run.wait = true;
@@ -53,7 +53,7 @@ void ChoiceFormat::present(FormatContext& c)
     p.currentOutcome().selected.fill(false);
     std::vector<Text> texts;
     for (int k = 1; k <= windowsOf(t); ++k) texts.push_back(t.variants[static_cast<std::size_t>(k)]);
-    c.stage.showAnswerWindows(texts);
+    c.stage.area.showAnswerWindows(texts);
     p.run.taskAreaLocked = false;
     p.run.answerReady = false;
     setOkOn(c, false);
@@ -85,10 +85,10 @@ void ChoiceFormat::click(FormatContext& c, int k)
     }
     auto& sel = o.selected[static_cast<std::size_t>(k)];
     if (sel) {
-        c.stage.untintWindow(k);
+        c.stage.area.untintWindow(k);
         sel = false;
     } else if (selectionAllowed(selectedCount(o, windows), t.correctCount)) {
-        c.stage.tintWindow(k, Tint::Selected);
+        c.stage.area.tintWindow(k, Tint::Selected);
         sel = true;
     }
     const int count = selectedCount(o, windows);
@@ -111,9 +111,9 @@ void ChoiceFormat::judgeSingle(FormatContext& c)
         const bool cor = isCorrectWindow(t, k);
         if (sel) o.answerRecord = Text(1, static_cast<char>(t.letters[static_cast<std::size_t>(k)]));
         if (cor && sel && (mode == TWorkMode::Hint || mode == TWorkMode::Training))
-            c.stage.tintWindow(k, Tint::CorrectSelected);
+            c.stage.area.tintWindow(k, Tint::CorrectSelected);
         if (!cor && sel) {
-            if (feedbackShown(mode)) c.stage.tintWindow(k, Tint::WrongSelected);
+            if (feedbackShown(mode)) c.stage.area.tintWindow(k, Tint::WrongSelected);
             bookError(p);
         }
         if (cor && !sel && mode == TWorkMode::Hint) showMissed(c, k);
@@ -141,14 +141,14 @@ void ChoiceFormat::judgeMultiple(FormatContext& c)
         if (cor && sel) {
             if (mode == TWorkMode::Hint || mode == TWorkMode::Training) {
                 run.windowAnsweredCorrectly[w] = true;
-                c.stage.tintWindow(k, Tint::CorrectSelected);
+                c.stage.area.tintWindow(k, Tint::CorrectSelected);
             }
             counted = true;
         }
         if (!cor && sel) {
             if (feedbackShown(mode)) {
                 run.windowHint[w] = false;
-                c.stage.tintWindow(k, Tint::WrongSelected);
+                c.stage.area.tintWindow(k, Tint::WrongSelected);
             }
             bookError(p);
             counted = true;
@@ -201,7 +201,7 @@ void ChoiceFormat::freeHint(FormatContext& c)
     const TTestTask& t = c.program.currentTask();
     for (int k = 1; k <= windowsOf(t); ++k)
         if (isCorrectWindow(t, k)) {
-            c.stage.tintWindow(k, Tint::Hint);
+            c.stage.area.tintWindow(k, Tint::Hint);
             c.program.run.windowHint[static_cast<std::size_t>(k)] = true;
         }
 }
@@ -214,14 +214,28 @@ void ChoiceFormat::presentForReview(FormatContext& c)
     const TTaskOutcome& o = c.program.outcome(number);
     std::vector<Text> texts;
     for (int k = 1; k <= windowsOf(t); ++k) texts.push_back(t.variants[static_cast<std::size_t>(k)]);
-    c.stage.showFormatCaption(formatCaption(t.format, t.correctCount), false);
-    c.stage.showAnswerWindows(texts);
+    c.stage.controls.showFormatCaption(formatCaption(t.format, t.correctCount), false);
+    c.stage.area.showAnswerWindows(texts);
     for (int k = 1; k <= windowsOf(t); ++k)
-        if (byteAt(o.selectionMarks, static_cast<std::size_t>(k)) == '1') c.stage.tintWindow(k, Tint::Selected);
+        if (byteAt(o.selectionMarks, static_cast<std::size_t>(k)) == '1') c.stage.area.tintWindow(k, Tint::Selected);
 }
 
 bool ChoiceFormat::hasAnswer(const FormatContext& c) const
 {
     const Program& p = c.program;
     return selectedCount(p.outcome(p.run.position), windowsOf(p.task(p.run.position))) > 0;
+}
+
+std::vector<PupilAct> ChoiceFormat::actsForAnswer(const FormatContext& c, const Text& answer) const
+{
+    const TTestTask& t = c.program.task(c.program.run.position);
+    std::vector<PupilAct> acts;
+    for (char letter : answer) {
+        int window = 0;
+        for (int k = 1; k <= windowsOf(t); ++k)
+            if (t.letters[static_cast<std::size_t>(k)] == letter) window = k;
+        if (window == 0) return {};
+        acts.push_back({ActKind::WindowClick, window, 0, {}});
+    }
+    return acts;
 }

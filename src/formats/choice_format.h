@@ -2,7 +2,7 @@
 // multiple choice with N answers (6): answer windows the pupil selects with
 // the mouse, judged window by window.
 #pragma once
-#include "formats/task_format.h"
+#include "session/task_format.h"
 
 // Window k holds a correct variant. The letters travel with the variants
 // ("A" up to the N-th letter mark the correct ones), so an empty variant
@@ -13,15 +13,16 @@ class ChoiceFormat : public TaskFormat {
 public:
     explicit ChoiceFormat(TTaskFormat kind) : kind_(kind) {}
 
+    FormatTraits traits() const override { return {}; }
     void present(FormatContext& c) override;
     void click(FormatContext& c, int window) override;
     bool judge(FormatContext& c) override;
     void skip(FormatContext& c) override;
     void freeHint(FormatContext& c) override;
     void presentForReview(FormatContext& c) override;
-    bool okOnFromStart() const override { return false; }
-    bool skipsAfterPresenting() const override { return true; }
     bool hasAnswer(const FormatContext& c) const override;
+    // The letters of the windows to select, in any order ("A", "AC").
+    std::vector<PupilAct> actsForAnswer(const FormatContext& c, const Text& answer) const override;
 
 private:
     bool selectionAllowed(int selectedCount, int required) const;

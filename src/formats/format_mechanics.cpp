@@ -1,23 +1,16 @@
 #include "formats/format_mechanics.h"
 #include "scoring/scoring.h"
 
-bool feedbackShown(TWorkMode mode) { return mode != TWorkMode::ControlWork && mode != TWorkMode::Monitoring; }
-
-bool freeNavigationMode(TWorkMode mode)
-{
-    return mode == TWorkMode::Training || mode == TWorkMode::ControlWork || mode == TWorkMode::Monitoring;
-}
-
 void setOkOn(FormatContext& c, bool on)
 {
     c.program.run.okLit = on;
-    c.stage.setOkLook(on ? OkLook::On : OkLook::Off);
+    c.stage.controls.setOkLook(on ? OkLook::On : OkLook::Off);
 }
 
 void setSkipLook(FormatContext& c, SkipLook look)
 {
     c.program.run.skipLook = look;
-    c.stage.setSkipLook(look);
+    c.stage.controls.setSkipLook(look);
 }
 
 void setSkipActive(FormatContext& c, bool active)
@@ -38,11 +31,11 @@ void showRunProgress(FormatContext& c)
     const TRunState& run = p.run;
     const TWorkMode mode = p.settings.mode;
     if ((mode != TWorkMode::Credit || run.errorTotal == 0) && run.position >= 1 && run.position <= p.taskCount())
-        c.stage.markPetal(run.position, PetalColour::Done);
+        c.stage.diagram.markPetal(run.position, PetalColour::Done);
     const bool disc = !run.reviewing &&
                       (mode == TWorkMode::Hint || mode == TWorkMode::Training ||
                        (mode == TWorkMode::ControlWork && !c.timers.isActive(TimerId::RunClock)));
     if (disc)
-        c.stage.showProgress(run.itemsCounted, run.errorTotal,
+        c.stage.diagram.showProgress(run.itemsCounted, run.errorTotal,
                              progressText(run.itemsCounted, run.errorTotal, p.settings.showPercent));
 }

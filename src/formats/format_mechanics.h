@@ -2,7 +2,7 @@
 // which modes show feedback, the wait after judging and the progress shown
 // after a judged task.
 #pragma once
-#include "formats/task_format.h"
+#include "session/task_format.h"
 
 // Control work and monitoring judge in silence: no tints, no hints.
 bool feedbackShown(TWorkMode mode);

@@ -3,10 +3,10 @@
 #include "formats/choice_format.h"
 #include "formats/unsupported_format.h"
 
-class FormatSet {
+class FormatSet : public FormatLookup {
 public:
     FormatSet();
-    TaskFormat& forFormat(TTaskFormat format);
+    TaskFormat& forFormat(TTaskFormat format) override;
 
 private:
     ChoiceFormat single_{TTaskFormat::SingleChoice};

@@ -3,7 +3,7 @@
 
 void UnsupportedFormat::present(FormatContext& c)
 {
-    c.stage.showAnswerWindows({});
+    c.stage.area.showAnswerWindows({});
     c.program.run.taskAreaLocked = false;
     c.program.run.answerReady = true;
     setOkOn(c, true);
@@ -24,4 +24,4 @@ void UnsupportedFormat::skip(FormatContext& c)
     c.control.startJudging();
 }
 
-void UnsupportedFormat::presentForReview(FormatContext& c) { c.stage.showAnswerWindows({}); }
+void UnsupportedFormat::presentForReview(FormatContext& c) { c.stage.area.showAnswerWindows({}); }

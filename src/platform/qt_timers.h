@@ -1,7 +1,7 @@
 // The run's timers on QTimer: one timer per id, ticking with the interval it
 // was started with, all on the user-interface thread.
 #pragma once
-#include "run/timers.h"
+#include "session/timers.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,7 +1,7 @@
 // The looks of the OK and skip buttons: the piece of the picture list drawn,
 // with its key colour transparent, over the button's background piece.
 #pragma once
-#include "run/run_state.h"
+#include "session/run_state.h"
 
 #include <QImage>
 

@@ -9,7 +9,8 @@
 #include "content/test_settings.h"
 #include "core/text.h"
 #include "presentation/flower_geometry.h"
-#include "run/stage.h"
+#include "session/run_animation.h"
+#include "session/stage.h"
 
 #include <QImage>
 #include <QRgb>
@@ -30,8 +31,8 @@ struct FinalResult {
 
 class FlowerDiagram {
 public:
-    static constexpr int kRevealFrames = 69;
-    static constexpr int kFirstSpinTick = 11;
+    static constexpr int kRevealFrames = ::kResultFrames;
+    static constexpr int kFirstSpinTick = ::kFirstSpinTick;
 
     explicit FlowerDiagram(const FontCatalogue& fonts);
 

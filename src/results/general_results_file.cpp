@@ -4,7 +4,7 @@
 #include "core/files.h"
 #include "results/result_options.h"
 #include "results/result_values.h"
-#include "run/program.h"
+#include "session/program.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "results/interactive_result.h"
 #include "core/cp1251.h"
 #include "core/files.h"
-#include "run/program.h"
+#include "session/program.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "results/journal_message.h"
 #include "results/result_values.h"
-#include "run/program.h"
+#include "session/program.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "results/monitor_file.h"
 #include "core/byte_record.h"
 #include "core/files.h"
-#include "run/program.h"
+#include "session/program.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "results/interactive_result.h"
-#include "run/program.h"
+#include "session/program.h"
 
 #include <algorithm>
 #include <vector>

@@ -7,7 +7,8 @@
 #include "results/journal_message.h"
 #include "results/monitor_file.h"
 #include "results/result_values.h"
-#include "run/program.h"
+#include "session/program.h"
+#include "session/recording_steps.h"
 
 #include <algorithm>
 
@@ -19,23 +20,16 @@ constexpr int kMaxDraws = 50000;
 bool isMode(const Program& p, TWorkMode mode) { return p.settings.mode == mode; }
 bool sendsToJournal(TWorkMode mode) { return mode == TWorkMode::ControlWork || mode == TWorkMode::Monitoring; }
 
-int totalItems(const Program& p)
-{
-    int sum = 0;
-    for (int t = 1; t <= p.taskCount(); ++t) sum += std::max(p.task(t).items, 0);
-    return sum;
-}
-
 // Keeps the letter and draws new digits, each shown before it is tried;
 // false when the letter has no free name left.
-bool makeNameFree(Program& p, ResultScreen& screen)
+bool makeNameFree(Program& p, Stage& screen)
 {
     std::string& name = p.run.resultName;
     if (name.empty()) name = drawResultName(resultLetter(p.settings.mode, p.runLetter, p.random), p.random);
     for (int draw = 0; draw < kMaxDraws; ++draw) {
         if (files::nameIsFree(p.sets.testFolder, name)) return true;
         name = drawResultName(name[0], p.random);
-        screen.stampCandidateName(name);
+        screen.diagram.stampCandidateName(name);
     }
     return false;
 }
@@ -81,33 +75,19 @@ JournalEndpoint journalEndpoint(const Program& p, const ResultOptions& options)
     return {options.journalHost(), p.installation.journalPort};
 }
 
-void prepareRecording(Program& p, ResultScreen& screen)
-{
-    TRunState& run = p.run;
-    run.iconArmed = false;
-    screen.stopIconSpin();
-    settleFinishedRun(p);
-    if (isMode(p, TWorkMode::Credit)) screen.showCompletedFlower(p.taskCount(), run.completedCount);
-    screen.drawModeIcon(p.settings.mode);
-    if (isMode(p, TWorkMode::Hint) || isMode(p, TWorkMode::Training) || isMode(p, TWorkMode::ControlWork))
-        screen.showProgress(run.itemsCounted, run.errorTotal,
-                            progressText(run.itemsCounted, run.errorTotal, p.settings.showPercent));
-    screen.playSound(p.score.sound);
-}
-
-RecordOutcome writeRecording(Program& p, ResultScreen& screen, MessagePort& messages, const ResultOptions& options,
+RecordOutcome writeRecording(Program& p, Stage& screen, MessagePort& messages, const ResultOptions& options,
                              const LocalTime& now)
 {
     TRunState& run = p.run;
     const TWorkMode mode = p.settings.mode;
     RecordOutcome out;
-    if (mode == TWorkMode::Credit) screen.stampResultName(run.resultName, run.sorted);
+    if (mode == TWorkMode::Credit) screen.diagram.stampResultName(run.resultName, run.sorted);
     const bool nameFree = makeNameFree(p, screen);
-    if (mode == TWorkMode::Credit) screen.showBest(creditText(run.bestCorrect, totalItems(p), p.settings.showPercent));
+    if (mode == TWorkMode::Credit) screen.diagram.showBest(creditText(run.bestCorrect, totalItems(p), p.settings.showPercent));
     out.score = p.score;
     out.resultName = run.resultName;
     run.reviewing = true;
-    screen.showFinalState();
+    screen.diagram.showFinalState();
     run.savedDate = savedDateText(now);
     run.savedTime = savedTimeText(now);
     run.resultMode = mode;
@@ -146,21 +126,21 @@ RecordOutcome writeRecording(Program& p, ResultScreen& screen, MessagePort& mess
     return out;
 }
 
-RecordOutcome recordFinishedRun(Program& p, ResultScreen& screen, MessagePort& messages,
+RecordOutcome recordFinishedRun(Program& p, Stage& screen, MessagePort& messages,
                                 const ResultOptions& options, const LocalTime& now)
 {
     prepareRecording(p, screen);
     return writeRecording(p, screen, messages, options, now);
 }
 
-RecordOutcome ResultRecorder::recordRun(Program& p, ResultScreen& screen, MessagePort& messages,
+RecordOutcome ResultRecorder::recordRun(Program& p, Stage& screen, MessagePort& messages,
                                         const ResultOptions& options, const LocalTime& now)
 {
     prepareRecording(p, screen);
     return recordWritten(p, screen, messages, options, now);
 }
 
-RecordOutcome ResultRecorder::recordWritten(Program& p, ResultScreen& screen, MessagePort& messages,
+RecordOutcome ResultRecorder::recordWritten(Program& p, Stage& screen, MessagePort& messages,
                                             const ResultOptions& options, const LocalTime& now)
 {
     RecordOutcome out = writeRecording(p, screen, messages, options, now);

@@ -9,9 +9,9 @@
 #include "results/local_time.h"
 #include "results/outbox.h"
 #include "results/result_options.h"
-#include "results/result_screen.h"
 #include "results/result_sender.h"
-#include "run/run_recorder.h"
+#include "session/run_recorder.h"
+#include "session/stage.h"
 #include "scoring/scoring.h"
 #include <filesystem>
 #include <functional>
@@ -29,15 +29,10 @@ struct RecordOutcome {
     Text unkeptMessage;          // queued, but the outbox could not keep it
 };
 
-// Steps of the mode icon click that come before the files: the spin stops,
-// the counts are settled and drawn, the run is scored and its sound played.
-// The run engine takes these steps itself; tests and tools without the
-// engine call them here.
-void prepareRecording(Program& program, ResultScreen& screen);
 // The files of a scored run: the free name, the interactive result file,
 // the monitoring and general results groups, the journal message, and
 // closing the test.
-RecordOutcome writeRecording(Program& program, ResultScreen& screen, MessagePort& messages,
+RecordOutcome writeRecording(Program& program, Stage& screen, MessagePort& messages,
                              const ResultOptions& options, const LocalTime& now);
 
 // Puts each task's data and outcome under its number in the test file,
@@ -45,7 +40,7 @@ RecordOutcome writeRecording(Program& program, ResultScreen& screen, MessagePort
 void arrangeByTaskNumber(Program& program);
 
 // The whole recording without sending: prepareRecording, then writeRecording.
-RecordOutcome recordFinishedRun(Program& program, ResultScreen& screen, MessagePort& messages,
+RecordOutcome recordFinishedRun(Program& program, Stage& screen, MessagePort& messages,
                                 const ResultOptions& options, const LocalTime& now);
 
 std::filesystem::path outboxFolder(const std::filesystem::path& programFolder);
@@ -58,10 +53,10 @@ public:
 
     // The mode icon click on a finished run, up to the start of the result
     // animation.
-    RecordOutcome recordRun(Program& program, ResultScreen& screen, MessagePort& messages,
+    RecordOutcome recordRun(Program& program, Stage& screen, MessagePort& messages,
                             const ResultOptions& options, const LocalTime& now);
     // The same after the run engine has taken the steps before the files.
-    RecordOutcome recordWritten(Program& program, ResultScreen& screen, MessagePort& messages,
+    RecordOutcome recordWritten(Program& program, Stage& screen, MessagePort& messages,
                                 const ResultOptions& options, const LocalTime& now);
     // After the last frame of the result animation: delivers the message of
     // the run just recorded, if it queued one, with every older one waiting.
@@ -83,7 +78,7 @@ private:
 // run; this writes its files and, after the result display, sends it.
 class EngineResultRecorder : public RunRecorder {
 public:
-    EngineResultRecorder(ResultRecorder& recorder, ResultScreen& screen, MessagePort& messages,
+    EngineResultRecorder(ResultRecorder& recorder, Stage& screen, MessagePort& messages,
                          const ResultOptions& options, std::function<LocalTime()> clock = currentLocalTime)
         : recorder_(recorder), screen_(screen), messages_(messages), options_(options), clock_(std::move(clock))
     {
@@ -94,7 +89,7 @@ public:
 
 private:
     ResultRecorder& recorder_;
-    ResultScreen& screen_;
+    Stage& screen_;
     MessagePort& messages_;
     const ResultOptions& options_;
     std::function<LocalTime()> clock_;

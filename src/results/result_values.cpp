@@ -1,6 +1,6 @@
 #include "results/result_values.h"
 #include "core/cp1251.h"
-#include "run/program.h"
+#include "session/program.h"
 #include "scoring/scoring.h"
 
 namespace {

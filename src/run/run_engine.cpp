@@ -2,39 +2,21 @@
 #include "content/test_loader.h"
 #include "content/test_opening.h"
 #include "core/cp1251.h"
-#include "formats/format_mechanics.h"
 #include "run/task_order.h"
 #include "scoring/scoring.h"
+#include "session/recording_steps.h"
+#include "session/run_animation.h"
+#include "session/work_mode_rules.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kResultFrames = 69;
-constexpr int kDiaTick = 8;
-constexpr int kFirstSpinTick = 11;
-constexpr int kMaxFreeHints = 2;
-constexpr const char* kUkrainianLayout = "00000422";
-
 int limitSeconds(const Program& p) { return p.settings.timeLimit * 60; }
-
-int totalItems(const Program& p)
-{
-    int sum = 0;
-    for (int t = 1; t <= p.taskCount(); ++t) sum += p.task(t).items;
-    return sum;
-}
 
 } // namespace
 
-int jumpDelaySeconds(const Text& effect)
-{
-    if (effect == cpText("Проявлення")) return 3;
-    if (effect == cpText("Падіння") || effect == cpText("В`їзд")) return 2;
-    return 1;
-}
-
-RunEngine::RunEngine(Program& program, Stage& stage, Timers& timers, FormatSet& formats)
+RunEngine::RunEngine(Program& program, Stage& stage, Timers& timers, FormatLookup& formats)
     : program_(program), stage_(stage), timers_(timers), formats_(formats)
 {
 }
@@ -49,14 +31,14 @@ bool RunEngine::currentTaskExists() const
 void RunEngine::setOk(OkLook look)
 {
     program_.run.okLit = look == OkLook::On;
-    stage_.setOkLook(look);
+    stage_.controls.setOkLook(look);
 }
 
 void RunEngine::setSkip(SkipLook look, bool active)
 {
     program_.run.skip = active;
     program_.run.skipLook = look;
-    stage_.setSkipLook(look);
+    stage_.controls.setSkipLook(look);
 }
 
 void RunEngine::resetOutcomes()
@@ -66,7 +48,7 @@ void RunEngine::resetOutcomes()
 
 // ---- opening a test ------------------------------------------------------
 
-int RunEngine::openTest(const std::string& menuCaption)
+OpenOutcome RunEngine::openTest(const std::string& menuCaption)
 {
     Program& p = program_;
     for (TimerId id : {TimerId::Start, TimerId::Presentation, TimerId::RunClock, TimerId::Judging,
@@ -74,7 +56,7 @@ int RunEngine::openTest(const std::string& menuCaption)
         timers_.stop(id);
     const OpenRequest request{p.programFolder, p.sets.setName, menuCaption, p.installation.defaultPassword,
                               p.runLetter};
-    const TestOpening opening = ::openTest(request, p.test, p.settings, p.random, &stage_);
+    const TestOpening opening = ::openTest(request, p.test, p.settings, p.random, &stage_.messages);
     p.sets.previousTestFolder = p.sets.testFolder;
     p.sets.testName = opening.testName;
     p.run = TRunState{};
@@ -85,38 +67,38 @@ int RunEngine::openTest(const std::string& menuCaption)
     if (opening.n < 0) {
         p.sets.testFolder.clear();
         setOk(OkLook::Blank);
-        stage_.setMenuEnabled(MenuCaption::Settings, false);
-        stage_.setMenuEnabled(MenuCaption::Result, false);
-        return -1;
+        stage_.controls.setMenuEnabled(MenuCaption::Settings, false);
+        stage_.controls.setMenuEnabled(MenuCaption::Result, false);
+        return {OpenOutcome::Kind::Failed, 0};
     }
     p.sets.testFolder = opening.folder;
     if (opening.n == 0) {
         setOk(OkLook::Blank);
-        return 0;
+        return {OpenOutcome::Kind::NoTasks, 0};
     }
     const int n = opening.n;
-    stage_.showSetName();
-    stage_.showTitleCard(p.test.title);
+    stage_.controls.showSetName();
+    stage_.question.showTitleCard(p.test.title);
     p.run.resultName = opening.resultName;
     p.sets.results = opening.results;
-    stage_.setSkipVisible(p.settings.guessingCode != 1);
+    stage_.controls.setSkipVisible(p.settings.guessingCode != 1);
     p.run.attempts = p.settings.mode == TWorkMode::Credit ? 1 : 0;
-    stage_.drawFlower(n, 0, true);
-    stage_.showClock(0, limitSeconds(p), true);
-    stage_.drawModeIcon(p.settings.mode, 0);
-    stage_.setMenuEnabled(MenuCaption::Result, p.sets.results.count > 0);
+    stage_.diagram.drawFlower(n, 0, true);
+    stage_.diagram.showClock(0, limitSeconds(p), true);
+    stage_.diagram.drawModeIcon(p.settings.mode, 0);
+    stage_.controls.setMenuEnabled(MenuCaption::Result, p.sets.results.count > 0);
     p.run.okEnabled = true;
-    if (p.settings.personification) stage_.setKeyboardLayout(kUkrainianLayout);
-    stage_.playSound("Start");
+    if (p.settings.personification) stage_.keyboard.setLanguage(InputLanguage::Ukrainian);
+    stage_.sound.playSound("Start");
     // The opening effect brings the idle picture in; its presentation step
     // then lights OK. Reopening the same test just lights it.
     if (p.sets.testFolder != p.sets.previousTestFolder) {
-        stage_.startTransition(0);
+        stage_.question.startTransition(0);
         timers_.start(TimerId::Presentation);
     } else {
         setOk(OkLook::On);
     }
-    return n;
+    return {OpenOutcome::Kind::Opened, n};
 }
 
 // ---- the buttons ---------------------------------------------------------
@@ -169,11 +151,45 @@ void RunEngine::pressSkip()
     currentFormat().skip(c);
 }
 
-void RunEngine::clickWindow(int window)
+void RunEngine::clickWindow(int window) { act({ActKind::WindowClick, window, 0, {}}); }
+
+bool RunEngine::taskAreaOpen() const
 {
-    if (program_.run.taskAreaLocked || !currentTaskExists() || program_.run.reviewing) return;
+    return !program_.run.taskAreaLocked && currentTaskExists() && !program_.run.reviewing;
+}
+
+void RunEngine::act(const PupilAct& a)
+{
+    switch (a.kind) {
+    case ActKind::Ok: pressOk(); break;
+    case ActKind::Skip: pressSkip(); break;
+    case ActKind::Petal: jumpToPetal(a.index); break;
+    case ActKind::ModeIcon: modeIconClick(); break;
+    case ActKind::Abort: abortRun(); break;
+    default: formatAct(a); break;
+    }
+}
+
+void RunEngine::formatAct(const PupilAct& a)
+{
+    if (!currentTaskExists() || program_.run.reviewing) return;
+    TaskFormat& format = currentFormat();
     FormatContext c = context();
-    currentFormat().click(c, window);
+    // The pointer's speed may change while the area is locked by the moving pointer.
+    if (a.kind == ActKind::PointerSpeed) {
+        if (timers_.isActive(TimerId::RunClock)) format.changePointerSpeed(c, a.value);
+        return;
+    }
+    if (!taskAreaOpen()) return;
+    switch (a.kind) {
+    case ActKind::WindowClick: format.click(c, a.index); break;
+    case ActKind::LetterChosen: format.chooseLetter(c, a.index, a.value); break;
+    case ActKind::FillInChosen: format.chooseFillIn(c, a.index, a.text); break;
+    case ActKind::LineText: format.changeLine(c, a.index, a.text); break;
+    case ActKind::SymbolKey: format.pressSymbolKey(c, a.index); break;
+    case ActKind::TypedCharacter: format.typeCharacter(c, static_cast<unsigned char>(a.value)); break;
+    default: break;
+    }
 }
 
 // ---- the run -------------------------------------------------------------
@@ -191,6 +207,13 @@ void RunEngine::timerFired(TimerId id)
     case TimerId::EndAnimation: endAnimationTick(); break;
     case TimerId::ResultAnimation: resultAnimationTick(); break;
     case TimerId::Pointer:
+        if (currentTaskExists()) {
+            FormatContext c = context();
+            currentFormat().pointerTick(c);
+        } else {
+            timers_.stop(TimerId::Pointer);
+        }
+        break;
     case TimerId::Count: break;
     }
 }
@@ -198,7 +221,7 @@ void RunEngine::timerFired(TimerId id)
 bool RunEngine::reloadForNextAttempt()
 {
     Program& p = program_;
-    const int loaded = loadTest(p.sets.testFolder, p.test, p.random, &stage_) - 1;
+    const int loaded = loadTest(p.sets.testFolder, p.test, p.random, &stage_.messages) - 1;
     resetTaskOrder(p);
     resetOutcomes();
     return loaded >= 1;
@@ -208,10 +231,10 @@ void RunEngine::startRun()
 {
     Program& p = program_;
     TRunState& run = p.run;
-    stage_.showQuestionArea();
+    stage_.question.showQuestionArea();
     run.okEnabled = false;
     run.inProgress = true;
-    run.timedOut = false;
+    run.end = RunEnd::None;
     run.iconArmed = true;
     run.endReached = false;
     run.wait = false;
@@ -220,7 +243,7 @@ void RunEngine::startRun()
         run.elapsedSeconds = 0;
         run.lastJumpSecond = 0;
         run.okUnlockSecond = -1;
-        stage_.showPupilBanner(run.pupilName);
+        stage_.diagram.showPupilBanner(run.pupilName);
         resetOutcomes();
         timers_.start(TimerId::RunClock);
     }
@@ -236,11 +259,11 @@ void RunEngine::startRun()
             setOk(OkLook::Blank);
             return;
         }
-        stage_.drawFlower(p.taskCount(), 0, false);
-        stage_.drawModeIcon(p.settings.mode, run.freeHintsUsed);
+        stage_.diagram.drawFlower(p.taskCount(), 0, false);
+        stage_.diagram.drawModeIcon(p.settings.mode, run.freeHintsUsed);
         run.bestCorrect = std::max(run.bestCorrect, run.itemsCounted - run.errorTotal);
-        stage_.showBest(creditText(run.bestCorrect, totalItems(p), p.settings.showPercent));
-        stage_.showPupilBanner(run.pupilName);
+        stage_.diagram.showBest(creditText(run.bestCorrect, totalItems(p), p.settings.showPercent));
+        stage_.diagram.showPupilBanner(run.pupilName);
     }
     for (int t = 1; t <= kMaxTasks; ++t)
         p.outcome(t).guessableErrors = p.settings.mode == TWorkMode::Credit ? -1 : 0;
@@ -270,8 +293,8 @@ void RunEngine::moveOn()
 
 void RunEngine::renderEndMessage(const Text& message)
 {
-    stage_.renderQuestion(message);
-    stage_.showSetName();
+    stage_.question.renderQuestion(message);
+    stage_.controls.showSetName();
 }
 
 void RunEngine::bookUndoneTasksWrong()
@@ -293,67 +316,74 @@ void RunEngine::showTask(int row)
     const bool credit = p.settings.mode == TWorkMode::Credit;
     run.windowHint.fill(false);
     run.windowAnsweredCorrectly.fill(false);
-    if (limitSeconds(p) - 4 >= run.elapsedSeconds || run.reviewing) {
-        if (credit && run.errorTotal > 0) {
-            stage_.playSound("Return");
-            renderEndMessage(cpText("Спроба невдала"));
-        } else if (run.errorTotal != -1) {
-            if (row > p.taskCount()) {
-                stage_.playSound("test");
-                stage_.renderQuestion(cpText(" Тест завершено"));
-                setOk(OkLook::Blank);
-                run.inProgress = false;
-                run.okEnabled = false;
-                run.completedCount = run.position - 1;
-                stage_.showSetName();
-            } else {
-                if (run.position == 1) stage_.playSound("Home");
-                const int shown = run.reviewing ? p.order[static_cast<std::size_t>(row)] : row;
-                stage_.renderQuestion(p.task(shown).text);
-            }
-        } else {
-            stage_.playSound("Break");
-            run.iconArmed = false;
-            run.position = 1;
-            run.answerReady = false;
-            renderEndMessage(cpText(" Тест перервано"));
-        }
-    } else {
-        stage_.playSound("time");
+    // An abort is an abort whenever it comes, even in the last seconds.
+    if (run.end == RunEnd::Aborted) {
+        stage_.sound.playSound("Break");
+        run.iconArmed = false;
+        run.position = 1;
+        run.answerReady = false;
+        renderEndMessage(cpText(" Тест перервано"));
+    } else if (limitSeconds(p) - 4 < run.elapsedSeconds && !run.reviewing) {
+        showTimeOut();
+    } else if (credit && run.errorTotal > 0) {
+        run.end = RunEnd::CreditFailed;
+        stage_.sound.playSound("Return");
+        renderEndMessage(cpText("Спроба невдала"));
+    } else if (row > p.taskCount()) {
+        run.end = RunEnd::Finished;
+        stage_.sound.playSound("test");
+        stage_.question.renderQuestion(cpText(" Тест завершено"));
+        setOk(OkLook::Blank);
         run.inProgress = false;
         run.okEnabled = false;
-        run.timedOut = true;
-        run.answerReady = false;
-        if (credit) {
-            run.completedCount = std::max(run.completedCount, run.position - 1);
-        } else {
-            run.completedCount = 0;
-            for (int t = 1; t <= p.taskCount(); ++t)
-                if (p.outcome(t).done) ++run.completedCount;
-        }
-        renderEndMessage(cpText("Час закінчено"));
-        setOk(OkLook::Blank);
-        setSkip(SkipLook::Inactive, false);
-        if (!credit) bookUndoneTasksWrong();
+        run.completedCount = run.position - 1;
+        stage_.controls.showSetName();
+    } else {
+        if (run.position == 1) stage_.sound.playSound("Home");
+        const int shown = run.reviewing ? p.order[static_cast<std::size_t>(row)] : row;
+        stage_.question.renderQuestion(p.task(shown).text);
     }
-    stage_.startTransition(2);
+    stage_.question.startTransition(2);
     timers_.start(TimerId::Presentation);
+}
+
+void RunEngine::showTimeOut()
+{
+    Program& p = program_;
+    TRunState& run = p.run;
+    const bool credit = p.settings.mode == TWorkMode::Credit;
+    stage_.sound.playSound("time");
+    run.inProgress = false;
+    run.okEnabled = false;
+    run.end = RunEnd::TimedOut;
+    run.answerReady = false;
+    if (credit) {
+        run.completedCount = std::max(run.completedCount, run.position - 1);
+    } else {
+        run.completedCount = 0;
+        for (int t = 1; t <= p.taskCount(); ++t)
+            if (p.outcome(t).done) ++run.completedCount;
+    }
+    renderEndMessage(cpText("Час закінчено"));
+    setOk(OkLook::Blank);
+    setSkip(SkipLook::Inactive, false);
+    if (!credit) bookUndoneTasksWrong();
 }
 
 void RunEngine::presentationStep()
 {
     Program& p = program_;
     TRunState& run = p.run;
-    if (stage_.transitionPending()) {
-        stage_.transitionStep();
+    if (stage_.question.transitionPending()) {
+        stage_.question.transitionStep();
         return;
     }
-    stage_.setMenuEnabled(MenuCaption::Exit, true);
+    stage_.controls.setMenuEnabled(MenuCaption::Exit, true);
     const bool taskCurrent = currentTaskExists();
     bool attachment = false;
     if (run.okEnabled && !run.okLit) setOk(OkLook::On);
-    if (taskCurrent) attachment = stage_.prepareAttachment(p.order[static_cast<std::size_t>(run.position)]);
-    stage_.hideFormatControls();
+    if (taskCurrent) attachment = stage_.controls.prepareAttachment(p.order[static_cast<std::size_t>(run.position)]);
+    stage_.area.hideFormatControls();
     timers_.stop(TimerId::Presentation);
     const TWorkMode mode = p.settings.mode;
     const bool credit = mode == TWorkMode::Credit;
@@ -363,10 +393,10 @@ void RunEngine::presentationStep()
         if (taskCurrent) currentFormat().presentForReview(c);
     } else if (taskCurrent && run.inProgress && clockRuns && (!credit || run.errorTotal == 0)) {
         const TTestTask& t = p.currentTask();
-        stage_.clearTaskArea();
-        stage_.showFormatCaption(formatCaption(t.format, t.correctCount), attachment);
-        stage_.markPetal(run.position, PetalColour::Chosen);
-        stage_.showTaskNumber(run.position);
+        stage_.area.clearTaskArea();
+        stage_.controls.showFormatCaption(formatCaption(t.format, t.correctCount), attachment);
+        stage_.diagram.markPetal(run.position, PetalColour::Chosen);
+        stage_.diagram.showTaskNumber(run.position);
         currentFormat().present(c);
     } else {
         if (!(credit && run.inProgress)) timers_.stop(TimerId::RunClock);
@@ -379,7 +409,7 @@ void RunEngine::presentationStep()
             run.endReached = true;
             if (!run.reviewing) {
                 run.taskAreaLocked = true;
-                stage_.clearTaskArea();
+                stage_.area.clearTaskArea();
             }
             run.okUnlockSecond = run.elapsedSeconds + 1;
             if (credit && run.inProgress) {
@@ -390,7 +420,7 @@ void RunEngine::presentationStep()
         }
     }
     if (freeNavigationMode(mode) && run.inProgress && !run.skip && currentTaskExists() && !run.reviewing &&
-        currentFormat().skipsAfterPresenting())
+        currentFormat().traits().skipsAfterPresenting)
         setSkip(SkipLook::Active, true);
     if (run.position > p.taskCount() && timers_.isActive(TimerId::RunClock) && !run.reviewing)
         setSkip(SkipLook::Inactive, false);
@@ -406,22 +436,22 @@ void RunEngine::clockTick()
         setOk(OkLook::On);
     }
     if (run.elapsedSeconds == 1) {
-        stage_.setMenuEnabled(MenuCaption::Test, false);
-        stage_.setMenuEnabled(MenuCaption::Settings, false);
-        stage_.setMenuEnabled(MenuCaption::Result, false);
+        stage_.controls.setMenuEnabled(MenuCaption::Test, false);
+        stage_.controls.setMenuEnabled(MenuCaption::Settings, false);
+        stage_.controls.setMenuEnabled(MenuCaption::Result, false);
     }
     if (run.elapsedSeconds + 9 == limit)
         for (int t = 1; t <= p.taskCount(); ++t)
-            if (!p.outcome(t).done && t != run.position) stage_.markPetal(t, PetalColour::LastCall);
+            if (!p.outcome(t).done && t != run.position) stage_.diagram.markPetal(t, PetalColour::LastCall);
     ++run.elapsedSeconds;
     if (run.elapsedSeconds - 1 > limit) {
-        stage_.showClock(run.elapsedSeconds, limit, false);
+        stage_.diagram.showClock(run.elapsedSeconds, limit, false);
         timers_.stop(TimerId::RunClock);
         run.inProgress = false;
         setSkip(SkipLook::Inactive, false);
         endOnTimeIfIdle();
     } else {
-        stage_.showClock(run.elapsedSeconds, limit, true);
+        stage_.diagram.showClock(run.elapsedSeconds, limit, true);
     }
 }
 
@@ -432,7 +462,7 @@ void RunEngine::endOnTimeIfIdle()
 {
     Program& p = program_;
     TRunState& run = p.run;
-    if (!currentTaskExists() || run.reviewing || run.errorTotal == -1) return;
+    if (!currentTaskExists() || run.reviewing || run.end == RunEnd::Aborted) return;
     if (timers_.isActive(TimerId::Judging) || timers_.isActive(TimerId::Presentation)) return;
     FormatContext c = context();
     if (!run.wait && currentFormat().hasAnswer(c)) return;
@@ -451,7 +481,7 @@ void RunEngine::judgingStep()
         return;
     }
     if (!currentTaskExists()) return;
-    stage_.playSound("Next");
+    stage_.sound.playSound("Next");
     p.currentOutcome().done = true;
     FormatContext c = context();
     if (!currentFormat().judge(c)) return;
@@ -473,11 +503,11 @@ void RunEngine::jumpToPetal(int petal)
                          !p.settings.noFreeNavigation;
     if (!allowed || petal < 1 || petal > p.taskCount()) return;
     for (int t = 1; t <= p.taskCount(); ++t)
-        if (!p.outcome(t).done) stage_.markPetal(t, PetalColour::NotDone);
+        if (!p.outcome(t).done) stage_.diagram.markPetal(t, PetalColour::NotDone);
     if (p.outcome(petal).done || petal == run.position) return;
     run.position = petal;
     run.lastJumpSecond = run.elapsedSeconds;
-    stage_.markPetal(petal, PetalColour::Chosen);
+    stage_.diagram.markPetal(petal, PetalColour::Chosen);
     showTask(petal);
 }
 
@@ -501,7 +531,7 @@ void RunEngine::freeHint()
         timers_.isActive(TimerId::Judging))
         return;
     TaskFormat& format = currentFormat();
-    if (!format.okOnFromStart() && run.okLit) return;
+    if (!format.traits().okOnFromStart && run.okLit) return;
     FormatContext c = context();
     format.freeHint(c);
     relocateHintedTask(p, run.position, run.freeHintsUsed);
@@ -513,26 +543,17 @@ void RunEngine::freeHint()
     run.taskAreaLocked = true;
     setOk(OkLook::On);
     ++run.freeHintsUsed;
-    stage_.drawModeIcon(p.settings.mode, run.freeHintsUsed);
+    stage_.diagram.drawModeIcon(p.settings.mode, run.freeHintsUsed);
 }
 
 void RunEngine::recordRun()
 {
     Program& p = program_;
-    TRunState& run = p.run;
-    const TWorkMode mode = p.settings.mode;
     timers_.stop(TimerId::EndAnimation);
-    run.iconArmed = false;
-    stage_.drawModeIcon(mode, run.freeHintsUsed);
-    settleFinishedRun(p);
-    if (mode == TWorkMode::Credit) stage_.drawFlower(p.taskCount(), run.completedCount, false);
-    if (mode == TWorkMode::Hint || mode == TWorkMode::Training || mode == TWorkMode::ControlWork)
-        stage_.showProgress(run.itemsCounted, run.errorTotal,
-                            progressText(run.itemsCounted, run.errorTotal, p.settings.showPercent));
-    stage_.playSound(p.score.sound);
+    prepareRecording(p, stage_);
     if (recorder_) recorder_->recordRun(p);
     p.sets.testFolder.clear();
-    run.resultFrame = 0;
+    p.run.resultFrame = 0;
     timers_.start(TimerId::ResultAnimation);
 }
 
@@ -540,20 +561,20 @@ void RunEngine::endAnimationTick()
 {
     TRunState& run = program_.run;
     ++run.endAnimationTicks;
-    if (run.endAnimationTicks == kDiaTick) stage_.playSound("Dia");
-    if (run.endAnimationTicks >= kFirstSpinTick) stage_.spinIconFrame(run.endAnimationTicks);
+    if (run.endAnimationTicks == kDiaTick) stage_.sound.playSound("Dia");
+    if (run.endAnimationTicks >= kFirstSpinTick) stage_.diagram.spinIconFrame(run.endAnimationTicks);
 }
 
 void RunEngine::resultAnimationTick()
 {
     Program& p = program_;
     TRunState& run = p.run;
-    stage_.revealFrame(run.resultFrame, p.score.gradeShown ? p.score.grade : 0);
+    stage_.diagram.revealFrame(run.resultFrame, p.score.gradeShown ? p.score.grade : 0);
     if (++run.resultFrame < kResultFrames) return;
     timers_.stop(TimerId::ResultAnimation);
-    stage_.setMenuEnabled(MenuCaption::Test, true);
+    stage_.controls.setMenuEnabled(MenuCaption::Test, true);
     run.position = 0;
-    stage_.showFinalResult(p.settings.gradingSystem, p.score.grade, p.score.gradeShown);
+    stage_.diagram.showFinalResult(p.settings.gradingSystem, p.score.grade, p.score.gradeShown);
     if (recorder_) recorder_->resultShown(p);
 }
 
@@ -566,15 +587,15 @@ void RunEngine::abortRun()
     if (!timers_.isActive(TimerId::RunClock)) return;
     for (MenuCaption m : {MenuCaption::Settings, MenuCaption::Result, MenuCaption::Decor, MenuCaption::Exit,
                           MenuCaption::Help})
-        stage_.setMenuEnabled(m, false);
-    stage_.setMenuEnabled(MenuCaption::Test, true);
+        stage_.controls.setMenuEnabled(m, false);
+    stage_.controls.setMenuEnabled(MenuCaption::Test, true);
     for (TimerId id : {TimerId::Judging, TimerId::Presentation, TimerId::RunClock, TimerId::Pointer,
                        TimerId::ResultAnimation})
         timers_.stop(id);
-    stage_.hideFormatControls();
+    stage_.area.hideFormatControls();
     run.okEnabled = false;
     p.runLetter = static_cast<char>('A' + p.random(24));
-    run.errorTotal = -1;
+    run.end = RunEnd::Aborted;
     run.inProgress = false;
     run.wait = false;
     p.sets.testFolder.clear();

@@ -2,30 +2,36 @@
 // through its format, moves on after each judged task, lets the pupil jump
 // by petal, keeps the run clock against the time limit, restarts a failed
 // credit attempt and ends the run with one of its four messages. It talks to
-// the screen only through Stage and to time only through Timers.
+// the screen only through the Stage ports and to time only through Timers.
 #pragma once
-#include "formats/format_set.h"
-#include "formats/task_format.h"
-#include "run/program.h"
-#include "run/run_recorder.h"
-#include "run/stage.h"
-#include "run/timers.h"
+#include "session/program.h"
+#include "session/pupil_act.h"
+#include "session/run_recorder.h"
+#include "session/stage.h"
+#include "session/task_format.h"
+#include "session/timers.h"
 #include <string>
 
-// Seconds between two petal jumps, by transition effect: slow effects need
-// time to finish before the next task may replace the picture.
-int jumpDelaySeconds(const Text& effect);
+// What opening a test came to.
+struct OpenOutcome {
+    enum class Kind { Opened, NoTasks, Failed };
+    Kind kind = Kind::Failed;
+    int tasks = 0;
+    bool opened() const { return kind == Kind::Opened; }
+};
 
 class RunEngine : public TimerTarget, private RunControl {
 public:
-    RunEngine(Program& program, Stage& stage, Timers& timers, FormatSet& formats);
+    RunEngine(Program& program, Stage& stage, Timers& timers, FormatLookup& formats);
 
-    // A test of the current set, by its menu caption: returns its number of
-    // tasks, or -1 when it could not be loaded.
-    int openTest(const std::string& menuCaption);
+    // A test of the current set, by its menu caption.
+    OpenOutcome openTest(const std::string& menuCaption);
     void setRecorder(RunRecorder* recorder) { recorder_ = recorder; }
 
-    // What the main window forwards.
+    // Every act of the pupil comes in here, from the window, the kit and the tests.
+    void act(const PupilAct& act);
+
+    // The acts by name, as the window forwards them.
     void pressOk();
     void pressSkip();
     void clickWindow(int window);
@@ -52,6 +58,11 @@ private:
     void startJudging() override;
     void showTaskAgain() override;
 
+    // The task-area acts go to the current task's format only while the
+    // pupil may work on it.
+    bool taskAreaOpen() const;
+    void formatAct(const PupilAct& act);
+
     void setOk(OkLook look);
     void setSkip(SkipLook look, bool active);
     void moveOn();
@@ -60,6 +71,7 @@ private:
     void resetOutcomes();
     void bookUndoneTasksWrong();
     void renderEndMessage(const Text& message);
+    void showTimeOut();
     void endOnTimeIfIdle();
     void freeHint();
     void recordRun();
@@ -69,6 +81,6 @@ private:
     Program& program_;
     Stage& stage_;
     Timers& timers_;
-    FormatSet& formats_;
+    FormatLookup& formats_;
     RunRecorder* recorder_ = nullptr;
 };

@@ -3,7 +3,7 @@
 // tasks stay together in their compiled order. The task data itself moves,
 // so position p holds the task order[p] of the test file.
 #pragma once
-#include "run/program.h"
+#include "session/program.h"
 #include <functional>
 #include <vector>
 

@@ -2,7 +2,7 @@
 // the window count, and the tints drawn over them.
 #pragma once
 #include "presentation/screen_layout.h"
-#include "run/stage.h"
+#include "session/stage.h"
 
 #include <QColor>
 #include <QImage>

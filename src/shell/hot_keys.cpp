@@ -1,7 +1,7 @@
 #include "shell/hot_keys.h"
 #include "core/cp1251.h"
 #include "presentation/main_screen_look.h"
-#include "run/timers.h"
+#include "session/timers.h"
 #include "shell/main_stage.h"
 #include "shell/shell_actions.h"
 
@@ -102,7 +102,7 @@ bool HotKeys::press(int key)
     case Qt::Key_F9:
         if (clock && taskCurrent()) {
             stage_.togglePlainQuestionBackground();
-            program_.appearance.effect = cpText("Поява");
+            program_.appearance.effect = TransitionEffect::Appear;
             stage_.redrawQuestion();
         }
         return true;

@@ -3,7 +3,7 @@
 // of the task on screen. Each acts only where its condition holds, and none
 // while a presentation step is pending.
 #pragma once
-#include "run/program.h"
+#include "session/program.h"
 
 #include <QColor>
 

@@ -2,7 +2,7 @@
 // the main window and runs the one event loop until the clean exit.
 #include "content/installation_settings.h"
 #include "platform/program_folder.h"
-#include "run/program.h"
+#include "session/program.h"
 #include "shell/shell.h"
 
 #include <QApplication>

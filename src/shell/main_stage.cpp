@@ -22,7 +22,8 @@ QString utf8(const Text& text) { return QString::fromStdString(cp1251::toUtf8(te
 MainStage::MainStage(Program& program, TForm1& form, const FontCatalogue& fonts, const PictureList& pictures,
                      MessageBoxes& messages)
     : program_(program), form_(form), fonts_(fonts), pictures_(pictures), messages_(messages), slots_(fonts),
-      flower_(fonts), clock_(fonts), windows_(1)
+      flower_(fonts), clock_(fonts), windows_(1),
+      ports_{*this, *this, *this, *this, *this, *this, *this, nullViews_.views()}
 {
 }
 
@@ -359,6 +360,8 @@ void MainStage::spinIconFrame(int tick)
 
 void MainStage::hidePressHint() { form_.pressHint()->hide(); }
 
+void MainStage::stopIconSpin() { hidePressHint(); }
+
 FinalResult MainStage::finalResult(int grade, bool gradeShown) const
 {
     FinalResult r;
@@ -403,7 +406,7 @@ void MainStage::playSound(std::string_view) {}
 
 // The layout is remembered; switching the session's layout comes with the
 // keyboard measures.
-void MainStage::setKeyboardLayout(std::string_view layoutId) { keyboardLayout_ = std::string(layoutId); }
+void MainStage::setLanguage(InputLanguage language) { language_ = language; }
 
 // ---- the exit question ---------------------------------------------------------
 

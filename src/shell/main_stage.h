@@ -7,8 +7,9 @@
 #include "presentation/exit_question.h"
 #include "presentation/flower_diagram.h"
 #include "presentation/text_slots.h"
-#include "run/program.h"
-#include "run/stage.h"
+#include "session/program.h"
+#include "session/null_stage.h"
+#include "session/stage.h"
 #include "shell/question_window.h"
 
 #include <QColor>
@@ -32,7 +33,13 @@ struct TextLook {
     bool answersBold = false;
 };
 
-class MainStage : public Stage {
+class MainStage : public QuestionWindowPort,
+                  public ControlsPort,
+                  public TaskAreaPort,
+                  public DiagramPort,
+                  public SoundPort,
+                  public KeyboardLanguagePort,
+                  public MessagePort {
 public:
     MainStage(Program& program, TForm1& form, const FontCatalogue& fonts, const PictureList& pictures,
               MessageBoxes& messages);
@@ -46,7 +53,9 @@ public:
     // MessagePort
     void showMessage(const Text& message) override;
 
-    // Stage
+    // The ports the run engine and the recorder draw through.
+    Stage& ports() { return ports_; }
+
     void showQuestionArea() override;
     void renderQuestion(const Text& markup) override;
     void startTransition(int source) override;
@@ -72,12 +81,17 @@ public:
     void showTaskNumber(int task) override;
     void drawModeIcon(TWorkMode mode, int freeHintsUsed) override;
     void spinIconFrame(int tick) override;
+    void stopIconSpin() override;
+    // The result-name stamps belong to the review of a recorded run.
+    void stampResultName(const std::string&, bool) override {}
+    void stampCandidateName(const std::string&) override {}
+    void showFinalState() override {}
     void revealFrame(int frame, int grade) override;
     void showFinalResult(int gradingSystem, int grade, bool gradeShown) override;
     void showClock(int elapsedSeconds, int limitSeconds, bool countdown) override;
     void showPupilBanner(const Text& name) override;
     void playSound(std::string_view name) override;
-    void setKeyboardLayout(std::string_view layoutId) override;
+    void setLanguage(InputLanguage language) override;
 
     // What the shell asks besides the run.
     // The idle picture for a test folder (empty: no test), from its own
@@ -89,7 +103,7 @@ public:
     std::vector<int> windowsAt(QPoint at) const;
     int answerWindowCount() const { return static_cast<int>(windows_.size()) - 1; }
     QRect answerWindow(int k) const { return windows_[static_cast<std::size_t>(k)]; }
-    const std::string& keyboardLayout() const { return keyboardLayout_; }
+    InputLanguage language() const { return language_; }
     // The diagram and the clock take the look when first used: nothing of
     // them shows before a test is opened, so start-up need not wait for them.
     FlowerDiagram& flower();
@@ -144,5 +158,8 @@ private:
     std::vector<Text> answerTexts_;
     std::vector<QRect> windows_;     // [1..n] in task-area pixels
     std::array<QImage, kMaxWindows + 1> saved_{}; // pixels under a selected tint
-    std::string keyboardLayout_ = "00000422";
+    InputLanguage language_ = InputLanguage::Ukrainian;
+    // The format views not drawn by the window yet.
+    NullPorts nullViews_;
+    Stage ports_;
 };

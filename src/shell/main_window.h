@@ -5,7 +5,7 @@
 // the shell decides what that means.
 #pragma once
 #include "presentation/screen_layout.h"
-#include "run/stage.h"
+#include "session/stage.h"
 #include "shell/caption_label.h"
 #include "shell/picture_box.h"
 

@@ -149,8 +149,7 @@ void MenuController::openTest(const QString& caption)
     stage_.resetIdlePicture();
     stage_.prepareIdlePicture(baseFolder(program_.programFolder) / program_.sets.setName /
                               removeHotkeyMarks(menuCaption));
-    const int n = engine_.openTest(menuCaption);
-    if (n >= 1) {
+    if (engine_.openTest(menuCaption).opened()) {
         // The after-open refresh: no task is current, so the empty task area.
         stage_.clearTaskArea();
         stage_.showPupilBanner(program_.run.pupilName);
@@ -166,7 +165,7 @@ void MenuController::exitCommand()
     makeTransparent(MenuCaption::Result);
     if (timers_.isActive(TimerId::Presentation) || !program_.idle || exitQuestion_) return;
     if (timers_.isActive(TimerId::RunClock)) {
-        engine_.abortRun();
+        engine_.act({ActKind::Abort, 0, 0, {}});
         return;
     }
     if (!program_.testOpen()) {

@@ -4,8 +4,8 @@
 // its question in the title window.
 #pragma once
 #include "presentation/exit_question.h"
-#include "run/program.h"
-#include "run/stage.h"
+#include "session/program.h"
+#include "session/stage.h"
 
 #include <QObject>
 #include <QString>

@@ -5,7 +5,6 @@
 #include "shell/backdrop_window.h"
 #include "shell/drop_down_window.h"
 #include "shell/hot_keys.h"
-#include "shell/main_result_screen.h"
 #include "shell/main_stage.h"
 #include "shell/main_window.h"
 #include "shell/menu_controller.h"
@@ -19,7 +18,6 @@
 
 namespace {
 
-constexpr const char* kUkrainianLayout = "00000422";
 
 } // namespace
 
@@ -62,7 +60,7 @@ void Shell::startUp(const ShellOptions& options)
     const StartupAppearance appearance = readStartupAppearance(program_.programFolder);
     chooseSet(appearance.setName);
     // The one transition effect so far shows every new picture at once.
-    program_.appearance.effect = cpText("Нема");
+    program_.appearance.effect = TransitionEffect::None;
     layout_ = layoutFor(size.width(), size.height(), appearance.windowMode);
 
     // The ten windows, in their order; the main window first.
@@ -70,12 +68,11 @@ void Shell::startUp(const ShellOptions& options)
     if (screen) form1_->setStartupScreenWidth(screen->geometry().width());
     messages_.setOwner(form1_.get());
     stage_ = std::make_unique<MainStage>(program_, *form1_, fonts_, pictures_, messages_);
-    engine_ = std::make_unique<RunEngine>(program_, *stage_, timers_, formats_);
+    engine_ = std::make_unique<RunEngine>(program_, stage_->ports(), timers_, formats_);
     timers_.attach(*engine_);
     resultOptions_ = readResultOptions(program_.programFolder);
     results_ = std::make_unique<ResultRecorder>(sender_);
-    resultScreen_ = std::make_unique<MainResultScreen>(*stage_);
-    recorder_ = std::make_unique<EngineResultRecorder>(*results_, *resultScreen_, *stage_, resultOptions_);
+    recorder_ = std::make_unique<EngineResultRecorder>(*results_, stage_->ports(), *stage_, resultOptions_);
     engine_->setRecorder(recorder_.get());
 
     look_ = ApplyTheme(pictures_, layout_, LookChoice{});
@@ -94,7 +91,7 @@ void Shell::startUp(const ShellOptions& options)
     stage_->prepareIdlePicture({});
     stage_->startTransition(0);
     stage_->showSetName();
-    stage_->setKeyboardLayout(kUkrainianLayout);
+    stage_->setLanguage(InputLanguage::Ukrainian);
 
     form2_ = std::make_unique<ShellWindow>("TForm2", "Установки", form1_.get());
     form3_ = std::make_unique<ShellWindow>("TForm3", "Оформлення", form1_.get());
@@ -125,9 +122,9 @@ void Shell::connectMainWindow()
     }
     connect(form6_, &TForm6::chosenItem, menu_.get(), &MenuController::itemChosen);
     connect(f.Image10(), &PictureBox::pressed, this, [this] { pressOk(); });
-    connect(f.Image5(), &PictureBox::pressed, this, [this] { engine_->pressSkip(); });
+    connect(f.Image5(), &PictureBox::pressed, this, [this] { engine_->act({ActKind::Skip, 0, 0, {}}); });
     connect(f.Image3(), &PictureBox::released, this, [this](QPoint at) {
-        for (int k : stage_->windowsAt(at)) engine_->clickWindow(k);
+        for (int k : stage_->windowsAt(at)) engine_->act({ActKind::WindowClick, k, 0, {}});
     });
     connect(f.PaintBox2(), &PictureBox::released, this, [this](QPoint at) { diagramClick(at); });
     connect(f.Image1(), &PictureBox::moved, menu_.get(), &MenuController::titleHover);
@@ -159,14 +156,14 @@ void Shell::pressOk()
 {
     menu_->surfacePressed();
     menu_->withdrawExitQuestion();
-    engine_->pressOk();
+    engine_->act({ActKind::Ok, 0, 0, {}});
 }
 
 void Shell::diagramClick(QPoint at)
 {
     FlowerDiagram& flower = stage_->flower();
-    if (flower.iconHit(at.x(), at.y())) engine_->modeIconClick();
-    else engine_->jumpToPetal(flower.petalAt(at.x(), at.y()));
+    if (flower.iconHit(at.x(), at.y())) engine_->act({ActKind::ModeIcon, 0, 0, {}});
+    else engine_->act({ActKind::Petal, flower.petalAt(at.x(), at.y()), 0, {}});
 }
 
 // ---- the start sequence --------------------------------------------------------

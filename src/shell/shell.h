@@ -16,7 +16,7 @@
 #include "presentation/title_pictures.h"
 #include "results/result_options.h"
 #include "results/result_recorder.h"
-#include "run/program.h"
+#include "session/program.h"
 #include "run/run_engine.h"
 #include "shell/shell_actions.h"
 
@@ -28,7 +28,6 @@
 #include <memory>
 
 class HotKeys;
-class MainResultScreen;
 class MainStage;
 class MenuController;
 class ShellWindow;
@@ -108,7 +107,6 @@ private:
     TcpResultSender sender_;
     ResultOptions resultOptions_;
     std::unique_ptr<ResultRecorder> results_;
-    std::unique_ptr<MainResultScreen> resultScreen_;
     std::unique_ptr<EngineResultRecorder> recorder_;
 
     // The start sequence and its pictures.

@@ -6,7 +6,7 @@
 #include "content/test_loader.h"
 #include "core/cp1251.h"
 #include "core/files.h"
-#include "run/program.h"
+#include "session/program.h"
 
 #include <gtest/gtest.h>
 #include <cstdio>

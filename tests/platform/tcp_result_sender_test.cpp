@@ -1,9 +1,10 @@
 // The journal messages over real sockets on 127.0.0.1: the sender against a
 // local server, and whole recorded runs against sot-journal.
+#include "session/null_stage.h"
 #include "platform/tcp_result_sender.h"
 #include "results/outbox.h"
 #include "results/result_recorder.h"
-#include "run/program.h"
+#include "session/program.h"
 #include "support/temp_folder.h"
 
 #include "core/cp1251.h"
@@ -105,7 +106,8 @@ protected:
     void click(ResultRecorder& recorder, Program& p)
     {
         RecordedMessages messages;
-        SilentResultScreen screen;
+        NullPorts nulls;
+        Stage screen = nulls.stage();
         const RecordOutcome out = recorder.recordRun(p, screen, messages, options, currentLocalTime());
         EXPECT_TRUE(out.resultFileWritten);
         EXPECT_TRUE(out.messageQueued);

@@ -1,11 +1,11 @@
 // Finished runs built by hand, as the engine and the formats leave them,
 // and recording ports for the result tests.
 #pragma once
+#include "session/null_stage.h"
 #include "core/cp1251.h"
 #include "core/message_port.h"
-#include "results/result_screen.h"
 #include "results/result_sender.h"
-#include "run/program.h"
+#include "session/program.h"
 
 #include <filesystem>
 #include <functional>
@@ -35,10 +35,12 @@ void judge(Program& p, int position, int errors, const char* answerRecord);
 // position past the last task, waiting for the icon click.
 void endRun(Program& p);
 
-class RecordedScreen : public ResultScreen {
+// The diagram and the sound of recording, as a log of calls; every other
+// region shows nothing.
+class RecordedScreen : public NullDiagram, public NullSound {
 public:
     void stopIconSpin() override { calls.push_back("stop"); }
-    void showCompletedFlower(int petals, int completed) override
+    void drawFlower(int petals, int completed, bool) override
     {
         calls.push_back("flower " + std::to_string(petals) + " " + std::to_string(completed));
     }
@@ -46,7 +48,7 @@ public:
     {
         calls.push_back("stamp " + name + (sorted ? " ~" : " _"));
     }
-    void drawModeIcon(TWorkMode mode) override { calls.push_back("icon " + std::to_string(static_cast<int>(mode))); }
+    void drawModeIcon(TWorkMode mode, int) override { calls.push_back("icon " + std::to_string(static_cast<int>(mode))); }
     void showProgress(int items, int errors, const Text& text) override
     {
         calls.push_back("progress " + std::to_string(items) + " " + std::to_string(errors) + " " + text);
@@ -56,7 +58,14 @@ public:
     void showFinalState() override { calls.push_back("final"); }
     void playSound(std::string_view name) override { calls.push_back("sound " + std::string(name)); }
 
+    operator Stage&() { return stage_; }
+
     std::vector<std::string> calls;
+
+private:
+    NullPorts nulls_;
+    Stage stage_{nulls_.question, nulls_.controls, nulls_.area, *this, *this, nulls_.keyboard, nulls_.messages,
+                 nulls_.views()};
 };
 
 // Delivers or fails at once, as told, and keeps what it delivered.

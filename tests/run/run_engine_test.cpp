@@ -97,7 +97,7 @@ TEST(RunEngine, NoTaskIsShownInTheLastFourSecondsOfTheLimit)
     EXPECT_EQ(h.stage().lastRendered(), cpText("Час закінчено"));
     EXPECT_TRUE(h.stage().played("time"));
     EXPECT_FALSE(renderedText(h.stage(), "Task 4"));
-    EXPECT_TRUE(h.run().timedOut);
+    EXPECT_EQ(h.run().end, RunEnd::TimedOut);
     EXPECT_EQ(h.run().completedCount, 3);
     // Seven undone tasks booked entirely wrong.
     EXPECT_EQ(h.run().itemsCounted, 10);
@@ -225,7 +225,7 @@ TEST(RunEngine, PetalJumpsWaitForTheTransitionEffect)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.effect);
         RunHarness h(singleChoiceTasks(5), runSettings(5));
-        h.program().appearance.effect = cpText(c.effect);
+        h.program().appearance.effect = parseTransitionEffect(cpText(c.effect));
         h.start();
         h.advanceSeconds(c.seconds - 1);
         h.engine().jumpToPetal(4);
@@ -295,31 +295,47 @@ TEST(RunEngine, JumpedOverTasksComeBackAfterTheLast)
     EXPECT_EQ(h.run().completedCount, 4);
 }
 
-TEST(RunEngine, AbortEndsWithoutAResult)
+TEST(RunEngine, AbortEndsWithoutAResultWheneverItComes)
 {
-    RunHarness h(singleChoiceTasks(4), runSettings(4));
-    RecorderSpy spy;
-    h.engine().setRecorder(&spy);
-    h.start();
-    h.answerRight();
-    h.engine().abortRun();
-    h.settle();
-    EXPECT_EQ(h.stage().lastRendered(), cpText(" Тест перервано"));
-    EXPECT_TRUE(h.stage().played("Break"));
-    EXPECT_EQ(h.run().errorTotal, -1);
-    EXPECT_FALSE(h.program().testOpen());
-    EXPECT_EQ(h.stage().okLook, OkLook::Blank);
-    EXPECT_FALSE(h.clock().isActive(TimerId::RunClock));
-    EXPECT_FALSE(h.clock().isActive(TimerId::EndAnimation)) << "nothing invites a click";
-    h.advanceSeconds(2);
-    h.engine().modeIconClick();
-    h.advanceSeconds(1);
-    EXPECT_EQ(spy.recorded, 0);
-    EXPECT_FALSE(h.stage().finalShown);
-    h.pressOk();
-    EXPECT_FALSE(h.clock().isActive(TimerId::RunClock)) << "no run starts";
-    EXPECT_GE(h.program().runLetter, 'A') << "a new run letter is drawn";
-    EXPECT_LE(h.program().runLetter, 'X');
+    struct Case {
+        const char* what;
+        int secondsBeforeAbort; // into a one-minute run
+    } const cases[] = {
+        {"early in the run", 2},
+        {"in the last four seconds of the limit", 57},
+        {"in the very last second", 59},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTestSettings settings = runSettings(4);
+        settings.timeLimit = 1;
+        RunHarness h(singleChoiceTasks(4), settings);
+        RecorderSpy spy;
+        h.engine().setRecorder(&spy);
+        h.start();
+        h.answerRight();
+        h.advanceSeconds(c.secondsBeforeAbort - static_cast<int>(h.clock().now() / 1000));
+        h.engine().act({ActKind::Abort, 0, 0, {}});
+        h.settle();
+        EXPECT_EQ(h.stage().lastRendered(), cpText(" Тест перервано"));
+        EXPECT_TRUE(h.stage().played("Break"));
+        EXPECT_FALSE(h.stage().played("time"));
+        EXPECT_EQ(h.run().end, RunEnd::Aborted);
+        EXPECT_EQ(h.run().errorTotal, 0) << "no undone task is booked";
+        EXPECT_FALSE(h.program().testOpen());
+        EXPECT_EQ(h.stage().okLook, OkLook::Blank);
+        EXPECT_FALSE(h.clock().isActive(TimerId::RunClock));
+        EXPECT_FALSE(h.clock().isActive(TimerId::EndAnimation)) << "nothing invites a click";
+        h.advanceSeconds(2);
+        h.engine().act({ActKind::ModeIcon, 0, 0, {}});
+        h.advanceSeconds(1);
+        EXPECT_EQ(spy.recorded, 0);
+        EXPECT_FALSE(h.stage().finalShown);
+        h.pressOk();
+        EXPECT_FALSE(h.clock().isActive(TimerId::RunClock)) << "no run starts";
+        EXPECT_GE(h.program().runLetter, 'A') << "a new run letter is drawn";
+        EXPECT_LE(h.program().runLetter, 'X');
+    }
 }
 
 TEST(RunEngine, HintModeWaitsAfterAMissedAnswer)
@@ -387,7 +403,7 @@ TEST(RunEngine, FreeHintOnlyBeforeOkIsOn)
 TEST(RunEngine, OpeningAMissingTestShowsNoData)
 {
     RunHarness h(singleChoiceTasks(2), runSettings(2));
-    EXPECT_EQ(h.engine().openTest("Nothing"), -1);
+    EXPECT_EQ(h.engine().openTest("Nothing").kind, OpenOutcome::Kind::Failed);
     EXPECT_EQ(h.stage().messages.back(), cpText("Нема даних"));
     EXPECT_FALSE(h.program().testOpen());
     EXPECT_EQ(h.stage().okLook, OkLook::Blank);

@@ -42,7 +42,7 @@ TEST_F(MainWindowTest, HelpOnlyOutsideARunTheAboutWindowAlways)
     hover(caption(MenuCaption::Test));
     EXPECT_EQ(caption(MenuCaption::Exit)->state(), CaptionState::Highlighted);
     click(caption(MenuCaption::Exit));
-    ASSERT_TRUE(waitUntil([this] { return p().run.errorTotal == -1; }));
+    ASSERT_TRUE(waitUntil([this] { return p().run.end == RunEnd::Aborted; }));
     QTest::qWait(50); // the end message is presented
     press(&form(), Qt::Key_F1);
     EXPECT_TRUE(window("TForm9")->isVisible());

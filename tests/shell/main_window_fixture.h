@@ -6,7 +6,7 @@
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "presentation/flower_diagram.h"
-#include "run/program.h"
+#include "session/program.h"
 #include "shell/drop_down_window.h"
 #include "shell/main_stage.h"
 #include "shell/main_window.h"

@@ -43,7 +43,7 @@ TEST_F(MainWindowTest, APupilRunsATestAndItsResultIsRecorded)
     hover(caption(MenuCaption::Exit));
     EXPECT_EQ(caption(MenuCaption::Exit)->state(), CaptionState::Highlighted);
     click(caption(MenuCaption::Exit));
-    ASSERT_TRUE(waitUntil([this] { return p().run.errorTotal == -1; }));
+    ASSERT_TRUE(waitUntil([this] { return p().run.end == RunEnd::Aborted; }));
     QTest::qWait(600);
     EXPECT_EQ(p().run.endAnimationTicks, 0);
     EXPECT_EQ(resultFiles(testFolder), 1);

@@ -3,14 +3,29 @@
 // look) and as a log of calls. A transition takes a fixed number of
 // presentation ticks, as the "Нема" effect does.
 #pragma once
-#include "run/stage.h"
+#include "session/null_stage.h"
+#include "session/stage.h"
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-class FakeStage : public Stage {
+class FakeStage : public QuestionWindowPort,
+                  public ControlsPort,
+                  public TaskAreaPort,
+                  public DiagramPort,
+                  public SoundPort,
+                  public KeyboardLanguagePort,
+                  public MessagePort {
 public:
+    FakeStage() = default;
+    FakeStage(const FakeStage&) = delete;
+    FakeStage& operator=(const FakeStage&) = delete;
+
+    // What the engine draws through; the format views are nulls unless a
+    // test puts its own in.
+    Stage& ports() { return ports_; }
+
     void showMessage(const Text& message) override;
 
     void showQuestionArea() override {}
@@ -38,12 +53,16 @@ public:
     void showTaskNumber(int task) override { taskNumber = task; }
     void drawModeIcon(TWorkMode, int freeHintsUsed) override { iconHints = freeHintsUsed; }
     void spinIconFrame(int) override { ++spinFrames; }
+    void stopIconSpin() override {}
+    void stampResultName(const std::string&, bool) override {}
+    void stampCandidateName(const std::string&) override {}
+    void showFinalState() override {}
     void revealFrame(int, int) override { ++revealFrames; }
     void showFinalResult(int, int grade, bool shown) override;
     void showClock(int elapsed, int, bool) override { clockShown = elapsed; }
     void showPupilBanner(const Text& name) override { banner = name; }
     void playSound(std::string_view name) override;
-    void setKeyboardLayout(std::string_view id) override { layout = std::string(id); }
+    void setLanguage(InputLanguage language) override { layout = std::string(layoutId(language)); }
 
     // Messages rendered into the question window (cp1251), and the last one.
     std::vector<Text> rendered;
@@ -84,4 +103,9 @@ public:
     int clockShown = 0;
     Text banner;
     std::string layout;
+
+    NullPorts nulls;
+
+private:
+    Stage ports_{*this, *this, *this, *this, *this, *this, *this, nulls.views()};
 };

@@ -84,9 +84,9 @@ RunHarness::RunHarness(const std::vector<TTestTask>& tasks, const TTestSettings&
     p.random.seed(seed);
     p.reseedEachRun = false;
     p.sets.setName = "Set";
-    engine_ = std::make_unique<RunEngine>(p, stage_, clock_, formats_);
+    engine_ = std::make_unique<RunEngine>(p, stage_.ports(), clock_, formats_);
     clock_.attach(*engine_);
-    opened_ = engine_->openTest("Test");
+    opened_ = engine_->openTest("Test").tasks;
     settle();
 }
 

@@ -6,8 +6,8 @@
 //   h.answer("A");        // click the window with letter A, OK, judging
 #pragma once
 #include "formats/format_set.h"
-#include "run/manual_clock.h"
-#include "run/program.h"
+#include "session/manual_clock.h"
+#include "session/program.h"
 #include "run/run_engine.h"
 #include "support/run_fake_stage.h"
 #include <filesystem>

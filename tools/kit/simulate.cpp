@@ -2,13 +2,15 @@
 #include "content/installation_settings.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
+#include "kit/printed_messages.h"
 #include "core/files.h"
 #include "formats/format_set.h"
 #include "results/result_options.h"
 #include "results/result_recorder.h"
 #include "results/result_sender.h"
-#include "run/manual_clock.h"
+#include "session/manual_clock.h"
 #include "run/run_engine.h"
+#include "session/null_stage.h"
 
 #include <charconv>
 #include <memory>
@@ -19,46 +21,10 @@ namespace {
 
 // The screen of a headless run: it remembers the last text of the question
 // window (the end message) and prints message boxes.
-class HeadlessStage : public Stage {
+class HeadlessQuestion : public NullQuestionWindow {
 public:
-    explicit HeadlessStage(std::FILE* err) : err_(err) {}
-    void showMessage(const Text& message) override { std::fprintf(err_, "%s\n", cp1251::toUtf8(message).c_str()); }
-    void showQuestionArea() override {}
     void renderQuestion(const Text& markup) override { question = markup; }
-    void startTransition(int) override {}
-    bool transitionPending() const override { return false; }
-    void transitionStep() override {}
-    void showTitleCard(const Text&) override {}
-    void showSetName() override {}
-    void showFormatCaption(const Text&, bool) override {}
-    bool prepareAttachment(int) override { return false; }
-    void setOkLook(OkLook) override {}
-    void setSkipVisible(bool) override {}
-    void setSkipLook(SkipLook) override {}
-    void setMenuEnabled(MenuCaption, bool) override {}
-    void clearTaskArea() override {}
-    void hideFormatControls() override {}
-    void showAnswerWindows(const std::vector<Text>&) override {}
-    void tintWindow(int, Tint) override {}
-    void untintWindow(int) override {}
-    void drawFlower(int, int, bool) override {}
-    void markPetal(int, PetalColour) override {}
-    void showProgress(int, int, const Text&) override {}
-    void showBest(const Text&) override {}
-    void showTaskNumber(int) override {}
-    void drawModeIcon(TWorkMode, int) override {}
-    void spinIconFrame(int) override {}
-    void revealFrame(int, int) override {}
-    void showFinalResult(int, int, bool) override {}
-    void showClock(int, int, bool) override {}
-    void showPupilBanner(const Text&) override {}
-    void playSound(std::string_view) override {}
-    void setKeyboardLayout(std::string_view) override {}
-
     Text question;
-
-private:
-    std::FILE* err_;
 };
 
 struct Options {
@@ -123,16 +89,13 @@ bool parsePositive(const std::string& s, int* v)
     return !s.empty() && ec == std::errc{} && p == s.data() + s.size() && *v >= 1;
 }
 
-bool isChoice(TTaskFormat f)
-{
-    return f == TTaskFormat::SingleChoice || f == TTaskFormat::MultipleChoice || f == TTaskFormat::MultipleChoiceN;
-}
-
 // The scripted pupil and the run it drives.
 class Simulation {
 public:
     Simulation(const Options& o, const AnswerScript& script, std::FILE* err)
-        : options_(o), script_(script), err_(err), program_(std::make_unique<Program>()), stage_(err)
+        : options_(o), script_(script), err_(err), program_(std::make_unique<Program>()), messages_(err),
+          stage_{question_, nulls_.controls, nulls_.area, nulls_.diagram, nulls_.sound, nulls_.keyboard, messages_,
+                 nulls_.views()}
     {
         Program& p = *program_;
         p.programFolder = o.programFolder;
@@ -151,7 +114,7 @@ public:
 
     int open()
     {
-        const int n = engine_->openTest(menuCaptionFor(options_.test));
+        const int n = engine_->openTest(menuCaptionFor(options_.test)).tasks;
         program_->run.pupilName = cpText(options_.pupil);
         settle();
         return n;
@@ -179,7 +142,7 @@ public:
     {
         const Program& p = *program_;
         const TRunState& r = p.run;
-        std::fprintf(out, "result: %s\n", trim(cp1251::toUtf8(stage_.question)).c_str());
+        std::fprintf(out, "result: %s\n", trim(cp1251::toUtf8(question_.question)).c_str());
         std::fprintf(out, "mode: %s\n", cp1251::toUtf8(workModeCaption(p.settings.mode)).c_str());
         std::fprintf(out, "tasks: %d\n", p.taskCount());
         std::fprintf(out, "completed: %d\n", r.completedCount);
@@ -198,7 +161,7 @@ private:
     void settle()
     {
         while (clock_.isActive(TimerId::Start) || clock_.isActive(TimerId::Presentation) ||
-               clock_.isActive(TimerId::Judging))
+               clock_.isActive(TimerId::Judging) || clock_.isActive(TimerId::Pointer))
             clock_.advance(1);
     }
 
@@ -211,7 +174,7 @@ private:
     bool ended() const
     {
         const TRunState& r = program_->run;
-        return (!r.inProgress && r.endReached && clock_.isActive(TimerId::EndAnimation)) || r.errorTotal == -1 ||
+        return (!r.inProgress && r.endReached && clock_.isActive(TimerId::EndAnimation)) || r.end == RunEnd::Aborted ||
                !program_->testOpen();
     }
 
@@ -282,29 +245,24 @@ private:
     void confirm(int task, const std::string& answer)
     {
         Program& p = *program_;
-        const TTestTask& t = p.currentTask();
-        if (!isChoice(t.format)) {
-            warnOnce(task, "this task format is not simulated yet; OK goes on");
-            engine_->pressOk();
-            settle();
+        FormatContext c = engine_->context();
+        const std::vector<PupilAct> acts = engine_->currentFormat().actsForAnswer(c, cpText(answer));
+        if (acts.empty() && !answer.empty()) {
+            warnOnce(task, "this task cannot take the answer " + answer + "; the task stays unanswered");
+            given_.insert(task);
             return;
         }
-        std::vector<int> clicked;
-        for (char letter : answer) {
-            int window = 0;
-            for (int k = 1; k <= t.count; ++k)
-                if (t.letters[static_cast<std::size_t>(k)] == static_cast<unsigned char>(letter)) window = k;
-            if (window == 0) {
-                warnOnce(task, std::string("no window holds the letter ") + letter);
-                continue;
-            }
-            engine_->clickWindow(window);
-            clicked.push_back(window);
+        for (const PupilAct& act : acts) {
+            engine_->act(act);
+            settle();
+            // A restoration task moves on by itself after its last gap in credit.
+            if (!presented() || number() != task) return;
         }
         if (!p.run.answerReady) {
-            // An answer the task cannot take (too few windows for N): undo it
-            // and leave the task unanswered.
-            for (int w : clicked) engine_->clickWindow(w);
+            // An answer the task cannot take (too few windows for N): undo the
+            // clicks and leave the task unanswered.
+            for (const PupilAct& act : acts)
+                if (act.kind == ActKind::WindowClick) engine_->act(act);
             warnOnce(task, "the answer cannot be confirmed; the task stays unanswered");
             given_.insert(task);
             return;
@@ -317,15 +275,17 @@ private:
     const AnswerScript& script_;
     std::FILE* err_;
     std::unique_ptr<Program> program_;
-    HeadlessStage stage_;
+    HeadlessQuestion question_;
+    PrintedMessages messages_;
+    NullPorts nulls_;
+    Stage stage_;
     ManualClock clock_;
     FormatSet formats_;
     std::unique_ptr<RunEngine> engine_;
     NoResultSender noSending_;
     ResultRecorder resultRecorder_{noSending_};
-    SilentResultScreen resultScreen_;
     ResultOptions resultOptions_;
-    EngineResultRecorder engineRecorder_{resultRecorder_, resultScreen_, stage_, resultOptions_};
+    EngineResultRecorder engineRecorder_{resultRecorder_, stage_, messages_, resultOptions_};
     std::set<int> hinted_;
     std::set<int> given_; // tasks the script cannot answer
     std::set<int> warned_;

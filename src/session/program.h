@@ -8,7 +8,8 @@
 #include "content/test_settings.h"
 #include "content/test_task.h"
 #include "core/random.h"
-#include "run/run_state.h"
+#include "session/run_state.h"
+#include "session/transition_effect.h"
 #include "scoring/scoring.h"
 #include <array>
 #include <filesystem>
@@ -20,7 +21,7 @@ using TaskOrder = std::array<int, kMaxTasks + 1>;
 
 // Appearance and working conditions the run reads.
 struct RunAppearance {
-    Text effect;             // transition effect name, cp1251; empty means "Нема"
+    TransitionEffect effect = TransitionEffect::None;
     int pointerSpeed = 1;    // restoration pointer, 0..3
     bool keyboardAccess = false;
 };
@@ -68,6 +69,9 @@ struct Program {
 // The counts of a finished run settled for recording: the completed count,
 // the best result (credit) or 1, then the score and each task's share.
 void settleFinishedRun(Program& program);
+
+// The items of all tasks of the loaded test.
+int totalItems(const Program& program);
 
 // The counts scoring reads, from the live run.
 RunCounts runCounts(const Program& program);

@@ -1,4 +1,4 @@
-#include "run/manual_clock.h"
+#include "session/manual_clock.h"
 
 void ManualClock::start(TimerId id, int intervalMs)
 {

@@ -12,6 +12,15 @@
 constexpr int kMaxWindows = 7;
 
 enum class OkLook { Off, On, Blank };
+
+// How the run on screen ended, once it has.
+enum class RunEnd {
+    None,         // still going, or not started
+    Finished,     // " Тест завершено"
+    TimedOut,     // "Час закінчено"
+    CreditFailed, // "Спроба невдала": the credit attempt failed
+    Aborted,      // " Тест перервано": nothing is recorded
+};
 enum class SkipLook { Active, Used, Inactive };
 
 // What a run keeps per task, in presentation order (position p).
@@ -34,7 +43,7 @@ struct TRunState {
     int position = 0;          // 0 none, 1..N current task, N+1 past the last
     int completedCount = 0;    // tasks completed, as shown at the end and recorded
     int itemsCounted = 0;      // M
-    int errorTotal = 0;        // errors so far; -1 marks an aborted run
+    int errorTotal = 0;        // errors so far
     int elapsedSeconds = 0;    // since the start of the first attempt
     int lastJumpSecond = 0;    // clock value of the last petal jump
     int okUnlockSecond = -1;   // when a failed credit attempt lights OK again; -1 none
@@ -48,7 +57,7 @@ struct TRunState {
     bool wait = false;         // after judging, the run waits for OK
     bool skip = false;         // the skip button is active (or the task was just skipped)
     bool reviewing = false;    // a recorded run is being reviewed
-    bool timedOut = false;
+    RunEnd end = RunEnd::None;
     bool endReached = false;   // the end has been shown and waits for recording
     bool iconArmed = false;    // a click on the mode icon may record the run
     std::string resultName;    // the interactive result file of this run

@@ -1,6 +1,13 @@
-#include "run/program.h"
+#include "session/program.h"
 
 #include <algorithm>
+
+int totalItems(const Program& p)
+{
+    int sum = 0;
+    for (int t = 1; t <= p.taskCount(); ++t) sum += std::max(p.task(t).items, 0);
+    return sum;
+}
 
 RunCounts runCounts(const Program& p)
 {

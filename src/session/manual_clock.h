@@ -2,7 +2,7 @@
 // moves only when the caller advances it, and every tick that falls due on
 // the way fires in time order, so a minute of a run takes microseconds.
 #pragma once
-#include "run/timers.h"
+#include "session/timers.h"
 #include <array>
 #include <cstdint>
 

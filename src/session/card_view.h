@@ -1,0 +1,11 @@
+// The registration card: class number and letter, the pupil list or the typed name field.
+// The main window draws it; the null view serves tests and the kit.
+#pragma once
+#include "core/text.h"
+
+class CardView {
+public:
+    virtual ~CardView() = default;
+};
+
+class NullCardView : public CardView {};

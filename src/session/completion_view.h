@@ -1,0 +1,11 @@
+// Completion tasks: the fill-in boxes over the blanks of the passage.
+// The main window draws it; the null view serves tests and the kit.
+#pragma once
+#include "core/text.h"
+
+class CompletionView {
+public:
+    virtual ~CompletionView() = default;
+};
+
+class NullCompletionView : public CompletionView {};

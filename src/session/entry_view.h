@@ -1,0 +1,11 @@
+// Direct entry tasks: the answer lines under the prompts and the language selector.
+// The main window draws it; the null view serves tests and the kit.
+#pragma once
+#include "core/text.h"
+
+class EntryView {
+public:
+    virtual ~EntryView() = default;
+};
+
+class NullEntryView : public EntryView {};

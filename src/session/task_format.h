@@ -1,0 +1,92 @@
+// What the run engine asks of every task format: present the answer area,
+// take the pupil's acts, judge the confirmed answer, skip, the free hint and
+// the review form. The engine knows nothing of how a format is drawn or
+// judged; the formats know nothing of task order, the clock or the end of a
+// run. Both meet here, below either of them.
+#pragma once
+#include "content/test_task.h"
+#include "session/program.h"
+#include "session/pupil_act.h"
+#include "session/stage.h"
+#include "session/timers.h"
+#include <vector>
+
+// What a format may ask of the engine.
+class RunControl {
+public:
+    virtual ~RunControl() = default;
+    // Locks the task area and starts the judging step (200 ms later).
+    virtual void startJudging() = 0;
+    // Shows the current task again from its text (a click on a hinted task).
+    virtual void showTaskAgain() = 0;
+};
+
+struct FormatContext {
+    Program& program;
+    Stage& stage;
+    Timers& timers;
+    RunControl& control;
+};
+
+// What F5 recolours in the task area.
+enum class RecolourTarget { AnswerWindows, TextGrid, AnswerLines };
+
+// What the engine and the window need to know of a format without asking
+// which one it is.
+struct FormatTraits {
+    // OK is on from the start (direct entry, sequence, completion): a free
+    // hint may still be taken after that.
+    bool okOnFromStart = false;
+    // The engine activates the skip button after presenting the task.
+    bool skipsAfterPresenting = true;
+    // The skip button does something for this format at all.
+    bool hasSkip = true;
+    RecolourTarget recolour = RecolourTarget::AnswerWindows;
+};
+
+class TaskFormat {
+public:
+    virtual ~TaskFormat() = default;
+
+    virtual FormatTraits traits() const = 0;
+
+    // Lays out and draws the answer area of the current task and sets the
+    // answer ready flag, the OK button and the skip flag as the format wants.
+    virtual void present(FormatContext& c) = 0;
+    // The judging step: books items and errors of the current task, tints,
+    // records the answer; sets the wait flag when the run must wait for OK.
+    // False keeps the run on the task (a restoration task between its gaps).
+    virtual bool judge(FormatContext& c) = 0;
+    // The skip button: books what skipping costs before the judging step runs.
+    virtual void skip(FormatContext& c) = 0;
+    // Shows the correct answer as a free hint (hint mode).
+    virtual void freeHint(FormatContext& c) = 0;
+    // The recorded answer of the task at the current position, read-only.
+    virtual void presentForReview(FormatContext& c) = 0;
+    // Something is selected or entered in the current task: a petal jump is
+    // refused, and a time-out waits for the confirmation.
+    virtual bool hasAnswer(const FormatContext& c) const = 0;
+
+    // The pupil's acts in the task area; a format ignores those it has no use for.
+    virtual void click(FormatContext& c, int window) { (void)c, (void)window; }
+    virtual void chooseLetter(FormatContext& c, int conceptIndex, int row) { (void)c, (void)conceptIndex, (void)row; }
+    virtual void chooseFillIn(FormatContext& c, int blank, const Text& choice) { (void)c, (void)blank, (void)choice; }
+    virtual void changeLine(FormatContext& c, int line, const Text& text) { (void)c, (void)line, (void)text; }
+    virtual void pressSymbolKey(FormatContext& c, int key) { (void)c, (void)key; }
+    virtual void typeCharacter(FormatContext& c, unsigned char code) { (void)c, (void)code; }
+    virtual void changePointerSpeed(FormatContext& c, int step) { (void)c, (void)step; }
+    // A tick of the restoration pointer's timer.
+    virtual void pointerTick(FormatContext& c) { (void)c; }
+
+    // The acts that give this answer, written as the answer record is
+    // ("BCA" for matching, lines joined by "|" for direct entry, ...). Empty
+    // when the text is no answer of this task. OK is not among them.
+    virtual std::vector<PupilAct> actsForAnswer(const FormatContext& c, const Text& answer) const = 0;
+};
+
+// The format module of a task.
+class FormatLookup {
+public:
+    virtual ~FormatLookup() = default;
+    virtual TaskFormat& forFormat(TTaskFormat format) = 0;
+};
