@@ -8,6 +8,11 @@ TaskFormat& FormatSet::forFormat(TTaskFormat format)
     case TTaskFormat::SingleChoice: return single_;
     case TTaskFormat::MultipleChoice: return multiple_;
     case TTaskFormat::MultipleChoiceN: return multipleN_;
-    default: return unsupported_;
+    case TTaskFormat::DirectEntry: return entry_;
+    case TTaskFormat::Sequence: return sequence_;
+    case TTaskFormat::Matching: return matching_;
+    case TTaskFormat::Restoration: return restoration_;
+    case TTaskFormat::Completion: return completion_;
     }
+    return unsupported_;
 }

@@ -12,5 +12,21 @@ private:
     ChoiceFormat single_{TTaskFormat::SingleChoice};
     ChoiceFormat multiple_{TTaskFormat::MultipleChoice};
     ChoiceFormat multipleN_{TTaskFormat::MultipleChoiceN};
+
+    // Direct entry (2).
+    UnsupportedFormat entry_;
+
+    // Sequence (3).
+    UnsupportedFormat sequence_;
+
+    // Matching (4).
+    UnsupportedFormat matching_;
+
+    // Restoration (5).
+    UnsupportedFormat restoration_;
+
+    // Completion (7).
+    UnsupportedFormat completion_;
+
     UnsupportedFormat unsupported_;
 };

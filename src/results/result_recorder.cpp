@@ -17,7 +17,6 @@ namespace {
 // Far more draws than the 899 names of a letter.
 constexpr int kMaxDraws = 50000;
 
-bool isMode(const Program& p, TWorkMode mode) { return p.settings.mode == mode; }
 bool sendsToJournal(TWorkMode mode) { return mode == TWorkMode::ControlWork || mode == TWorkMode::Monitoring; }
 
 // Keeps the letter and draws new digits, each shown before it is tried;

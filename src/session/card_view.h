@@ -6,6 +6,11 @@
 class CardView {
 public:
     virtual ~CardView() = default;
+    // Hides every control of the view (a new task, the end of a run).
+    virtual void hideControls() = 0;
 };
 
-class NullCardView : public CardView {};
+class NullCardView : public CardView {
+public:
+    void hideControls() override {}
+};

@@ -6,6 +6,11 @@
 class CompletionView {
 public:
     virtual ~CompletionView() = default;
+    // Hides every control of the view (a new task, the end of a run).
+    virtual void hideControls() = 0;
 };
 
-class NullCompletionView : public CompletionView {};
+class NullCompletionView : public CompletionView {
+public:
+    void hideControls() override {}
+};

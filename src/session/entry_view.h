@@ -6,6 +6,11 @@
 class EntryView {
 public:
     virtual ~EntryView() = default;
+    // Hides every control of the view (a new task, the end of a run).
+    virtual void hideControls() = 0;
 };
 
-class NullEntryView : public EntryView {};
+class NullEntryView : public EntryView {
+public:
+    void hideControls() override {}
+};

@@ -6,6 +6,11 @@
 class MatchingView {
 public:
     virtual ~MatchingView() = default;
+    // Hides every control of the view (a new task, the end of a run).
+    virtual void hideControls() = 0;
 };
 
-class NullMatchingView : public MatchingView {};
+class NullMatchingView : public MatchingView {
+public:
+    void hideControls() override {}
+};

@@ -6,6 +6,11 @@
 class RestorationView {
 public:
     virtual ~RestorationView() = default;
+    // Hides every control of the view (a new task, the end of a run).
+    virtual void hideControls() = 0;
 };
 
-class NullRestorationView : public RestorationView {};
+class NullRestorationView : public RestorationView {
+public:
+    void hideControls() override {}
+};

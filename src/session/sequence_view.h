@@ -6,6 +6,11 @@
 class SequenceView {
 public:
     virtual ~SequenceView() = default;
+    // Hides every control of the view (a new task, the end of a run).
+    virtual void hideControls() = 0;
 };
 
-class NullSequenceView : public SequenceView {};
+class NullSequenceView : public SequenceView {
+public:
+    void hideControls() override {}
+};

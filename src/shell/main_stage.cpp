@@ -23,7 +23,9 @@ MainStage::MainStage(Program& program, TForm1& form, const FontCatalogue& fonts,
                      MessageBoxes& messages)
     : program_(program), form_(form), fonts_(fonts), pictures_(pictures), messages_(messages), slots_(fonts),
       flower_(fonts), clock_(fonts), windows_(1),
-      ports_{*this, *this, *this, *this, *this, *this, *this, nullViews_.views()}
+      viewContext_{program, form, fonts, pictures, *this, {}},
+      ports_{*this, *this, *this, *this, *this, *this, *this,
+             FormatViews{matching_, restoration_, sequence_, completion_, entry_, card_}}
 {
 }
 
@@ -191,7 +193,15 @@ void MainStage::clearTaskArea()
 }
 
 // Choice tasks have no controls of their own to hide.
-void MainStage::hideFormatControls() {}
+void MainStage::hideFormatControls()
+{
+    matching_.hideControls();
+    restoration_.hideControls();
+    sequence_.hideControls();
+    completion_.hideControls();
+    entry_.hideControls();
+    card_.hideControls();
+}
 
 void MainStage::showAnswerWindows(const std::vector<Text>& texts)
 {

@@ -10,7 +10,14 @@
 #include "session/program.h"
 #include "session/null_stage.h"
 #include "session/stage.h"
+#include "shell/card_panel.h"
+#include "shell/completion_boxes.h"
+#include "shell/entry_lines.h"
+#include "shell/matching_panel.h"
 #include "shell/question_window.h"
+#include "shell/restoration_panel.h"
+#include "shell/sequence_labels.h"
+#include "shell/view_context.h"
 
 #include <QColor>
 #include <QImage>
@@ -55,6 +62,15 @@ public:
 
     // The ports the run engine and the recorder draw through.
     Stage& ports() { return ports_; }
+    // Where the format views send the pupil's acts.
+    void setActSink(std::function<void(const PupilAct&)> act) { viewContext_.act = std::move(act); }
+    ViewContext& viewContext() { return viewContext_; }
+    MatchingPanel& matchingPanel() { return matching_; }
+    RestorationPanel& restorationPanel() { return restoration_; }
+    SequenceLabels& sequenceLabels() { return sequence_; }
+    CompletionBoxes& completionBoxes() { return completion_; }
+    EntryLines& entryLines() { return entry_; }
+    CardPanel& cardPanel() { return card_; }
 
     void showQuestionArea() override;
     void renderQuestion(const Text& markup) override;
@@ -159,7 +175,13 @@ private:
     std::vector<QRect> windows_;     // [1..n] in task-area pixels
     std::array<QImage, kMaxWindows + 1> saved_{}; // pixels under a selected tint
     InputLanguage language_ = InputLanguage::Ukrainian;
-    // The format views not drawn by the window yet.
-    NullPorts nullViews_;
+
+    ViewContext viewContext_;
+    MatchingPanel matching_{viewContext_};
+    RestorationPanel restoration_{viewContext_};
+    SequenceLabels sequence_{viewContext_};
+    CompletionBoxes completion_{viewContext_};
+    EntryLines entry_{viewContext_};
+    CardPanel card_{viewContext_};
     Stage ports_;
 };

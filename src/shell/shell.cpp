@@ -69,6 +69,7 @@ void Shell::startUp(const ShellOptions& options)
     messages_.setOwner(form1_.get());
     stage_ = std::make_unique<MainStage>(program_, *form1_, fonts_, pictures_, messages_);
     engine_ = std::make_unique<RunEngine>(program_, stage_->ports(), timers_, formats_);
+    stage_->setActSink([this](const PupilAct& act) { engine_->act(act); });
     timers_.attach(*engine_);
     resultOptions_ = readResultOptions(program_.programFolder);
     results_ = std::make_unique<ResultRecorder>(sender_);

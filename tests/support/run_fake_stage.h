@@ -5,6 +5,12 @@
 #pragma once
 #include "session/null_stage.h"
 #include "session/stage.h"
+#include "support/fake_card_view.h"
+#include "support/fake_completion_view.h"
+#include "support/fake_entry_view.h"
+#include "support/fake_matching_view.h"
+#include "support/fake_restoration_view.h"
+#include "support/fake_sequence_view.h"
 #include <map>
 #include <optional>
 #include <string>
@@ -22,8 +28,7 @@ public:
     FakeStage(const FakeStage&) = delete;
     FakeStage& operator=(const FakeStage&) = delete;
 
-    // What the engine draws through; the format views are nulls unless a
-    // test puts its own in.
+    // What the engine draws through.
     Stage& ports() { return ports_; }
 
     void showMessage(const Text& message) override;
@@ -104,8 +109,14 @@ public:
     Text banner;
     std::string layout;
 
-    NullPorts nulls;
+    FakeMatchingView matching;
+    FakeRestorationView restoration;
+    FakeSequenceView sequence;
+    FakeCompletionView completion;
+    FakeEntryView entry;
+    FakeCardView card;
 
 private:
-    Stage ports_{*this, *this, *this, *this, *this, *this, *this, nulls.views()};
+    Stage ports_{*this, *this, *this, *this, *this, *this, *this,
+                 FormatViews{matching, restoration, sequence, completion, entry, card}};
 };

@@ -100,7 +100,7 @@ void RunHarness::settle()
 {
     for (int i = 0; i < 100000; ++i) {
         if (!clock_.isActive(TimerId::Start) && !clock_.isActive(TimerId::Presentation) &&
-            !clock_.isActive(TimerId::Judging))
+            !clock_.isActive(TimerId::Judging) && !clock_.isActive(TimerId::Pointer))
             return;
         clock_.advance(1);
     }
@@ -126,6 +126,26 @@ void RunHarness::click(char letter) { engine_->clickWindow(windowOf(letter)); }
 void RunHarness::answer(const std::string& letters)
 {
     for (char l : letters) click(l);
+    pressOk();
+}
+
+void RunHarness::act(const PupilAct& act)
+{
+    engine_->act(act);
+    settle();
+}
+
+void RunHarness::give(const std::string& answerUtf8)
+{
+    FormatContext c = engine_->context();
+    const std::vector<PupilAct> acts = engine_->currentFormat().actsForAnswer(c, cpText(answerUtf8));
+    if (acts.empty() && !answerUtf8.empty()) throw std::runtime_error("the task cannot take " + answerUtf8);
+    for (const PupilAct& a : acts) act(a);
+}
+
+void RunHarness::answerWith(const std::string& answerUtf8)
+{
+    give(answerUtf8);
     pressOk();
 }
 

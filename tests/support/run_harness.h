@@ -61,6 +61,12 @@ public:
     void click(char letter);
     // Clicks the windows holding the letters, presses OK and lets judging run.
     void answer(const std::string& letters);
+    // One act of the pupil, then whatever it set going.
+    void act(const PupilAct& act);
+    // The acts that give this answer to the current task, written as its
+    // answer record is ("BCA", "B|С", "_"), without OK; then with OK.
+    void give(const std::string& answerUtf8);
+    void answerWith(const std::string& answerUtf8);
     // Answers the current task right or wrong (single choice: "A" or "B").
     void answerRight();
     void answerWrong();
