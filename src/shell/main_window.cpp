@@ -1,4 +1,6 @@
 #include "shell/main_window.h"
+
+#include <algorithm>
 #include "platform/font_catalogue.h"
 
 #include <QApplication>
@@ -73,17 +75,15 @@ TForm1::TForm1(const ScreenLayout& layout, const FontCatalogue& fonts)
     pressHint_->hide();
 }
 
-// The prompt points at the spinning mode icon: it ends just left of the
-// icon's area and stands level with its centre, over the OK button, which
-// has nothing to do at that moment, so that it never hides the icon.
+// The prompt stands 5 pixels right of the OK button, level with its top,
+// wide enough for its text in the scaled font.
 QRect TForm1::pressHintRect(const QFont& font, const QString& text) const
 {
     const QFontMetrics m(font);
-    const int width = m.horizontalAdvance(text) + layout_.size(8);
-    const int height = m.height() + 4;
-    const int right = rects_.diagram.left + layout_.x(18) - 3;
-    const int middle = rects_.diagram.top + layout_.y(135);
-    return {right - width, middle - height / 2, width, height};
+    const PixelRect& r = rects_.pressHint;
+    const int width = std::max(r.width, m.horizontalAdvance(text) + layout_.size(8));
+    const int height = std::max(r.height, m.height() + 4);
+    return {r.left, r.top, width, height};
 }
 
 PictureBox* TForm1::box(const QString& name, const PixelRect& rect)

@@ -2,7 +2,8 @@
 // the settings dialog (TForm2), the appearance dialog (TForm3), the
 // attachment window (TForm7), the monitoring window (TForm8), the help
 // window (TForm9) and the counterparts window (TForm10). Each is created at
-// start-up, hidden, with its caption and nothing else in it.
+// start-up, hidden, with its caption and nothing else in it; Escape or a
+// click closes it.
 #pragma once
 #include <QWidget>
 
@@ -14,4 +15,12 @@ public:
 
     // Shows it above the main window.
     void open();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QString caption_;
 };

@@ -17,6 +17,13 @@ TEST_F(MainWindowTest, APupilRunsATestAndItsResultIsRecorded)
     // The end: the mode icon spins until the pupil clicks it.
     ASSERT_TRUE(waitUntil([this] { return p().run.endAnimationTicks >= FlowerDiagram::kFirstSpinTick; }, 3000));
     EXPECT_EQ(resultFiles(testFolder), 0);
+    // The prompt comes beside the OK button, at its top, and leaves it free.
+    ASSERT_TRUE(waitUntil([this] { return form().pressHint()->isVisible(); }, 5000));
+    const QRect ok = form().Image10()->geometry();
+    const QRect prompt = form().pressHint()->geometry();
+    EXPECT_EQ(prompt.left(), ok.left() + ok.width() + 5);
+    EXPECT_EQ(prompt.top(), ok.top());
+    EXPECT_FALSE(prompt.intersects(ok));
     click(form().PaintBox2(), iconCentre());
     ASSERT_TRUE(waitUntil(
         [this] { return caption(MenuCaption::Test)->state() == CaptionState::Enabled && p().run.position == 0; },
