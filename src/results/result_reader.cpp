@@ -233,6 +233,11 @@ void readResultBytes(const Text& bytes, Program& p)
 ResultReading readResult(Program& p, std::string_view menuName, MessagePort& messages)
 {
     p.settings.personification = false;
+    // The tasks of the open test are cleared for the review: OK must not
+    // start a run over them until a test is opened again.
+    p.run.okEnabled = false;
+    p.run.answerReady = false;
+    p.run.wait = false;
     std::string name(menuName);
     name.erase(std::remove(name.begin(), name.end(), '&'), name.end());
     clearRun(p);

@@ -1,4 +1,7 @@
 #include "core/cp1251.h"
+#include "results/result_reader.h"
+#include "results/result_recorder.h"
+#include "session/null_stage.h"
 #include "support/run_harness.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -425,6 +428,33 @@ TEST(RunEngine, OkIsIgnoredWhileNothingCanBeConfirmed)
     h.settle();
     EXPECT_EQ(h.run().itemsCounted, 1);
     EXPECT_EQ(h.run().position, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RunEngine, OkStartsNoRunOverAResultOpenedForReview)
+{
+    RunHarness h(singleChoiceTasks(2), runSettings(2));
+    h.start();
+    h.answerRight();
+    h.answerRight();
+    h.advanceSeconds(2);
+    NullPorts nulls;
+    Stage screen = nulls.stage();
+    RecordedMessages messages;
+    const RecordOutcome out =
+        recordFinishedRun(h.program(), screen, messages, ResultOptions{}, LocalTime{2026, 12, 21, 10, 0, 0});
+    ASSERT_TRUE(out.resultFileWritten);
+
+    ASSERT_TRUE(h.engine().openTest("Test").opened());
+    h.settle();
+    ASSERT_TRUE(readResult(h.program(), out.resultName, messages).loaded);
+    h.pressOk();
+    h.advanceSeconds(2);
+    EXPECT_FALSE(h.clock().isActive(TimerId::RunClock)) << "no run starts over the cleared tasks";
+    EXPECT_EQ(h.run().position, 0);
 }
 
 } // namespace
