@@ -61,6 +61,8 @@ void Shell::startUp(const ShellOptions& options)
     chooseSet(appearance.setName);
     // The one transition effect so far shows every new picture at once.
     program_.appearance.effect = TransitionEffect::None;
+    program_.appearance.pointerSpeed = appearance.pointerSpeed;
+    program_.appearance.keyboardAccess = appearance.keyboardAccess;
     layout_ = layoutFor(size.width(), size.height(), appearance.windowMode);
 
     // The ten windows, in their order; the main window first.

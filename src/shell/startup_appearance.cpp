@@ -3,6 +3,8 @@
 #include "core/files.h"
 #include "core/ini_file.h"
 
+#include <algorithm>
+
 namespace {
 
 std::filesystem::path decorFolder(const std::filesystem::path& programFolder)
@@ -22,6 +24,8 @@ StartupAppearance readStartupAppearance(const std::filesystem::path& programFold
     a.setName = cp1251::toUtf8(ini.readString(cpText("набор тестів"), "ComboBox7", ""));
     a.windowMode.fullScreen = ini.readBool(cpText("На весь екран"), "CheckBox3", true);
     a.windowMode.proportional = ini.readBool(cpText("Пропорційно"), "CheckBox5", false);
+    a.pointerSpeed = std::clamp(ini.readInteger(cpText("вказівник"), "TrackBar1", 1), 0, 3);
+    a.keyboardAccess = ini.readBool(cpText("клавіатура"), "CheckBox4", false);
     return a;
 }
 

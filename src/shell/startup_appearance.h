@@ -1,6 +1,7 @@
 // What start-up reads of the appearance settings file "Decor/decorU.ini"
-// before the window exists: the chosen test set and the window mode. A
-// missing file or key leaves the start-up values.
+// before the window exists: the chosen test set, the window mode and the
+// working conditions of a run. A missing file or key leaves the start-up
+// values.
 #pragma once
 #include "presentation/screen_layout.h"
 
@@ -10,6 +11,8 @@
 struct StartupAppearance {
     std::string setName;          // UTF-8; empty: the base folder's default set
     WindowModeOptions windowMode; // full screen on, proportional off
+    int pointerSpeed = 1;         // restoration pointer, 0..3
+    bool keyboardAccess = false;  // restoration gaps take the computer keyboard
 };
 
 StartupAppearance readStartupAppearance(const std::filesystem::path& programFolder);
