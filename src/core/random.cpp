@@ -1,11 +1,12 @@
 #include "core/random.h"
 #include <chrono>
 
-void Random::seedFromClock()
+std::uint64_t Random::clockSeed()
 {
-    const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    engine_.seed(static_cast<std::uint64_t>(now));
+    return static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
 }
+
+void Random::seedFromClock() { engine_.seed(clockSeed()); }
 
 int Random::operator()(int k)
 {

@@ -10,6 +10,10 @@ public:
     explicit Random(std::uint64_t seed = 1) : engine_(seed) {}
     void seed(std::uint64_t s) { engine_.seed(s); }
     void seedFromClock();
+    // A seed from the clock, for whoever must keep it (a run's journal).
+    static std::uint64_t clockSeed();
+    // A seed drawn from this generator, for one that must start afresh.
+    std::uint64_t nextSeed() { return engine_(); }
     // Uniform 0..k-1; 0 when k < 1.
     int operator()(int k);
 

@@ -2,6 +2,7 @@
 
 QtTimers::QtTimers(QObject* parent) : QObject(parent)
 {
+    clock_.start();
     for (int i = 0; i < kTimerCount; ++i) {
         QTimer& t = timers_[static_cast<std::size_t>(i)];
         // The 1 ms steps and the 10 ms result frames must come at their

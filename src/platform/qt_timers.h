@@ -3,6 +3,7 @@
 #pragma once
 #include "session/timers.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -19,9 +20,11 @@ public:
     void start(TimerId id, int intervalMs) override;
     void stop(TimerId id) override;
     bool isActive(TimerId id) const override;
+    std::int64_t nowMs() const override { return clock_.elapsed(); }
     using Timers::start;
 
 private:
     std::array<QTimer, kTimerCount> timers_;
+    QElapsedTimer clock_;
     TimerTarget* target_ = nullptr;
 };

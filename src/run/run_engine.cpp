@@ -54,6 +54,10 @@ OpenOutcome RunEngine::openTest(const std::string& menuCaption)
     for (TimerId id : {TimerId::Start, TimerId::Presentation, TimerId::RunClock, TimerId::Judging,
                        TimerId::EndAnimation, TimerId::ResultAnimation, TimerId::Pointer})
         timers_.stop(id);
+    closeJournal();
+    p.openSeed = p.nextOpenSeed ? *p.nextOpenSeed : p.reseedEachRun ? Random::clockSeed() : p.random.nextSeed();
+    p.nextOpenSeed.reset();
+    p.random.seed(p.openSeed);
     const OpenRequest request{p.programFolder, p.sets.setName, menuCaption, p.installation.defaultPassword,
                               p.runLetter};
     const TestOpening opening = ::openTest(request, p.test, p.settings, p.random, &stage_.messages);
@@ -112,6 +116,10 @@ void RunEngine::pressOk()
         p.sets.previousTestFolder.clear();
         setOk(OkLook::Off);
         timers_.start(TimerId::Start);
+        if (journal_ && run.attempts < 2) {
+            journal_->runStarted(p);
+            journaling_ = true;
+        }
     } else if (run.answerReady && currentTaskExists() && !timers_.isActive(TimerId::Judging)) {
         startJudging();
     }
@@ -168,6 +176,13 @@ void RunEngine::act(const PupilAct& a)
     case ActKind::Abort: abortRun(); break;
     default: formatAct(a); break;
     }
+    if (journal_ && journaling_) journal_->actHandled(a, timers_.nowMs());
+}
+
+void RunEngine::closeJournal()
+{
+    if (journal_ && journaling_) journal_->runClosed();
+    journaling_ = false;
 }
 
 void RunEngine::formatAct(const PupilAct& a)
@@ -216,6 +231,9 @@ void RunEngine::timerFired(TimerId id)
         break;
     case TimerId::Count: break;
     }
+    // The end animations change nothing a resumed run needs.
+    if (journal_ && journaling_ && id != TimerId::EndAnimation && id != TimerId::ResultAnimation)
+        journal_->timerHandled(id, timers_.nowMs());
 }
 
 bool RunEngine::reloadForNextAttempt()
@@ -267,6 +285,11 @@ void RunEngine::startRun()
     }
     for (int t = 1; t <= kMaxTasks; ++t)
         p.outcome(t).guessableErrors = p.settings.mode == TWorkMode::Credit ? -1 : 0;
+    if (p.reseedEachRun) {
+        const std::uint64_t seed = Random::clockSeed();
+        p.random.seed(seed);
+        if (journal_ && journaling_) journal_->seedDrawn(seed, timers_.nowMs());
+    }
     buildTaskOrder(p);
     run.position = 1;
     run.itemsCounted = 0;
@@ -552,6 +575,8 @@ void RunEngine::recordRun()
     timers_.stop(TimerId::EndAnimation);
     prepareRecording(p, stage_);
     if (recorder_) recorder_->recordRun(p);
+    // The files are written: nothing of the run is left to resume.
+    closeJournal();
     p.sets.testFolder.clear();
     p.run.resultFrame = 0;
     timers_.start(TimerId::ResultAnimation);
@@ -597,6 +622,7 @@ void RunEngine::abortRun()
     p.runLetter = static_cast<char>('A' + p.random(24));
     run.end = RunEnd::Aborted;
     run.inProgress = false;
+    closeJournal();
     run.wait = false;
     p.sets.testFolder.clear();
     setOk(OkLook::Blank);

@@ -6,6 +6,7 @@
 #pragma once
 #include "session/program.h"
 #include "session/pupil_act.h"
+#include "session/run_journal_port.h"
 #include "session/run_recorder.h"
 #include "session/stage.h"
 #include "session/task_format.h"
@@ -27,6 +28,14 @@ public:
     // A test of the current set, by its menu caption.
     OpenOutcome openTest(const std::string& menuCaption);
     void setRecorder(RunRecorder* recorder) { recorder_ = recorder; }
+    // Where each run keeps its journal from its start on (none: no journal).
+    void setJournal(RunJournalPort* journal) { journal_ = journal; }
+    // A run rebuilt from its journal goes on writing to it.
+    void continueJournal(RunJournalPort* journal)
+    {
+        journal_ = journal;
+        journaling_ = journal != nullptr;
+    }
 
     // Every act of the pupil comes in here, from the window, the kit and the tests.
     void act(const PupilAct& act);
@@ -77,10 +86,13 @@ private:
     void recordRun();
     void endAnimationTick();
     void resultAnimationTick();
+    void closeJournal();
 
     Program& program_;
     Stage& stage_;
     Timers& timers_;
     FormatLookup& formats_;
     RunRecorder* recorder_ = nullptr;
+    RunJournalPort* journal_ = nullptr;
+    bool journaling_ = false; // the run on screen keeps its journal
 };

@@ -99,7 +99,6 @@ void mixCounterparts(TTestTask& t, Random& random)
 
 void buildTaskOrder(Program& p)
 {
-    if (p.reseedEachRun) p.random.seedFromClock();
     restoreCompiledOrder(p);
     const int n = p.taskCount();
     for (int pos = 1; pos <= n; ++pos)

@@ -34,3 +34,14 @@ void ManualClock::advance(std::int64_t ms)
     }
     now_ = until;
 }
+
+void ManualClock::replayTo(std::int64_t ms)
+{
+    if (ms > now_) now_ = ms;
+}
+
+void ManualClock::replayFired(TimerId id)
+{
+    Entry& e = entry(id);
+    if (e.active) e.due += e.interval;
+}

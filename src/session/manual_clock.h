@@ -13,7 +13,14 @@ public:
     void start(TimerId id, int intervalMs) override;
     void stop(TimerId id) override;
     bool isActive(TimerId id) const override;
+    std::int64_t nowMs() const override { return now_; }
     using Timers::start;
+
+    // Replaying a kept run: the clock stands where the kept event happened
+    // (it never goes back), and a tick handled there moves its timer on as a
+    // tick of advance() would, without firing it.
+    void replayTo(std::int64_t ms);
+    void replayFired(TimerId id);
 
     // Fires every tick due within the next ms milliseconds.
     void advance(std::int64_t ms);

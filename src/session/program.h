@@ -13,6 +13,7 @@
 #include "scoring/scoring.h"
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ struct Program {
     // The real program reseeds at every run start; tests and the kit keep a
     // fixed seed so that a run can be replayed.
     bool reseedEachRun = true;
+    // Every opening seeds the generator afresh and keeps the seed, so that a
+    // run's journal can load the test again exactly as it was; a replay
+    // gives the seed to use.
+    std::uint64_t openSeed = 0;
+    std::optional<std::uint64_t> nextOpenSeed;
 
     TTest test;               // tasks stand in presentation order
     TTestSettings settings;   // per-test settings; weights and links by file number

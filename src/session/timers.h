@@ -2,6 +2,7 @@
 // side wires them to QTimer; tests advance a manual clock in milliseconds.
 // Every timer is periodic; a one-shot step stops its own timer first.
 #pragma once
+#include <cstdint>
 
 enum class TimerId {
     Start,           // 1 ms: starts a run one tick after the OK press
@@ -45,6 +46,8 @@ public:
     virtual void start(TimerId id, int intervalMs) = 0;
     virtual void stop(TimerId id) = 0;
     virtual bool isActive(TimerId id) const = 0;
+    // Milliseconds on the timers' own clock (steady, from an arbitrary origin).
+    virtual std::int64_t nowMs() const = 0;
 
     void start(TimerId id) { start(id, defaultInterval(id)); }
 };

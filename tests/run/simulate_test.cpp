@@ -1,7 +1,9 @@
+#include "core/cp1251.h"
 #include "kit/simulate.h"
 #include "support/run_harness.h"
 #include "support/temp_folder.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -177,6 +179,109 @@ TEST(AnswerScript, Forms)
     EXPECT_EQ(script.find(4, 0), nullptr);
     EXPECT_FALSE(kit::parseAnswerScript("x: A\n", &script, &error));
     EXPECT_FALSE(kit::parseAnswerScript("2@0: A\n", &script, &error));
+}
+
+} // namespace
+
+namespace {
+
+// A run that dies after any of its acts and is resumed from its journal
+// ends in the very files the same run writes when nothing happens to it.
+class Resume : public TempFolder {
+protected:
+    std::filesystem::path installation(const std::string& name, TWorkMode mode)
+    {
+        const auto folder = dir / name;
+        std::vector<TTestTask> tasks = singleChoiceTasks(3);
+        tasks.push_back(multipleChoiceTask("Which two?", {"a", "b", "c", "d"}, 2));
+        tasks.push_back(multipleChoiceTask("Which three?", {"a", "b", "c", "d", "e"}, 3, true));
+        TTestSettings s = runSettings(5, mode);
+        s.guessingCode = 0;
+        installTest(folder, "Set", "Test", tasks, s);
+        std::filesystem::create_directories(folder / "Decor");
+        std::ofstream(folder / "Decor" / "decorU.ini", std::ios::binary)
+            << cpText("[результати]\r\nComboBox3=Журнал\r\n");
+        return folder;
+    }
+
+    kit::Args args(const std::filesystem::path& folder, const std::filesystem::path& answers,
+                   const kit::Args& extra = {})
+    {
+        kit::Args a = {folder.string(), "Set", "Test", answers.string(), "--seed", "3", "--pupil", "Коваль О.",
+                       "--saved-at", "20261221101500"};
+        a.insert(a.end(), extra.begin(), extra.end());
+        return a;
+    }
+
+    // Every file the run leaves: the test folder's and the results folder's.
+    static std::map<std::string, std::string> filesOf(const std::filesystem::path& folder)
+    {
+        std::map<std::string, std::string> all;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+            if (!e.is_regular_file()) continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            all[std::filesystem::relative(e.path(), folder).string()] = bytes.str();
+        }
+        return all;
+    }
+};
+
+TEST_F(Resume, ARunKilledAfterAnyActEndsAsTheSameRunWithoutTheKill)
+{
+    struct Case {
+        const char* what;
+        TWorkMode mode;
+        const char* answers;
+    } const cases[] = {
+        {"training with a skip and a wrong answer", TWorkMode::Training, "1: A\n2: skip\n3: B\n4: AC\n5: ABC\n"},
+        {"hint mode with a free hint", TWorkMode::Hint, "1: A\n2: hint A\n3: A\n4: AB\n5: ABC\n"},
+        {"control work", TWorkMode::ControlWork, "1: A\n2: A\n3: C\n4: AB\n5: ABD\n"},
+        {"monitoring", TWorkMode::Monitoring, "1: B\n2: A\n3: A\n4: AB\n5: ABC\n"},
+        {"credit with a failed attempt", TWorkMode::Credit, "1@1: A\n2@1: B\n1@2: A\n2@2: A\n3@2: A\n4@2: AB\n5@2: ABC\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto answers = write(std::string("answers-") + std::to_string(static_cast<int>(c.mode)), c.answers);
+        const auto whole = installation("whole-" + std::to_string(static_cast<int>(c.mode)), c.mode);
+        int status = 0;
+        const std::string output = runVerb(kit::simulateVerb, args(whole, answers), &status);
+        ASSERT_EQ(status, 0) << output;
+        const auto expected = filesOf(whole);
+        ASSERT_EQ(std::count_if(expected.begin(), expected.end(),
+                                [](const auto& f) { return f.first.find(".jrn") != std::string::npos; }),
+                  0)
+            << "a run that ended normally leaves no journal";
+
+        int kills = 0;
+        for (int k = 1; k < 200; ++k) {
+            const auto folder = installation("killed-" + std::to_string(static_cast<int>(c.mode)) + "-" +
+                                                 std::to_string(k),
+                                             c.mode);
+            const std::string killed =
+                runVerb(kit::simulateVerb, args(folder, answers, {"--crash-after", std::to_string(k)}), &status);
+            ASSERT_EQ(status, 0) << killed;
+            if (killed.find("interrupted") == std::string::npos) break;
+            ++kills;
+            const std::string resumed = runVerb(kit::resumeVerb, args(folder, answers), &status);
+            ASSERT_EQ(status, 0) << resumed;
+            EXPECT_EQ(filesOf(folder), expected) << "killed after act " << k;
+            std::filesystem::remove_all(folder);
+        }
+        EXPECT_GE(kills, 8) << "the run has acts to be killed after";
+        std::filesystem::remove_all(whole);
+    }
+}
+
+TEST_F(Resume, NothingToResumeSaysSo)
+{
+    const auto folder = installation("plain", TWorkMode::Training);
+    const auto answers = write("answers", "1: A\n");
+    int status = 0;
+    const std::string output = runVerb(kit::resumeVerb, args(folder, answers), &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(output.find("no interrupted run"), std::string::npos);
 }
 
 } // namespace

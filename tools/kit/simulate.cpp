@@ -10,10 +10,13 @@
 #include "results/result_sender.h"
 #include "session/manual_clock.h"
 #include "run/run_engine.h"
+#include "run/run_journal.h"
+#include "run/run_replay.h"
 #include "session/null_stage.h"
 
 #include <charconv>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace kit {
@@ -33,7 +36,21 @@ struct Options {
     bool seeded = false;
     std::string pupil;
     int secondsPerTask = 10;
+    int crashAfter = -1; // the run dies after this many acts; -1 never
+    // When the results are saved; the real time when not given.
+    std::optional<LocalTime> savedAt;
 };
+
+// YYYYMMDDHHMMSS
+std::optional<LocalTime> parseSavedAt(const std::string& s)
+{
+    if (s.size() != 14 || s.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    const auto part = [&](std::size_t at, std::size_t n) { return std::stoi(s.substr(at, n)); };
+    LocalTime t{part(0, 4), part(4, 2), part(6, 2), part(8, 2), part(10, 2), part(12, 2)};
+    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 || t.second > 59)
+        return std::nullopt;
+    return t;
+}
 
 bool toNumber(const std::string& s, std::uint64_t* v)
 {
@@ -46,7 +63,8 @@ bool parseOptions(const Args& args, Options* o, std::FILE* err)
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--seed" || a == "--pupil" || a == "--seconds-per-task") {
+        if (a == "--seed" || a == "--pupil" || a == "--seconds-per-task" || a == "--crash-after" ||
+            a == "--saved-at") {
             if (i + 1 >= args.size()) {
                 std::fprintf(err, "%s needs a value\n", a.c_str());
                 return false;
@@ -55,12 +73,24 @@ bool parseOptions(const Args& args, Options* o, std::FILE* err)
             std::uint64_t n = 0;
             if (a == "--pupil") {
                 o->pupil = v;
+            } else if (a == "--saved-at") {
+                o->savedAt = parseSavedAt(v);
+                if (!o->savedAt) {
+                    std::fprintf(err, "--saved-at: %s is not YYYYMMDDHHMMSS\n", v.c_str());
+                    return false;
+                }
             } else if (!toNumber(v, &n) || (a == "--seconds-per-task" && n > 5400)) {
                 std::fprintf(err, "%s: %s is not a whole number in range\n", a.c_str(), v.c_str());
                 return false;
             } else if (a == "--seed") {
                 o->seed = n;
                 o->seeded = true;
+            } else if (a == "--crash-after") {
+                if (n > 1000000) {
+                    std::fprintf(err, "--crash-after: %s is not a whole number in range\n", v.c_str());
+                    return false;
+                }
+                o->crashAfter = static_cast<int>(n);
             } else {
                 o->secondsPerTask = static_cast<int>(n);
             }
@@ -110,6 +140,7 @@ public:
         resultOptions_ = readResultOptions(p.programFolder);
         resultOptions_.sendToServer = false;
         engine_->setRecorder(&engineRecorder_);
+        engine_->setJournal(&journal_);
     }
 
     int open()
@@ -122,18 +153,51 @@ public:
 
     bool run()
     {
-        Program& p = *program_;
-        engine_->pressOk();
+        act({ActKind::Ok, 0, 0, {}});
         settle();
+        return finish();
+    }
+
+    // The run kept in the test folder's journal, rebuilt and carried on by
+    // the same scripted pupil.
+    bool resume()
+    {
+        Program& p = *program_;
+        const auto path = runJournalPath(baseFolder(p.programFolder) / options_.set / options_.test);
+        const auto journal = readRunJournal(path);
+        if (!journal) {
+            std::fprintf(err_, "no interrupted run of this test\n");
+            return false;
+        }
+        engine_->setJournal(nullptr);
+        const ReplayResult replayed =
+            replayRun(*engine_, p, clock_, &clock_, *journal, [this](const PupilAct& a) { observe(a); });
+        if (!replayed.ok) {
+            std::fprintf(err_, "%s\n", replayed.reason.c_str());
+            return false;
+        }
+        journal_.continueIn(path);
+        engine_->continueJournal(&journal_);
+        std::fprintf(err_, "resumed after %d acts\n", replayed.acts);
+        settle();
+        return finish();
+    }
+
+    bool crashed() const { return crashed_; }
+
+    bool finish()
+    {
+        Program& p = *program_;
         const std::int64_t deadline = (p.settings.timeLimit * 60LL + 600) * 1000;
-        while (!ended()) {
+        while (!ended() && !crashed_) {
             if (clock_.now() > deadline) {
                 std::fprintf(err_, "the run does not end\n");
                 return false;
             }
             step();
         }
-        engine_->modeIconClick();
+        if (crashed_) return true;
+        act({ActKind::ModeIcon, 0, 0, {}});
         while (clock_.isActive(TimerId::ResultAnimation)) clock_.advance(10);
         return true;
     }
@@ -165,6 +229,40 @@ private:
             clock_.advance(1);
     }
 
+    // Every act goes through the engine's one input surface, so that the
+    // journal keeps it; --crash-after stops the world right after one.
+    void act(const PupilAct& a)
+    {
+        if (crashed_) return;
+        engine_->act(a);
+        if (options_.crashAfter >= 0 && journal_.actsWritten() >= options_.crashAfter) {
+            journal_.abandon();
+            crashed_ = true;
+        }
+    }
+
+    // An act of the rebuilt run: what the scripted pupil had done so far.
+    void observe(const PupilAct& a)
+    {
+        const Program& p = *program_;
+        const bool current = p.run.position >= 1 && p.run.position <= p.taskCount();
+        if (!current) return;
+        const int task = number();
+        if (a.kind == ActKind::ModeIcon) hinted_.insert(task);
+        if (isTaskAreaAct(a.kind)) {
+            if (planTask_ != task || planPosition_ != p.run.position) startPlan(task);
+            ++planNext_;
+        } else if (a.kind == ActKind::Ok || a.kind == ActKind::Skip) {
+            planTask_ = 0;
+        }
+    }
+
+    static bool isTaskAreaAct(ActKind k)
+    {
+        return k != ActKind::Ok && k != ActKind::Skip && k != ActKind::Petal && k != ActKind::ModeIcon &&
+               k != ActKind::Abort;
+    }
+
     void waitSecond()
     {
         clock_.advance(1000);
@@ -191,7 +289,7 @@ private:
         Program& p = *program_;
         if (presented()) return answerCurrentTask();
         if (p.run.wait || (p.run.position == 0 && p.run.okEnabled)) {
-            engine_->pressOk();
+            act({ActKind::Ok, 0, 0, {}});
             settle();
             return;
         }
@@ -219,9 +317,11 @@ private:
         const int task = number();
         const ScriptedAnswer* a = script_.find(task, p.settings.mode == TWorkMode::Credit ? p.run.attempts : 0);
         if (!a || given_.count(task) != 0) return waitSecond();
-        if (!think()) return;
+        // A rebuilt run may stand in the middle of an answer: it goes on at once.
+        const bool midAnswer = planTask_ == task && planPosition_ == p.run.position;
+        if (!midAnswer && !think()) return;
         if (a->kind == ScriptedAnswer::Kind::Skip) {
-            engine_->pressSkip();
+            act({ActKind::Skip, 0, 0, {}});
             settle();
             if (presented() && number() == task) {
                 warnOnce(task, "the skip button is not available; the task stays unanswered");
@@ -230,10 +330,11 @@ private:
             return;
         }
         if (a->kind == ScriptedAnswer::Kind::Hint && hinted_.count(task) == 0) {
-            engine_->modeIconClick();
+            act({ActKind::ModeIcon, 0, 0, {}});
             hinted_.insert(task);
+            if (crashed_) return;
             if (p.run.wait) {
-                engine_->pressOk();
+                act({ActKind::Ok, 0, 0, {}});
                 settle();
                 return;
             }
@@ -242,32 +343,53 @@ private:
         confirm(task, a->answer);
     }
 
+    // The acts of one answer are planned once, from the task as it was
+    // presented, and given one by one; a rebuilt run takes up the plan
+    // where the journal ends.
+    void startPlan(int task)
+    {
+        Program& p = *program_;
+        planTask_ = task;
+        planPosition_ = p.run.position;
+        planNext_ = 0;
+        plan_.clear();
+        const ScriptedAnswer* a = script_.find(task, p.settings.mode == TWorkMode::Credit ? p.run.attempts : 0);
+        if (!a) return;
+        FormatContext c = engine_->context();
+        plan_ = engine_->currentFormat().actsForAnswer(c, cpText(a->answer));
+    }
+
     void confirm(int task, const std::string& answer)
     {
         Program& p = *program_;
-        FormatContext c = engine_->context();
-        const std::vector<PupilAct> acts = engine_->currentFormat().actsForAnswer(c, cpText(answer));
-        if (acts.empty() && !answer.empty()) {
+        if (planTask_ != task || planPosition_ != p.run.position) startPlan(task);
+        if (plan_.empty() && !answer.empty()) {
             warnOnce(task, "this task cannot take the answer " + answer + "; the task stays unanswered");
             given_.insert(task);
+            planTask_ = 0;
             return;
         }
-        for (const PupilAct& act : acts) {
-            engine_->act(act);
+        while (planNext_ < plan_.size()) {
+            act(plan_[planNext_++]);
             settle();
+            if (crashed_) return;
             // A restoration task moves on by itself after its last gap in credit.
-            if (!presented() || number() != task) return;
+            if (!presented() || number() != task) {
+                planTask_ = 0;
+                return;
+            }
         }
+        planTask_ = 0;
         if (!p.run.answerReady) {
             // An answer the task cannot take (too few windows for N): undo the
             // clicks and leave the task unanswered.
-            for (const PupilAct& act : acts)
-                if (act.kind == ActKind::WindowClick) engine_->act(act);
+            for (const PupilAct& a : plan_)
+                if (a.kind == ActKind::WindowClick) act(a);
             warnOnce(task, "the answer cannot be confirmed; the task stays unanswered");
             given_.insert(task);
             return;
         }
-        engine_->pressOk();
+        act({ActKind::Ok, 0, 0, {}});
         settle();
     }
 
@@ -285,7 +407,14 @@ private:
     NoResultSender noSending_;
     ResultRecorder resultRecorder_{noSending_};
     ResultOptions resultOptions_;
-    EngineResultRecorder engineRecorder_{resultRecorder_, stage_, messages_, resultOptions_};
+    EngineResultRecorder engineRecorder_{resultRecorder_, stage_, messages_, resultOptions_, [this] {
+                                             return options_.savedAt ? *options_.savedAt : currentLocalTime();
+                                         }};
+    RunJournalFile journal_;
+    bool crashed_ = false;
+    std::vector<PupilAct> plan_;
+    std::size_t planNext_ = 0;
+    int planTask_ = 0, planPosition_ = 0;
     std::set<int> hinted_;
     std::set<int> given_; // tasks the script cannot answer
     std::set<int> warned_;
@@ -339,32 +468,64 @@ bool parseAnswerScript(const std::string& utf8, AnswerScript* script, std::strin
     return true;
 }
 
+namespace {
+
+bool readScript(const Options& options, AnswerScript* script, std::FILE* err)
+{
+    const auto text = files::read(options.answers);
+    if (!text) {
+        std::fprintf(err, "%s: cannot be read\n", options.answers.c_str());
+        return false;
+    }
+    std::string error;
+    if (!parseAnswerScript(*text, script, &error)) {
+        std::fprintf(err, "%s: %s\n", options.answers.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void printOutcome(const Simulation& simulation, std::FILE* out)
+{
+    if (simulation.crashed()) std::fprintf(out, "interrupted: the run's journal is kept\n");
+    else simulation.print(out);
+}
+
+} // namespace
+
 int simulateVerb(const Args& args, std::FILE* out, std::FILE* err)
 {
     Options options;
     if (!parseOptions(args, &options, err)) {
         std::fprintf(err, "usage: sot-kit simulate PROGRAM_FOLDER SET TEST ANSWERS [--seed N] [--pupil NAME] "
-                          "[--seconds-per-task S]\n");
+                          "[--seconds-per-task S] [--crash-after ACTS] [--saved-at YYYYMMDDHHMMSS]\n");
         return 2;
     }
-    const auto text = files::read(options.answers);
-    if (!text) {
-        std::fprintf(err, "%s: cannot be read\n", options.answers.c_str());
-        return 1;
-    }
     AnswerScript script;
-    std::string error;
-    if (!parseAnswerScript(*text, &script, &error)) {
-        std::fprintf(err, "%s: %s\n", options.answers.c_str(), error.c_str());
-        return 1;
-    }
+    if (!readScript(options, &script, err)) return 1;
     Simulation simulation(options, script, err);
     if (simulation.open() < 1) {
         std::fprintf(err, "%s: no test to run\n", options.test.c_str());
         return 1;
     }
     if (!simulation.run()) return 1;
-    simulation.print(out);
+    printOutcome(simulation, out);
+    return 0;
+}
+
+int resumeVerb(const Args& args, std::FILE* out, std::FILE* err)
+{
+    Options options;
+    if (!parseOptions(args, &options, err)) {
+        std::fprintf(err, "usage: sot-kit resume PROGRAM_FOLDER SET TEST ANSWERS [--seed N] "
+                          "[--seconds-per-task S] [--crash-after ACTS] [--saved-at YYYYMMDDHHMMSS]\n");
+        return 2;
+    }
+    AnswerScript script;
+    if (!readScript(options, &script, err)) return 1;
+    Simulation simulation(options, script, err);
+    if (!simulation.resume()) return 1;
+    printOutcome(simulation, out);
     return 0;
 }
 

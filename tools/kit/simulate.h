@@ -28,5 +28,8 @@ struct AnswerScript {
 bool parseAnswerScript(const std::string& utf8, AnswerScript* script, std::string* error);
 
 int simulateVerb(const Args& args, std::FILE* out, std::FILE* err);
+// The interrupted run of a test, rebuilt from its journal and carried on by
+// the scripted pupil to its end.
+int resumeVerb(const Args& args, std::FILE* out, std::FILE* err);
 
 } // namespace kit

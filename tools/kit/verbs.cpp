@@ -25,7 +25,10 @@ const Verb kVerbs[] = {
     {"compile", compileVerb, "compile SOURCE OUT_FOLDER [--seed N]"},
     {"decompile", decompileVerb, "decompile TEST_FOLDER"},
     {"key", keyVerb, "key TEST_FOLDER"},
-    {"simulate", simulateVerb, "simulate PROGRAM_FOLDER SET TEST ANSWERS [--seed N] [--pupil NAME] [--seconds-per-task S]"},
+    {"simulate", simulateVerb,
+     "simulate PROGRAM_FOLDER SET TEST ANSWERS [--seed N] [--pupil NAME] [--seconds-per-task S] [--crash-after ACTS] "
+     "[--saved-at YYYYMMDDHHMMSS]"},
+    {"resume", resumeVerb, "resume PROGRAM_FOLDER SET TEST ANSWERS [--seed N] [--seconds-per-task S] [--saved-at YYYYMMDDHHMMSS]"},
     {"export", exportVerb, "export PROGRAM_FOLDER [--csv|--json]"},
 };
 

@@ -1,0 +1,81 @@
+// The run journal: a small file beside the test, kept while a run goes on,
+// holding the seeds, the handled timer ticks and the pupil's acts in the
+// order the engine handled them. Every act is on disk (synced) before the
+// next one can come, so a power cut, a kill or a frozen PC costs the pupil
+// at most the act in hand. A run that was recorded or aborted leaves none.
+#pragma once
+#include "core/text.h"
+#include "session/pupil_act.h"
+#include "session/run_journal_port.h"
+#include "session/timers.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Other PCs of a class may share the test folder: each keeps its own journal.
+std::string runJournalName();
+std::filesystem::path runJournalPath(const std::filesystem::path& testFolder);
+
+struct RunJournalHeader {
+    std::uint64_t openSeed = 0;
+    std::string testName; // UTF-8, hot-key marks removed
+    Text pupilName;
+    Text pupilClass;
+};
+
+struct JournalEvent {
+    enum class Kind { Seed, Timer, Act };
+    Kind kind = Kind::Act;
+    std::int64_t ms = 0;
+    std::uint64_t seed = 0;
+    TimerId timer = TimerId::Start;
+    PupilAct act;
+};
+
+struct RunJournalData {
+    RunJournalHeader header;
+    std::vector<JournalEvent> events;
+    // The last line was cut short (the program died while writing it) or
+    // unreadable; everything before it was kept.
+    bool tornTail = false;
+};
+
+// Nothing when the bytes hold no journal at all.
+std::optional<RunJournalData> parseRunJournal(const Text& bytes);
+std::optional<RunJournalData> readRunJournal(const std::filesystem::path& path);
+int actCount(const RunJournalData& data);
+
+// The journal of the real program and the kit, one file per run.
+class RunJournalFile : public RunJournalPort {
+public:
+    RunJournalFile() = default;
+    ~RunJournalFile() override;
+    RunJournalFile(const RunJournalFile&) = delete;
+    RunJournalFile& operator=(const RunJournalFile&) = delete;
+
+    void runStarted(const Program& program) override;
+    void seedDrawn(std::uint64_t seed, std::int64_t ms) override;
+    void timerHandled(TimerId id, std::int64_t ms) override;
+    void actHandled(const PupilAct& act, std::int64_t ms) override;
+    void runClosed() override;
+
+    // A resumed run goes on in the journal it was rebuilt from.
+    bool continueIn(const std::filesystem::path& path);
+    // The kit's stand-in for a crash: from now on nothing more is written,
+    // and the file stays as it is.
+    void abandon();
+    bool open() const { return fd_ >= 0; }
+    int actsWritten() const { return acts_; }
+
+private:
+    void flush(bool sync);
+    void closeFile();
+
+    int fd_ = -1;
+    std::filesystem::path path_;
+    std::string pending_;
+    int acts_ = 0;
+};
