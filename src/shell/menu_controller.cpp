@@ -153,6 +153,7 @@ void MenuController::openTest(const QString& caption)
         // The after-open refresh: no task is current, so the empty task area.
         stage_.clearTaskArea();
         stage_.showPupilBanner(program_.run.pupilName);
+        shell_.offerResume();
     }
 }
 

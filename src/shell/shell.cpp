@@ -1,6 +1,7 @@
 #include "shell/shell.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
+#include "run/run_replay.h"
 #include "shell/about_window.h"
 #include "shell/backdrop_window.h"
 #include "shell/drop_down_window.h"
@@ -12,6 +13,7 @@
 #include "shell/startup_appearance.h"
 
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
@@ -72,6 +74,7 @@ void Shell::startUp(const ShellOptions& options)
     stage_ = std::make_unique<MainStage>(program_, *form1_, fonts_, pictures_, messages_);
     engine_ = std::make_unique<RunEngine>(program_, stage_->ports(), timers_, formats_);
     stage_->setActSink([this](const PupilAct& act) { engine_->act(act); });
+    engine_->setJournal(&journal_);
     timers_.attach(*engine_);
     resultOptions_ = readResultOptions(program_.programFolder);
     results_ = std::make_unique<ResultRecorder>(sender_);
@@ -253,4 +256,40 @@ void Shell::cleanExit()
     form1_->allowClose();
     form1_->close();
     emit finished();
+}
+
+void Shell::offerResume()
+{
+    if (!program_.testOpen()) return;
+    const auto path = runJournalPath(program_.sets.testFolder);
+    const auto journal = readRunJournal(path);
+    if (!journal || actCount(*journal) == 0) return;
+    const QString pupil = QString::fromStdString(cp1251::toUtf8(journal->header.pupilName));
+    const QString text = pupil.isEmpty() ? QString::fromUtf8("Роботу з цим тестом перервано. Продовжити її?")
+                                         : QString::fromUtf8("Роботу учня %1 перервано. Продовжити її?").arg(pupil);
+    auto* box = new QMessageBox(QMessageBox::Question, QString::fromUtf8("Система обробки тестів"), text,
+                                QMessageBox::Yes | QMessageBox::No, form1_.get());
+    box->button(QMessageBox::Yes)->setText(QString::fromUtf8("Продовжити"));
+    box->button(QMessageBox::No)->setText(QString::fromUtf8("Ні"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    const RunJournalData kept = *journal;
+    connect(box, &QMessageBox::finished, this, [this, path, kept](int answer) {
+        if (answer == QMessageBox::Yes) resumeRun(path, kept);
+    });
+    resumeQuestion_ = box;
+    box->open();
+}
+
+// The run is rebuilt on the real window: every picture it drew is drawn
+// again, and its timers go on from where the journal ends.
+void Shell::resumeRun(const std::filesystem::path& path, const RunJournalData& journal)
+{
+    engine_->setJournal(nullptr);
+    const ReplayResult replayed = replayRun(*engine_, program_, timers_, nullptr, journal);
+    if (!replayed.ok) {
+        engine_->setJournal(&journal_);
+        return;
+    }
+    journal_.continueIn(path);
+    engine_->continueJournal(&journal_);
 }

@@ -16,11 +16,14 @@
 #include "presentation/title_pictures.h"
 #include "results/result_options.h"
 #include "results/result_recorder.h"
+#include "run/run_journal.h"
 #include "session/program.h"
 #include "run/run_engine.h"
 #include "shell/shell_actions.h"
 
+#include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QTimer>
 
@@ -67,6 +70,9 @@ public:
     void openHelp() override;
     void openAbout() override;
     void hideMonitoring() override;
+    void offerResume() override;
+    // The question of an interrupted run, while it is on screen (for window tests).
+    QMessageBox* resumeQuestion() const { return resumeQuestion_; }
     const QImage& desktopPicture() const override { return desktop_; }
 
 signals:
@@ -79,6 +85,7 @@ private:
     void startTick();
     void connectMainWindow();
     void pressOk();
+    void resumeRun(const std::filesystem::path& path, const RunJournalData& journal);
     void diagramClick(QPoint at);
 
     Program& program_;
@@ -108,6 +115,9 @@ private:
     ResultOptions resultOptions_;
     std::unique_ptr<ResultRecorder> results_;
     std::unique_ptr<EngineResultRecorder> recorder_;
+    // The journal of the run on screen, beside its test.
+    RunJournalFile journal_;
+    QPointer<QMessageBox> resumeQuestion_;
 
     // The start sequence and its pictures.
     StartSequence sequence_;

@@ -11,4 +11,7 @@ public:
     virtual void openAbout() = 0;  // "Про програму"
     virtual void hideMonitoring() = 0;
     virtual const QImage& desktopPicture() const = 0;
+    // A test has just been opened: an interrupted run of it on this PC may
+    // be taken up again.
+    virtual void offerResume() = 0;
 };
