@@ -183,6 +183,40 @@ int actCount(const RunJournalData& data)
     return n;
 }
 
+void MemoryJournal::runStarted(const Program& p)
+{
+    data = RunJournalData{};
+    data.header = {p.openSeed, p.sets.testName, p.run.pupilName, p.run.pupilClass};
+    closed = false;
+}
+
+void MemoryJournal::seedDrawn(std::uint64_t seed, std::int64_t ms)
+{
+    JournalEvent e;
+    e.kind = JournalEvent::Kind::Seed;
+    e.ms = ms;
+    e.seed = seed;
+    data.events.push_back(e);
+}
+
+void MemoryJournal::timerHandled(TimerId id, std::int64_t ms)
+{
+    JournalEvent e;
+    e.kind = JournalEvent::Kind::Timer;
+    e.ms = ms;
+    e.timer = id;
+    data.events.push_back(e);
+}
+
+void MemoryJournal::actHandled(const PupilAct& act, std::int64_t ms)
+{
+    JournalEvent e;
+    e.kind = JournalEvent::Kind::Act;
+    e.ms = ms;
+    e.act = act;
+    data.events.push_back(e);
+}
+
 RunJournalFile::~RunJournalFile() { closeFile(); }
 
 void RunJournalFile::closeFile()

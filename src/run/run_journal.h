@@ -48,6 +48,19 @@ std::optional<RunJournalData> parseRunJournal(const Text& bytes);
 std::optional<RunJournalData> readRunJournal(const std::filesystem::path& path);
 int actCount(const RunJournalData& data);
 
+// A journal kept in memory (tests and benchmarks).
+class MemoryJournal : public RunJournalPort {
+public:
+    void runStarted(const Program& program) override;
+    void seedDrawn(std::uint64_t seed, std::int64_t ms) override;
+    void timerHandled(TimerId id, std::int64_t ms) override;
+    void actHandled(const PupilAct& act, std::int64_t ms) override;
+    void runClosed() override { closed = true; }
+
+    RunJournalData data;
+    bool closed = false;
+};
+
 // The journal of the real program and the kit, one file per run.
 class RunJournalFile : public RunJournalPort {
 public:
