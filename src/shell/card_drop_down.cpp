@@ -34,7 +34,12 @@ void CardDropDown::setItems(const QStringList& items, const QFont& listFont, int
     startRow_ = startRow;
     const int line = QFontMetrics(listFont).height() + 2;
     const int lines = std::min<int>(std::max<int>(1, static_cast<int>(items.size())), kVisibleLines);
-    list_->setFixedSize(std::max(listWidth, width()), lines * line + 2 * list_->frameWidth());
+    // The list opens wide enough for its longest line.
+    int widest = 0;
+    for (const QString& item : items) widest = std::max(widest, QFontMetrics(listFont).horizontalAdvance(item));
+    const int scrollBar = static_cast<int>(items.size()) > kVisibleLines ? list_->verticalScrollBar()->sizeHint().width() : 0;
+    const int wide = widest + 12 + scrollBar + 2 * list_->frameWidth();
+    list_->setFixedSize(std::max({listWidth, width(), wide}), lines * line + 2 * list_->frameWidth());
 }
 
 void CardDropDown::setPanelFont(const QFont& font)

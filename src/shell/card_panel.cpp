@@ -70,7 +70,12 @@ void CardPanel::showCard(const CardFields& fields)
     const QSize letterSize(std::max(4 * FontCatalogue::pixelsOfPoints(listSize),
                                     QFontMetrics(classFont).horizontalAdvance(QStringLiteral("Д")) + arrow + 8),
                            classHeight);
-    const QSize nameFieldSize(areaWidth * 7 / 10, panelHeight(nameFont));
+    // The name's box, a field's font size wider than the field on either
+    // side, stays inside the card's frame on wide screens too.
+    const CardPictures cards(*look, fonts);
+    const int cardWidth = cards.registrationCardSize().width();
+    const int nameWidth = std::min(areaWidth * 7 / 10, cardWidth * 82 / 100 - 5 * nameSize / 3);
+    const QSize nameFieldSize(nameWidth, panelHeight(nameFont));
 
     RegistrationFields sizes;
     sizes.classNumber = numberSize;
@@ -78,7 +83,6 @@ void CardPanel::showCard(const CardFields& fields)
     sizes.name = nameFieldSize;
     sizes.classFontSize = classSize;
     sizes.nameFontSize = nameSize;
-    const CardPictures cards(*look, fonts);
     const SetTitle title = context_.program.sets.setName.empty()
                                ? SetTitle{}
                                : readSetTitle(baseFolder(context_.program.programFolder) / context_.program.sets.setName);
@@ -160,8 +164,14 @@ void CardPanel::sendClass()
 
 void CardPanel::choosePupil(const QString& line)
 {
-    const int size = line.size() > 27 ? pupilFontSize_ - 1 : pupilFontSize_;
-    pupils_->setPanelFont(context_.fonts.font(kFace, size, true));
+    // A long line is shown a point smaller, and smaller still where it
+    // would not fit the panel.
+    int size = line.size() > 27 ? pupilFontSize_ - 1 : pupilFontSize_;
+    const int room = pupils_->arrowRect().left() - 8;
+    QFont font = context_.fonts.font(kFace, size, true);
+    while (size > 7 && QFontMetrics(font).horizontalAdvance(line) > room)
+        font = context_.fonts.font(kFace, --size, true);
+    pupils_->setPanelFont(font);
     pupils_->setText(line);
     context_.act(PupilAct{ActKind::CardPupil, 0, 0, cp1251::fromUtf8(line.toStdString())});
 }
