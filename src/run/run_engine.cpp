@@ -2,6 +2,7 @@
 #include "content/test_loader.h"
 #include "content/test_opening.h"
 #include "core/cp1251.h"
+#include "run/registration_card.h"
 #include "run/task_order.h"
 #include "scoring/scoring.h"
 #include "session/recording_steps.h"
@@ -67,6 +68,7 @@ OpenOutcome RunEngine::openTest(const std::string& menuCaption)
     p.score = RunScore{};
     resetTaskOrder(p);
     resetOutcomes();
+    stage_.views.card.hideControls();
     setSkip(SkipLook::Inactive, false);
     if (opening.n < 0) {
         p.sets.testFolder.clear();
@@ -116,7 +118,8 @@ void RunEngine::pressOk()
         p.sets.previousTestFolder.clear();
         setOk(OkLook::Off);
         timers_.start(TimerId::Start);
-        if (journal_ && run.attempts < 2) {
+        // The journal begins with the OK that starts the run itself, after the card.
+        if (journal_ && run.attempts < 2 && !p.settings.personification) {
             journal_->runStarted(p);
             journaling_ = true;
         }
@@ -174,6 +177,9 @@ void RunEngine::act(const PupilAct& a)
     case ActKind::Petal: jumpToPetal(a.index); break;
     case ActKind::ModeIcon: modeIconClick(); break;
     case ActKind::Abort: abortRun(); break;
+    case ActKind::CardName: typeCardName(a.text); break;
+    case ActKind::CardPupil: chooseCardPupil(a.text); break;
+    case ActKind::CardClass: chooseCardClass(a.value, a.text); break;
     default: formatAct(a); break;
     }
     if (journal_ && journaling_) journal_->actHandled(a, timers_.nowMs());
@@ -205,6 +211,67 @@ void RunEngine::formatAct(const PupilAct& a)
     case ActKind::TypedCharacter: format.typeCharacter(c, static_cast<unsigned char>(a.value)); break;
     default: break;
     }
+}
+
+// ---- the registration card -----------------------------------------------
+
+// The prompt goes into the question window; the presentation step after its
+// transition shows the card.
+void RunEngine::askForCard()
+{
+    stage_.sound.playSound("see");
+    stage_.question.renderPrompt(cpText("____Заповніть¶ _реєстраційну¶ ____картку:"));
+    stage_.question.startTransition(2);
+    timers_.start(TimerId::Presentation);
+}
+
+void RunEngine::showCard()
+{
+    Program& p = program_;
+    const ClassRegistration& lists = p.registration;
+    for (MenuCaption m : {MenuCaption::Test, MenuCaption::Settings, MenuCaption::Result})
+        stage_.controls.setMenuEnabled(m, false);
+    setOk(OkLook::On);
+    CardFields fields;
+    fields.classLists = lists.byList;
+    if (lists.byList) {
+        fields.classNumber = lists.classNumber;
+        fields.classLetter = lists.classLetter;
+        fields.pupils = lists.names;
+        p.run.pupilClass = cardClassText(lists.classNumber, lists.classLetter).value_or(Text());
+    }
+    p.run.cardShown = true;
+    stage_.views.card.showCard(fields);
+}
+
+// Every change of the typed name field: the card is filled, and OK starts
+// the run once the name has four characters.
+void RunEngine::typeCardName(const Text& text)
+{
+    Program& p = program_;
+    if (!p.run.cardShown || p.registration.byList || !nameFieldCanHold(text)) return;
+    p.run.pupilName = text;
+    p.run.okEnabled = cardNameComplete(text);
+    p.settings.personification = false;
+}
+
+void RunEngine::chooseCardPupil(const Text& line)
+{
+    Program& p = program_;
+    const std::vector<Text>& names = p.registration.names;
+    if (!p.run.cardShown || !p.registration.byList || std::find(names.begin(), names.end(), line) == names.end())
+        return;
+    p.settings.personification = false;
+    p.run.pupilName.clear();
+    p.run.okEnabled = line.size() >= kCardNameMinimum;
+    if (p.run.okEnabled) p.run.pupilName = pupilNameFromLine(line);
+}
+
+void RunEngine::chooseCardClass(int number, const Text& letter)
+{
+    Program& p = program_;
+    if (!p.run.cardShown || p.registration.byList) return;
+    if (const auto text = cardClassText(number, letter)) p.run.pupilClass = *text;
 }
 
 // ---- the run -------------------------------------------------------------
@@ -251,6 +318,10 @@ void RunEngine::startRun()
     TRunState& run = p.run;
     stage_.question.showQuestionArea();
     run.okEnabled = false;
+    if (p.settings.personification) {
+        askForCard();
+        return;
+    }
     run.inProgress = true;
     run.end = RunEnd::None;
     run.iconArmed = true;
@@ -407,6 +478,8 @@ void RunEngine::presentationStep()
     if (run.okEnabled && !run.okLit) setOk(OkLook::On);
     if (taskCurrent) attachment = stage_.controls.prepareAttachment(p.order[static_cast<std::size_t>(run.position)]);
     stage_.area.hideFormatControls();
+    run.cardShown = false;
+    if (p.settings.personification && !run.okEnabled && p.testOpen()) showCard();
     timers_.stop(TimerId::Presentation);
     const TWorkMode mode = p.settings.mode;
     const bool credit = mode == TWorkMode::Credit;

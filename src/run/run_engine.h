@@ -72,6 +72,13 @@ private:
     bool taskAreaOpen() const;
     void formatAct(const PupilAct& act);
 
+    // The registration card.
+    void askForCard();
+    void showCard();
+    void typeCardName(const Text& text);
+    void chooseCardPupil(const Text& line);
+    void chooseCardClass(int number, const Text& letter);
+
     void setOk(OkLook look);
     void setSkip(SkipLook look, bool active);
     void moveOn();

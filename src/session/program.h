@@ -3,6 +3,7 @@
 // appearance values the run needs, the program folder. Created once in main
 // and passed by reference; a test builds its own.
 #pragma once
+#include "content/class_registration.h"
 #include "content/installation_settings.h"
 #include "content/test_sets.h"
 #include "content/test_settings.h"
@@ -56,6 +57,7 @@ struct Program {
     std::array<TTaskOutcome, kMaxTasks + 1> outcomes{};
     TaskOrder order{};
     RunAppearance appearance;
+    ClassRegistration registration; // the registration card's class list
     TestSetState sets;
     char runLetter = 'A';     // letter of monitoring result names
     bool idle = true;         // no cross-fade or start animation is running

@@ -77,6 +77,7 @@ struct TRunState {
     // A free hint moved the current task later: the next OK shows the task
     // now standing at the current position instead of the one after it.
     bool hintedTaskMoved = false;
+    bool cardShown = false;         // the registration card takes the pupil's name
     int endAnimationTicks = 0;
     int resultFrame = 0;
 

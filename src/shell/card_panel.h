@@ -1,12 +1,38 @@
-// The fields of the registration card on the task area.
+// The registration card on the task area: the card art, the class number and
+// letter panels with the dash between them, and either the pupil list of the
+// chosen class or the typed name field, placed at the anchors the art reports.
 #pragma once
 #include "session/card_view.h"
 #include "shell/view_context.h"
 
-class CardPanel : public NullCardView {
+#include <QLabel>
+
+class CardDropDown;
+class CardNameField;
+
+class CardPanel : public CardView {
 public:
     explicit CardPanel(ViewContext& context) : context_(context) {}
 
+    void showCard(const CardFields& fields) override;
+    void hideControls() override;
+
+    // The fields, for the window tests; null until the card was first shown.
+    CardDropDown* classNumber() const { return number_; }
+    CardDropDown* classLetter() const { return letter_; }
+    CardDropDown* pupilList() const { return pupils_; }
+    CardNameField* nameField() const { return name_; }
+
 private:
+    void createFields();
+    void sendClass();
+    void choosePupil(const QString& line);
+
     ViewContext& context_;
+    CardDropDown* number_ = nullptr;
+    CardDropDown* letter_ = nullptr;
+    CardDropDown* pupils_ = nullptr;
+    CardNameField* name_ = nullptr;
+    QLabel* dash_ = nullptr;
+    int pupilFontSize_ = 12;
 };

@@ -81,6 +81,7 @@ void MainStage::showQuestionArea() { form_.Image2()->show(); }
 void MainStage::renderQuestion(const Text& markup)
 {
     question_ = markup;
+    promptShown_ = false;
     const QSize size = form_.Image2()->size();
     RenderRequest r;
     r.text = markup;
@@ -90,6 +91,23 @@ void MainStage::renderQuestion(const Text& markup)
     r.slot = kQuestionSlot;
     r.bold = text_.questionBold;
     r.colour = text_.question;
+    slots_.RenderSlot(r);
+}
+
+// The registration prompt stands smaller than a question.
+void MainStage::renderPrompt(const Text& markup)
+{
+    question_ = markup;
+    promptShown_ = true;
+    const QSize size = form_.Image2()->size();
+    RenderRequest r;
+    r.text = markup;
+    r.width = size.width();
+    r.height = size.height();
+    r.slot = kQuestionSlot;
+    r.bold = text_.questionBold;
+    r.colour = text_.question;
+    r.maximumSize = form_.layout().size(24);
     slots_.RenderSlot(r);
 }
 
@@ -117,7 +135,8 @@ void MainStage::startTransition(int source)
 void MainStage::redrawQuestion()
 {
     if (question_.empty()) return;
-    renderQuestion(question_);
+    if (promptShown_) renderPrompt(question_);
+    else renderQuestion(question_);
     startTransition(kQuestionSlot);
 }
 

@@ -74,6 +74,7 @@ public:
 
     void showQuestionArea() override;
     void renderQuestion(const Text& markup) override;
+    void renderPrompt(const Text& markup) override;
     void startTransition(int source) override;
     bool transitionPending() const override { return false; }
     void transitionStep() override {}
@@ -171,6 +172,7 @@ private:
     QImage titleBeforeQuestion_;
 
     Text question_;                  // the last text rendered into the question window
+    bool promptShown_ = false;       // ... and it is the registration prompt
     std::vector<Text> answerTexts_;
     std::vector<QRect> windows_;     // [1..n] in task-area pixels
     std::array<QImage, kMaxWindows + 1> saved_{}; // pixels under a selected tint

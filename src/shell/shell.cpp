@@ -71,6 +71,7 @@ void Shell::startUp(const ShellOptions& options)
     form1_ = std::make_unique<TForm1>(layout_, fonts_);
     if (screen) form1_->setStartupScreenWidth(screen->geometry().width());
     messages_.setOwner(form1_.get());
+    program_.registration = loadClassRegistration(program_.programFolder, &messages_);
     stage_ = std::make_unique<MainStage>(program_, *form1_, fonts_, pictures_, messages_);
     engine_ = std::make_unique<RunEngine>(program_, stage_->ports(), timers_, formats_);
     stage_->setActSink([this](const PupilAct& act) { engine_->act(act); });

@@ -1,6 +1,9 @@
 #include "core/cp1251.h"
 #include "kit/simulate.h"
+#include "core/cp1251.h"
+#include "core/files.h"
 #include "support/run_harness.h"
+#include "support/school_lists.h"
 #include "support/temp_folder.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -164,6 +167,63 @@ TEST_F(Simulate, BadInput)
     EXPECT_EQ(status, 1);
     runVerb(kit::simulateVerb, {dir.string(), "Set"}, &status);
     EXPECT_EQ(status, 2);
+}
+
+TEST_F(Simulate, ThePupilRegistersThroughTheCard)
+{
+    TTestSettings s = runSettings(2);
+    s.personification = true;
+    installTest(dir, "Set", "Test", singleChoiceTasks(2), s);
+    const auto answers = write("answers.txt", key());
+    const auto run = [&](const kit::Args& extra, int* status) {
+        kit::Args args = {dir.string(), "Set", "Test", answers.string(), "--seed", "11"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return runVerb(kit::simulateVerb, args, status);
+    };
+    struct Case {
+        const char* what;
+        kit::Args extra;
+        const char* says;
+    };
+    const Case refused[] = {
+        {"no name", {}, "asks for the registration card"},
+        {"three characters", {"--pupil", "Іва"}, "fewer than 4 characters"},
+        {"a leading blank", {"--pupil", " Іван"}, "at character 1"},
+        {"two blanks", {"--pupil", "Іван  Петро"}, "two blanks"},
+        {"a 24th character", {"--pupil", std::string(24, 'x')}, "at character 24"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        int status = 0;
+        const std::string output = run(c.extra, &status);
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(output.find(c.says), std::string::npos) << output;
+    }
+    int status = 0;
+    const Figures f = figures(run({"--pupil", "петренко іван"}, &status));
+    ASSERT_EQ(status, 0);
+    const Text rez = files::read(dir / "Base_U" / "Set" / "Test" / f.at("file")).value();
+    EXPECT_NE(rez.find(cpText("\r\nПетренко Іван\r\n")), Text::npos) << "typed with the card's capitals";
+}
+
+TEST_F(Simulate, WithClassListsThePupilIsChosenFromTheList)
+{
+    TTestSettings s = runSettings(2);
+    s.personification = true;
+    installTest(dir, "Set", "Test", singleChoiceTasks(2), s);
+    installClassLists(dir, {schoolClass(7, "Б", {"Коваль Олена Петрівна", "Бойко Андрій"})});
+    chooseListClass(dir, true, 7, "Б");
+    const auto answers = write("answers.txt", key());
+    int status = 0;
+    const kit::Args args = {dir.string(), "Set", "Test", answers.string(), "--pupil", "Бойко А."};
+    const Figures f = figures(runVerb(kit::simulateVerb, args, &status));
+    ASSERT_EQ(status, 0);
+    const Text rez = files::read(dir / "Base_U" / "Set" / "Test" / f.at("file")).value();
+    EXPECT_NE(rez.find(cpText("\r\nБойко А.\r\n7-Б\r\n")), Text::npos);
+    const std::string output =
+        runVerb(kit::simulateVerb, {dir.string(), "Set", "Test", answers.string(), "--pupil", "Шевчук Т."}, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(output.find("not in the class list of 7-Б"), std::string::npos) << output;
 }
 
 TEST(AnswerScript, Forms)

@@ -7,6 +7,8 @@
 #include "core/files.h"
 #include "presentation/flower_diagram.h"
 #include "session/program.h"
+#include "shell/card_drop_down.h"
+#include "shell/card_name_field.h"
 #include "shell/drop_down_window.h"
 #include "shell/main_stage.h"
 #include "shell/main_window.h"
@@ -169,6 +171,29 @@ protected:
         ASSERT_TRUE(waitUntil([this] {
             return p().run.position == 1 && shell->stage().answerWindowCount() > 0 && !p().run.taskAreaLocked;
         }));
+    }
+
+    // Keys as the keyboard sends them, each carrying its text (QTest's
+    // keyClicks cannot take Cyrillic text).
+    void typeKeys(QWidget* w, const QString& text)
+    {
+        for (const QChar ch : text) {
+            const int key = ch == QLatin1Char(' ') ? Qt::Key_Space : ch == QLatin1Char('.') ? Qt::Key_Period : 0;
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(w, &press);
+            QApplication::sendEvent(w, &release);
+        }
+    }
+
+    // The registration card after the first OK: the name typed into its field.
+    void fillInTheCard(const QString& name)
+    {
+        CardPanel& card = shell->stage().cardPanel();
+        ASSERT_TRUE(waitUntil([&card] { return card.nameField() && card.nameField()->isVisible(); }));
+        click(card.nameField());
+        typeKeys(card.nameField(), name);
+        ASSERT_TRUE(p().run.okEnabled);
     }
 
     // Clicks the windows of the correct variants and presses OK.

@@ -50,6 +50,8 @@ TEST_F(SampleRunTest, APupilTakesTheFractionsTestOfTheSampleSet)
     ASSERT_TRUE(waitUntil([this] { return p().testOpen() && p().run.okLit; }));
     ASSERT_EQ(p().taskCount(), 8);
     click(form().Image10());
+    ASSERT_NO_FATAL_FAILURE(fillInTheCard(QString::fromUtf8("Коваль О.")));
+    click(form().Image10());
     ASSERT_TRUE(waitUntil([this] { return p().run.position == 1 && !p().run.taskAreaLocked; }));
     for (int t = 1; t <= 8; ++t) ASSERT_NO_FATAL_FAILURE(answer()) << "task " << t;
 
@@ -65,6 +67,7 @@ TEST_F(SampleRunTest, APupilTakesTheFractionsTestOfTheSampleSet)
     EXPECT_EQ(lines[3], "8");
     EXPECT_EQ(lines[5], "7"); // the five choice tasks: 1 + 2 + 1 + 2 + 1 items
     EXPECT_EQ(lines[8], "0");
+    EXPECT_EQ(lines[11], cpText("Коваль О."));
     EXPECT_EQ(p().score.score, 120);
 
     expectEveryPetalYellow(8);

@@ -1,4 +1,5 @@
 #include "kit/simulate.h"
+#include "content/class_registration.h"
 #include "content/installation_settings.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
@@ -9,6 +10,7 @@
 #include "results/result_recorder.h"
 #include "results/result_sender.h"
 #include "session/manual_clock.h"
+#include "run/registration_card.h"
 #include "run/run_engine.h"
 #include "run/run_journal.h"
 #include "run/run_replay.h"
@@ -130,6 +132,7 @@ public:
         Program& p = *program_;
         p.programFolder = o.programFolder;
         p.installation = InstallationSettings::load(p.programFolder);
+        p.registration = loadClassRegistration(p.programFolder, &messages_);
         p.sets.setName = o.set;
         if (o.seeded) p.random.seed(o.seed);
         else p.random.seedFromClock();
@@ -146,15 +149,27 @@ public:
     int open()
     {
         const int n = engine_->openTest(menuCaptionFor(options_.test)).tasks;
-        program_->run.pupilName = cpText(options_.pupil);
         settle();
         return n;
     }
 
     bool run()
     {
+        Program& p = *program_;
+        const bool card = p.settings.personification;
+        // Without the card the name given is the run's, as the card would have typed it.
+        if (!card && !options_.pupil.empty()) {
+            const auto typed = typedPupil();
+            if (!typed) return false;
+            p.run.pupilName = *typed;
+        }
         act({ActKind::Ok, 0, 0, {}});
         settle();
+        if (card) {
+            if (!fillInTheCard()) return false;
+            act({ActKind::Ok, 0, 0, {}});
+            settle();
+        }
         return finish();
     }
 
@@ -294,6 +309,72 @@ private:
             return;
         }
         waitSecond();
+    }
+
+    // The pupil's name typed key by key into the card's name field; nothing
+    // when the card refuses a key or the name cannot start the run.
+    std::optional<Text> typedPupil()
+    {
+        bool lossless = true;
+        const Text wanted = cp1251::fromUtf8(options_.pupil, &lossless);
+        const TypedName typed = typeName(wanted);
+        if (!lossless) {
+            std::fprintf(err_, "the card refuses the name \"%s\": not a Cyrillic or Latin text\n", options_.pupil.c_str());
+            return std::nullopt;
+        }
+        if (typed.refusal != NameRefusal::None) {
+            std::fprintf(err_, "the card refuses the name \"%s\" at character %zu: %s\n", options_.pupil.c_str(),
+                         typed.refusedAt + 1, std::string(refusalText(typed.refusal)).c_str());
+            return std::nullopt;
+        }
+        if (!cardNameComplete(typed.text)) {
+            std::fprintf(err_, "the card refuses the name \"%s\": fewer than %zu characters\n", options_.pupil.c_str(),
+                         kCardNameMinimum);
+            return std::nullopt;
+        }
+        return typed.text;
+    }
+
+    // The registration card: the name typed into its field as the pupil types
+    // it, or, with class lists, the line of the chosen class that is the name.
+    bool fillInTheCard()
+    {
+        Program& p = *program_;
+        if (!p.run.cardShown) return true;
+        if (options_.pupil.empty()) {
+            std::fprintf(err_, "%s asks for the registration card: give the pupil's name with --pupil NAME\n",
+                         options_.test.c_str());
+            return false;
+        }
+        if (p.registration.byList) return chooseFromTheList();
+        const auto typed = typedPupil();
+        if (!typed) return false;
+        Text field;
+        for (char c : *typed) {
+            field.push_back(c);
+            act({ActKind::CardName, 0, 0, field});
+        }
+        settle();
+        return p.run.okEnabled;
+    }
+
+    bool chooseFromTheList()
+    {
+        Program& p = *program_;
+        const Text wanted = cpText(options_.pupil);
+        for (const Text& line : p.registration.names) {
+            if (line != wanted && pupilNameFromLine(line) != wanted) continue;
+            act({ActKind::CardPupil, 0, 0, line});
+            settle();
+            if (p.run.okEnabled) return true;
+            std::fprintf(err_, "the card refuses the line \"%s\": fewer than %zu characters\n", options_.pupil.c_str(),
+                         kCardNameMinimum);
+            return false;
+        }
+        std::fprintf(err_, "\"%s\" is not in the class list of %s\n", options_.pupil.c_str(),
+                     cp1251::toUtf8(cardClassText(p.registration.classNumber, p.registration.classLetter).value_or(""))
+                         .c_str());
+        return false;
     }
 
     void warnOnce(int task, const std::string& what)

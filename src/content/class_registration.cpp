@@ -1,0 +1,82 @@
+#include "content/class_registration.h"
+#include "core/cp1251.h"
+#include "core/files.h"
+#include "core/ini_file.h"
+
+#include <charconv>
+
+namespace {
+
+std::filesystem::path appearanceFile(const std::filesystem::path& programFolder)
+{
+    const auto decor = files::findIgnoringCase(programFolder, "Decor");
+    if (!decor) return {};
+    return files::findIgnoringCase(*decor, "decorU.ini").value_or(std::filesystem::path());
+}
+
+int classNumberOf(const Text& text)
+{
+    int n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    return ec == std::errc{} && end == text.data() + text.size() && n >= 1 && n <= 12 ? n : 0;
+}
+
+// The options keep a blank for "no letter".
+Text withoutBlank(Text t)
+{
+    if (t == " ") t.clear();
+    return t;
+}
+
+} // namespace
+
+ClassChoice readClassChoice(const std::filesystem::path& programFolder)
+{
+    ClassChoice c;
+    const auto path = appearanceFile(programFolder);
+    if (path.empty()) return c;
+    const IniFile ini = IniFile::load(path);
+    c.byList = ini.readBool(cpText("За списком"), "CheckBox7", false);
+    // The class section's name begins with a Latin K, as the options write it.
+    c.number = classNumberOf(ini.readString(cpText("Kлас"), "ComboBox4", ""));
+    c.letter = withoutBlank(ini.readString(cpText("буква"), "ComboBox11", ""));
+    c.subgroup = withoutBlank(ini.readString(cpText("підгрупа"), "ComboBox12", ""));
+    return c;
+}
+
+const SchoolClass* chosenClass(const std::vector<SchoolClass>& classes, const ClassChoice& choice)
+{
+    const SchoolClass* sameClass = nullptr;
+    const SchoolClass* sameSubgroup = nullptr;
+    const Text subgroup = choice.subgroup.substr(0, 1);
+    for (const SchoolClass& c : classes) {
+        if (c.number != choice.number || c.letter != choice.letter) continue;
+        sameClass = &c;
+        if (c.subgroup == subgroup) sameSubgroup = &c;
+    }
+    return sameSubgroup ? sameSubgroup : sameClass;
+}
+
+ClassRegistration classRegistration(const ClassChoice& choice, const std::vector<SchoolClass>& classes)
+{
+    ClassRegistration r;
+    if (!choice.byList) return r;
+    const SchoolClass* c = chosenClass(classes, choice);
+    if (!c) return r;
+    for (const Text& name : c->names)
+        if (name.find_first_not_of(' ') != Text::npos) r.names.push_back(name);
+    if (r.names.empty()) return r;
+    r.byList = true;
+    r.classNumber = choice.number;
+    r.classLetter = choice.letter;
+    return r;
+}
+
+ClassRegistration loadClassRegistration(const std::filesystem::path& programFolder, MessagePort* messages)
+{
+    const ClassListsLoad load = loadClassLists(programFolder);
+    const bool failed =
+        load.file == ClassListsFile::CannotOpen || (load.file == ClassListsFile::Read && load.reading.damaged());
+    if (failed && messages) messages->showMessage(cpText("Ошибка открытия файла БД."));
+    return classRegistration(readClassChoice(programFolder), load.reading.classes);
+}
