@@ -166,6 +166,7 @@ void RunEngine::act(const PupilAct& a)
     case ActKind::Petal: jumpToPetal(a.index); break;
     case ActKind::ModeIcon: modeIconClick(); break;
     case ActKind::Abort: abortRun(); break;
+    case ActKind::Language: chooseLanguage(a.value); break;
     default: formatAct(a); break;
     }
 }
@@ -190,6 +191,15 @@ void RunEngine::formatAct(const PupilAct& a)
     case ActKind::TypedCharacter: format.typeCharacter(c, static_cast<unsigned char>(a.value)); break;
     default: break;
     }
+}
+
+void RunEngine::chooseLanguage(int value)
+{
+    if (value < static_cast<int>(InputLanguage::Ukrainian) || value > static_cast<int>(InputLanguage::Russian)) return;
+    const auto language = static_cast<InputLanguage>(value);
+    program_.inputLanguage = language;
+    stage_.keyboard.setLanguage(language);
+    stage_.views.entry.showLanguage(language);
 }
 
 // ---- the run -------------------------------------------------------------

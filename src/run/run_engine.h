@@ -62,6 +62,8 @@ private:
     // pupil may work on it.
     bool taskAreaOpen() const;
     void formatAct(const PupilAct& act);
+    // The language selector: the keyboard and the selector's panel follow.
+    void chooseLanguage(int language);
 
     void setOk(OkLook look);
     void setSkip(SkipLook look, bool active);
