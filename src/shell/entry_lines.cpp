@@ -66,7 +66,7 @@ void EntryLines::build()
     keys_ = std::make_unique<KeyboardLanguageFilter>(
         context_.stage.keyboardTranslator(), [this] { return context_.stage.language(); });
     keys_->setKeyCheck([this](QWidget* target, const QKeyEvent& key) { return keyTaken(target, key); });
-    QFont font = context_.fonts.font(QStringLiteral("Arial"), l.size(11));
+    QFont font = context_.fonts.font(QStringLiteral("Arial"), l.size(12));
     for (int k = 1; k <= 3; ++k) {
         auto* line = new QLineEdit(form.Image3());
         line->setObjectName(QStringLiteral("Edit%1").arg(k));
@@ -128,7 +128,7 @@ void EntryLines::placeLine(int k)
     const QRect window = context_.stage.answerWindow(k);
     const ScreenLayout& l = context_.form.layout();
     lines_[static_cast<std::size_t>(k)]->setGeometry(window.left(), window.top() + window.height(), window.width(),
-                                                     std::max(l.y(22), 20));
+                                                     std::max(l.y(24), 22));
 }
 
 void EntryLines::paintLine(int k)
