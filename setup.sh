@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core fonts-crosextra-carlito fonts-comic-neue fonts-wine
   xvfb xauth xdotool imagemagick
   libfluidsynth3 timgm6mb-soundfont
+  libxkbcommon-dev xkb-data
 )
 
 install_packages() {

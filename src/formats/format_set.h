@@ -1,6 +1,7 @@
 // One module per task format, looked up by the task's format code.
 #pragma once
 #include "formats/choice_format.h"
+#include "formats/entry_format.h"
 #include "formats/unsupported_format.h"
 
 class FormatSet : public FormatLookup {
@@ -14,7 +15,7 @@ private:
     ChoiceFormat multipleN_{TTaskFormat::MultipleChoiceN};
 
     // Direct entry (2).
-    UnsupportedFormat entry_;
+    DirectEntryFormat entry_;
 
     // Sequence (3).
     UnsupportedFormat sequence_;

@@ -180,6 +180,7 @@ void RunEngine::act(const PupilAct& a)
     case ActKind::CardName: typeCardName(a.text); break;
     case ActKind::CardPupil: chooseCardPupil(a.text); break;
     case ActKind::CardClass: chooseCardClass(a.value, a.text); break;
+    case ActKind::Language: chooseLanguage(a.value); break;
     default: formatAct(a); break;
     }
     if (journal_ && journaling_) journal_->actHandled(a, timers_.nowMs());
@@ -272,6 +273,15 @@ void RunEngine::chooseCardClass(int number, const Text& letter)
     Program& p = program_;
     if (!p.run.cardShown || p.registration.byList) return;
     if (const auto text = cardClassText(number, letter)) p.run.pupilClass = *text;
+}
+
+void RunEngine::chooseLanguage(int value)
+{
+    if (value < static_cast<int>(InputLanguage::Ukrainian) || value > static_cast<int>(InputLanguage::Russian)) return;
+    const auto language = static_cast<InputLanguage>(value);
+    program_.inputLanguage = language;
+    stage_.keyboard.setLanguage(language);
+    stage_.views.entry.showLanguage(language);
 }
 
 // ---- the run -------------------------------------------------------------

@@ -71,6 +71,8 @@ private:
     // pupil may work on it.
     bool taskAreaOpen() const;
     void formatAct(const PupilAct& act);
+    // The language selector: the keyboard and the selector's panel follow.
+    void chooseLanguage(int language);
 
     // The registration card.
     void askForCard();

@@ -9,6 +9,7 @@
 #include "content/test_settings.h"
 #include "content/test_task.h"
 #include "core/random.h"
+#include "session/keyboard_language.h"
 #include "session/run_state.h"
 #include "session/transition_effect.h"
 #include "scoring/scoring.h"
@@ -62,6 +63,9 @@ struct Program {
     char runLetter = 'A';     // letter of monitoring result names
     bool idle = true;         // no cross-fade or start animation is running
     RunScore score;           // of the run just recorded
+    // The language selector's code: "UK" at start, kept from task to task
+    // and from one opened test to the next.
+    InputLanguage inputLanguage = InputLanguage::Ukrainian;
 
     int taskCount() const { return test.taskCount; }
     bool testOpen() const { return !sets.testFolder.empty(); }

@@ -265,6 +265,7 @@ void MainStage::redrawAnswers()
     form_.Image3()->setPicture(taskAreaPiece());
     for (QImage& s : saved_) s = QImage();
     drawAnswerTexts();
+    entry_.applyTextLook(text_.answers, text_.answersBold);
     // What the pupil has selected stays selected.
     const TTaskOutcome& o = program_.currentOutcome();
     for (int k = 1; k <= answerWindowCount(); ++k)
@@ -433,8 +434,8 @@ void MainStage::showPupilBanner(const Text&)
 // No sounds yet: the run never waits for one.
 void MainStage::playSound(std::string_view) {}
 
-// The layout is remembered; switching the session's layout comes with the
-// keyboard measures.
+// The session's layout stays as it is: the answer lines translate their own
+// keys into this language.
 void MainStage::setLanguage(InputLanguage language) { language_ = language; }
 
 // ---- the exit question ---------------------------------------------------------

@@ -1,6 +1,7 @@
 // The Stage of the real program: what the run engine asks of the screen,
 // drawn into the windows of TForm1 from the kept pictures of the look.
 #pragma once
+#include "platform/keyboard_translator.h"
 #include "platform/message_boxes.h"
 #include "presentation/button_looks.h"
 #include "presentation/clock_picture.h"
@@ -121,6 +122,8 @@ public:
     int answerWindowCount() const { return static_cast<int>(windows_.size()) - 1; }
     QRect answerWindow(int k) const { return windows_[static_cast<std::size_t>(k)]; }
     InputLanguage language() const { return language_; }
+    // Turns keys into the characters of the language in force.
+    const KeyboardTranslator& keyboardTranslator() const { return keyboard_; }
     // The diagram and the clock take the look when first used: nothing of
     // them shows before a test is opened, so start-up need not wait for them.
     FlowerDiagram& flower();
@@ -177,6 +180,7 @@ private:
     std::vector<QRect> windows_;     // [1..n] in task-area pixels
     std::array<QImage, kMaxWindows + 1> saved_{}; // pixels under a selected tint
     InputLanguage language_ = InputLanguage::Ukrainian;
+    KeyboardTranslator keyboard_;
 
     ViewContext viewContext_;
     MatchingPanel matching_{viewContext_};

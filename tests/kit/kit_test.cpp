@@ -200,6 +200,8 @@ TEST(TestSource, ErrorsNameTheLineAndTheFault)
         {"title: t\n[completion]\ntext: q\npassage: a ‹ b\nblank: x | +y\nblank: x | +y\n", 2, "marks 1 blanks"},
         {"title: t\n[restoration]\ntext: q\nrow: |abcdefghijklmnop|\nkeys: ab\n", 2, "at most 15 cells"},
         {"title: t\n[entry]\ntext: q\nanswer: 5\n", 4, "follow their prompt"},
+        {"title: t\n[entry]\ntext: q\nprompt: p\nanswer: 5 | abcdefghijklmnopqrstuvwxyz1\n", 5, "26 characters"},
+        {"title: t\n[entry]\ntext: q\nprompt: p\nanswer: a__b\n", 5, "two together"},
         {"title: t\n[matching]\ntext: q\npair: a\n", 4, "pair:"},
     };
     for (const auto& c : cases) {

@@ -3,6 +3,8 @@
 // and the test is taken through the menu, the answer windows and OK.
 #include "main_window_fixture.h"
 
+#include <QLineEdit>
+
 #ifdef SOT_SAMPLE_SCHOOL
 
 namespace {
@@ -34,6 +36,12 @@ protected:
         for (int k = 1; choice && k <= t.count; ++k)
             if (!t.correct[static_cast<std::size_t>(k)].empty())
                 click(form().Image3(), shell->stage().answerWindow(k).center());
+        // Typed answers: the first accepted answer of each line, key by key.
+        for (int k = 1; t.format == TTaskFormat::DirectEntry && k <= t.count; ++k)
+            for (QChar ch : QString::fromStdString(cp1251::toUtf8(t.answerTable[static_cast<std::size_t>(k)][1]))) {
+                QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(shell->stage().entryLines().line(k), &key);
+            }
         ASSERT_TRUE(waitUntil([this] { return p().run.okLit; })) << "task " << position;
         click(form().Image10());
         ASSERT_TRUE(waitUntil([this, position] {
@@ -65,7 +73,7 @@ TEST_F(SampleRunTest, APupilTakesTheFractionsTestOfTheSampleSet)
     EXPECT_EQ(lines[1], Text(1, '\x01'));
     EXPECT_EQ(lines[2], "8");
     EXPECT_EQ(lines[3], "8");
-    EXPECT_EQ(lines[5], "7"); // the five choice tasks: 1 + 2 + 1 + 2 + 1 items
+    EXPECT_EQ(lines[5], "8"); // the five choice tasks: 1 + 2 + 1 + 2 + 1 items, and the typed answer
     EXPECT_EQ(lines[8], "0");
     EXPECT_EQ(lines[11], cpText("Коваль О."));
     EXPECT_EQ(p().score.score, 120);

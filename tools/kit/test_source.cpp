@@ -1,5 +1,6 @@
 #include "kit/test_source.h"
 #include "core/cp1251.h"
+#include "formats/entry_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -446,7 +447,15 @@ private:
                 if (d.prompts.empty()) throw Fault{"answer: lines follow their prompt: line"};
                 for (const auto& a : splitBar(value)) {
                     if (a.empty()) throw Fault{"an accepted answer is empty"};
-                    d.answers.back().push_back(toText(a, "an answer"));
+                    Text answer = toText(a, "an answer");
+                    // What the pupil's answer line can never hold could never be matched.
+                    if (answer.size() > kLineCapacity)
+                        throw Fault{"an accepted answer is longer than the 26 characters an answer line holds"};
+                    Text typed = answer;
+                    std::replace(typed.begin(), typed.end(), '_', ' ');
+                    if (typed != " " && normalisedLine(typed) != typed)
+                        throw Fault{"an accepted answer has spaces at an end or two together, which a typed line never has"};
+                    d.answers.back().push_back(std::move(answer));
                 }
                 return;
             }

@@ -1,0 +1,178 @@
+#include "formats/entry_format.h"
+#include "formats/entry_text.h"
+#include "formats/format_mechanics.h"
+#include <algorithm>
+
+namespace {
+
+// How the judging step writes an empty line.
+const Text kEmptyLine = "_";
+
+int linesOf(const TTestTask& t) { return std::clamp(t.count, 0, 3); }
+
+std::size_t at(int k) { return static_cast<std::size_t>(k); }
+
+int answersOf(const TTestTask& t, int line)
+{
+    return std::clamp(t.entryAnswerCount[at(line)], 0, kAnswersPerLine);
+}
+
+Text firstAnswer(const TTestTask& t, int line)
+{
+    return answersOf(t, line) > 0 ? t.answerTable[at(line)][1] : Text();
+}
+
+std::vector<Text> prompts(const TTestTask& t)
+{
+    std::vector<Text> texts;
+    for (int k = 1; k <= linesOf(t); ++k) texts.push_back(t.variants[at(k)]);
+    return texts;
+}
+
+void bookError(Program& p)
+{
+    ++p.run.errorTotal;
+    ++p.currentOutcome().errors;
+}
+
+} // namespace
+
+bool lineAccepted(const TTestTask& t, int line, TextView judged)
+{
+    // Every answer the file lists counts, not only the first ten: the pupil
+    // never sees the list, so no screen limits it.
+    for (int l = 1; l <= answersOf(t, line); ++l) {
+        const Text& answer = t.answerTable[at(line)][at(l)];
+        if (matchesAnswer(judged, answer)) return true;
+        // The file keeps an accepted "_" as a lone space.
+        if (judged == kEmptyLine && answer == " ") return true;
+    }
+    return false;
+}
+
+FormatTraits DirectEntryFormat::traits() const
+{
+    FormatTraits t;
+    t.okOnFromStart = true;
+    t.skipsAfterPresenting = false;
+    t.hasSkip = false;
+    t.recolour = RecolourTarget::AnswerLines;
+    return t;
+}
+
+void DirectEntryFormat::present(FormatContext& c)
+{
+    Program& p = c.program;
+    TTestTask& t = p.currentTask();
+    EntryView& view = c.stage.views.entry;
+    c.stage.area.showAnswerWindows(prompts(t));
+    for (int k = 1; k <= linesOf(t); ++k) t.counterparts[at(k)].clear();
+    view.showLines(linesOf(t));
+    c.stage.keyboard.setLanguage(p.inputLanguage);
+    view.showSelector(p.inputLanguage);
+    p.run.taskAreaLocked = false;
+    p.run.answerReady = true;
+    setOkOn(c, true);
+    setSkipActive(c, false);
+}
+
+void DirectEntryFormat::changeLine(FormatContext& c, int line, const Text& text)
+{
+    TTestTask& t = c.program.currentTask();
+    if (line < 1 || line > linesOf(t)) return;
+    t.counterparts[at(line)] = text.substr(0, kLineCapacity);
+}
+
+bool DirectEntryFormat::judge(FormatContext& c)
+{
+    Program& p = c.program;
+    TRunState& run = p.run;
+    const TWorkMode mode = p.settings.mode;
+    TTestTask& t = p.currentTask();
+    TTaskOutcome& o = p.currentOutcome();
+    EntryView& view = c.stage.views.entry;
+    run.answerReady = false;
+    resetWaitAfterJudging(c);
+    const int n = linesOf(t);
+    for (int k = 1; k <= n; ++k) {
+        Text& line = t.counterparts[at(k)];
+        line = line.empty() ? kEmptyLine : normalisedLine(line);
+        if (line.empty()) line = kEmptyLine; // nothing but spaces
+        view.setLineText(k, line);
+    }
+    view.lockLines();
+    o.answerRecord.clear();
+    for (int k = 1; k <= n; ++k) {
+        const Text& line = t.counterparts[at(k)];
+        ++run.itemsCounted;
+        o.answerRecord += line;
+        if (k < n) o.answerRecord += '|';
+        const bool correct = lineAccepted(t, k, line);
+        if (feedbackShown(mode)) {
+            if (correct) {
+                view.colourLine(k, LineColour::Correct);
+            } else if (mode == TWorkMode::Hint) {
+                view.setLineText(k, firstAnswer(t, k));
+                view.colourLine(k, LineColour::Hint);
+                run.wait = true;
+            } else {
+                view.colourLine(k, LineColour::Wrong);
+            }
+        }
+        if (!correct) bookError(p);
+    }
+    showRunProgress(c);
+    return true;
+}
+
+void DirectEntryFormat::skip(FormatContext& c) { c.program.run.skip = false; }
+
+void DirectEntryFormat::freeHint(FormatContext& c)
+{
+    const TTestTask& t = c.program.currentTask();
+    EntryView& view = c.stage.views.entry;
+    view.lockLines();
+    for (int k = 1; k <= linesOf(t); ++k) {
+        view.setLineText(k, firstAnswer(t, k));
+        view.colourLine(k, LineColour::Hint);
+    }
+}
+
+void DirectEntryFormat::presentForReview(FormatContext& c)
+{
+    // A recorded run keeps its tasks under their numbers in the test file.
+    const int number = c.program.order[at(c.program.run.position)];
+    const TTestTask& t = c.program.task(number);
+    std::vector<Text> recorded;
+    for (int k = 1; k <= linesOf(t); ++k) recorded.push_back(t.counterparts[at(k)]);
+    c.stage.controls.showFormatCaption(formatCaption(t.format, t.correctCount), false);
+    c.stage.area.showAnswerWindows(prompts(t));
+    c.stage.views.entry.showRecordedLines(recorded);
+}
+
+bool DirectEntryFormat::hasAnswer(const FormatContext& c) const
+{
+    const Program& p = c.program;
+    const TTestTask& t = p.task(p.run.position);
+    for (int k = 1; k <= linesOf(t); ++k)
+        if (!t.counterparts[at(k)].empty()) return true;
+    return false;
+}
+
+std::vector<PupilAct> DirectEntryFormat::actsForAnswer(const FormatContext& c, const Text& answer) const
+{
+    const TTestTask& t = c.program.task(c.program.run.position);
+    std::vector<PupilAct> acts;
+    std::size_t from = 0;
+    for (int k = 1; k <= linesOf(t); ++k) {
+        if (from > answer.size()) return {};
+        const std::size_t bar = std::min(answer.find('|', from), answer.size());
+        Text text = answer.substr(from, bar - from);
+        if (text == kEmptyLine) text.clear();
+        acts.push_back({ActKind::LineText, k, 0, text});
+        from = bar + 1;
+    }
+    // More parts than lines: the answer of another task.
+    if (from <= answer.size()) return {};
+    return acts;
+}
