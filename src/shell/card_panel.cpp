@@ -1,4 +1,5 @@
 #include "shell/card_panel.h"
+#include "platform/keyboard_language_filter.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
 #include "platform/font_catalogue.h"
@@ -24,6 +25,10 @@ int panelHeight(const QFont& font) { return QFontMetrics(font).height() + 6; }
 
 } // namespace
 
+CardPanel::CardPanel(ViewContext& context) : context_(context) {}
+
+CardPanel::~CardPanel() = default;
+
 void CardPanel::createFields()
 {
     if (number_) return;
@@ -32,6 +37,9 @@ void CardPanel::createFields()
     letter_ = new CardDropDown(area);
     pupils_ = new CardDropDown(area);
     name_ = new CardNameField(area);
+    keys_ = std::make_unique<KeyboardLanguageFilter>(context_.stage.keyboardTranslator(),
+                                                     [this] { return context_.stage.language(); });
+    keys_->watch(name_);
     dash_ = new QLabel(QStringLiteral("-"), area);
     dash_->setAlignment(Qt::AlignCenter);
     dash_->hide();

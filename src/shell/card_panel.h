@@ -7,12 +7,16 @@
 
 #include <QLabel>
 
+#include <memory>
+
 class CardDropDown;
 class CardNameField;
+class KeyboardLanguageFilter;
 
 class CardPanel : public CardView {
 public:
-    explicit CardPanel(ViewContext& context) : context_(context) {}
+    explicit CardPanel(ViewContext& context);
+    ~CardPanel() override;
 
     void showCard(const CardFields& fields) override;
     void hideControls() override;
@@ -34,5 +38,7 @@ private:
     CardDropDown* pupils_ = nullptr;
     CardNameField* name_ = nullptr;
     QLabel* dash_ = nullptr;
+    // The name is typed in the language in force, whatever the desktop's layout.
+    std::unique_ptr<KeyboardLanguageFilter> keys_;
     int pupilFontSize_ = 12;
 };
