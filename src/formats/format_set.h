@@ -1,6 +1,7 @@
 // One module per task format, looked up by the task's format code.
 #pragma once
 #include "formats/choice_format.h"
+#include "formats/restoration_format.h"
 #include "formats/unsupported_format.h"
 
 class FormatSet : public FormatLookup {
@@ -23,7 +24,7 @@ private:
     UnsupportedFormat matching_;
 
     // Restoration (5).
-    UnsupportedFormat restoration_;
+    RestorationFormat restoration_;
 
     // Completion (7).
     UnsupportedFormat completion_;

@@ -62,6 +62,7 @@ private:
     // pupil may work on it.
     bool taskAreaOpen() const;
     void formatAct(const PupilAct& act);
+    void changePointerSpeed(int step);
 
     void setOk(OkLook look);
     void setSkip(SkipLook look, bool active);
