@@ -11,7 +11,6 @@
 // ticks, each this long: at the pointer's 1 ms pace it could not be seen.
 constexpr int kBlinkTicks = 21;
 constexpr int kBlinkIntervalMs = 20;
-constexpr int kPointerFrames = 21;
 
 class RestorationFormat : public TaskFormat {
 public:

@@ -11,6 +11,8 @@ constexpr int kGridCells = kGridColumns * kGridRows;
 constexpr unsigned char kGapCell = 20;
 constexpr unsigned char kDeletionSymbol = 187;
 constexpr unsigned char kSkipSymbol = 152;  // entered by the skip button; never expected
+// The pointer's animation cycles through this many frames.
+constexpr int kPointerFrames = 21;
 
 struct AreaRect {
     int left = 0, top = 0, width = 0, height = 0;
