@@ -124,6 +124,7 @@ void RestorationPicture::showBoard(const RestorationLook& look, const Restoratio
     for (int cell = 1; cell <= kGridCells; ++cell) drawCell(clean_, cell, 0);
     picture_ = clean_;
     pointerShown_ = false;
+    prepareKeys();
     redrawKeyboard();
 }
 
@@ -284,20 +285,45 @@ void RestorationPicture::drawKey(QImage& target, int key, bool pressed)
     drawGlyph(target, at + third, code, false, points, true, kKeyMiddle);
 }
 
-QRect RestorationPicture::redrawKeyboard(int pressedKey)
+QRect RestorationPicture::keyboardRect() const
 {
-    if (!geometry_) return {};
     const RestorationGeometry& g = *geometry_;
     QRect all;
     for (int n = 1; n <= g.keyCount(); ++n) all = all.united(toQt(g.key(n)));
     for (int n : {kSpaceKey, kDeletionKey}) all = all.united(toQt(g.key(n)));
-    all = all.adjusted(-2, -2, 3, 3);
+    return all.adjusted(-2, -2, 3, 3).intersected(background_.rect());
+}
+
+// The keys are drawn once per task, loose and pressed; a redraw copies them.
+void RestorationPicture::prepareKeys()
+{
+    const RestorationGeometry& g = *geometry_;
+    const QRect all = keyboardRect();
+    QImage canvas = background_;
+    std::vector<int> keys;
+    for (int n = 1; n <= g.keyCount(); ++n) keys.push_back(n);
+    if (board_.extraKeys) keys.insert(keys.end(), {kSpaceKey, kDeletionKey});
+    for (int n : keys) drawKey(canvas, n, false);
+    keyboard_ = canvas.copy(all);
+    pressedKeys_.clear();
+    for (int n : keys) {
+        const QRect r = toQt(g.key(n)).adjusted(-1, -1, 2, 2);
+        QImage pressed = background_;
+        drawKey(pressed, n, true);
+        pressedKeys_[n] = {r.topLeft(), pressed.copy(r)};
+    }
+}
+
+QRect RestorationPicture::redrawKeyboard(int pressedKey)
+{
+    if (!geometry_) return {};
+    const QRect all = keyboardRect();
     {
         QPainter p(&clean_);
-        p.drawImage(all.topLeft(), background_, all);
+        p.drawImage(all.topLeft(), keyboard_);
+        if (const auto it = pressedKeys_.find(pressedKey); it != pressedKeys_.end())
+            p.drawImage(it->second.first, it->second.second);
     }
-    for (int n = 1; n <= g.keyCount(); ++n) drawKey(clean_, n, n == pressedKey);
-    for (int n : {kSpaceKey, kDeletionKey}) drawKey(clean_, n, n == pressedKey);
     return commit(all);
 }
 
@@ -309,13 +335,13 @@ void RestorationPicture::drawPointerSprite(QImage& target, const PointerPose& po
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(pose.x, pose.y);
     const QColor colour = pointerColour(pose.mode);
-    // The tip points down at the gap.
+    // The tip points down at the gap and stops above the symbol drawn in it.
     QPolygonF tip;
-    tip << QPointF(w * 0.5, h * 0.98) << QPointF(w * 0.22, h * 0.62) << QPointF(w * 0.78, h * 0.62);
+    tip << QPointF(w * 0.5, h * 0.7) << QPointF(w * 0.24, h * 0.48) << QPointF(w * 0.76, h * 0.48);
     p.setPen(QPen(colour.darker(150), 1));
     p.setBrush(colour);
     p.drawPolygon(tip);
-    p.drawRect(QRectF(w * 0.44, h * 0.45, w * 0.12, h * 0.2));
+    p.drawRect(QRectF(w * 0.44, h * 0.36, w * 0.12, h * 0.13));
     // A star that turns as the pointer travels and breathes with the frames.
     const double pulse = 0.85 + 0.15 * std::sin(pose.frame * 2 * M_PI / kPointerFrames);
     const double outer = w * 0.46 * pulse, inner = outer * 0.45;
@@ -323,7 +349,7 @@ void RestorationPicture::drawPointerSprite(QImage& target, const PointerPose& po
     for (int i = 0; i < 10; ++i) {
         const double r = i % 2 == 0 ? outer : inner;
         const double a = pose.angle + i * M_PI / 5 - M_PI / 2;
-        star << QPointF(w * 0.5 + r * std::cos(a), h * 0.25 + r * std::sin(a));
+        star << QPointF(w * 0.5 + r * std::cos(a), h * 0.2 + r * std::sin(a));
     }
     p.setBrush(QColor(255, 220, 0));
     p.drawPolygon(star);

@@ -12,6 +12,7 @@
 #include <QRect>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 
 class FontCatalogue;
@@ -65,6 +66,8 @@ private:
     void drawGlyph(QImage& target, QPoint at, unsigned char code, bool inGrid, int points, bool bold,
                    const QColor& colour);
     void drawKey(QImage& target, int key, bool pressed);
+    QRect keyboardRect() const;
+    void prepareKeys();
     void drawPointerSprite(QImage& target, const PointerPose& pose) const;
     void clearCell(const GapPlace& at);
     QRect commit(const QRect& changed);
@@ -76,6 +79,8 @@ private:
     QImage background_;   // the task area with the framed, empty text area
     QImage clean_;        // everything but the pointer
     QImage picture_;      // what is shown
+    QImage keyboard_;     // every key, none pressed
+    std::map<int, std::pair<QPoint, QImage>> pressedKeys_;
     QRect pointerRect_;
     PointerPose lastPose_;
     bool pointerShown_ = false;
