@@ -32,6 +32,14 @@ void showRunProgress(FormatContext& c)
     const TWorkMode mode = p.settings.mode;
     if ((mode != TWorkMode::Credit || run.errorTotal == 0) && run.position >= 1 && run.position <= p.taskCount())
         c.stage.diagram.markPetal(run.position, PetalColour::Done);
+    showProgressDisc(c);
+}
+
+void showProgressDisc(FormatContext& c)
+{
+    const Program& p = c.program;
+    const TRunState& run = p.run;
+    const TWorkMode mode = p.settings.mode;
     const bool disc = !run.reviewing &&
                       (mode == TWorkMode::Hint || mode == TWorkMode::Training ||
                        (mode == TWorkMode::ControlWork && !c.timers.isActive(TimerId::RunClock)));

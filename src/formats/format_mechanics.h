@@ -19,3 +19,5 @@ void resetWaitAfterJudging(FormatContext& c);
 
 // After a judged task: the task's petal and the progress disc with its text.
 void showRunProgress(FormatContext& c);
+// The progress disc alone, where the mode shows it during the run.
+void showProgressDisc(FormatContext& c);

@@ -2,6 +2,7 @@
 #pragma once
 #include "formats/choice_format.h"
 #include "formats/entry_format.h"
+#include "formats/restoration_format.h"
 #include "formats/unsupported_format.h"
 
 class FormatSet : public FormatLookup {
@@ -24,7 +25,7 @@ private:
     UnsupportedFormat matching_;
 
     // Restoration (5).
-    UnsupportedFormat restoration_;
+    RestorationFormat restoration_;
 
     // Completion (7).
     UnsupportedFormat completion_;

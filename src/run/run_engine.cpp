@@ -155,7 +155,8 @@ void RunEngine::pressSkip()
     if (p.settings.guessingCode == 1 || !run.skip || run.skipLook != SkipLook::Active) return;
     if (!timers_.isActive(TimerId::RunClock) || !currentTaskExists() || !freeNavigationMode(p.settings.mode))
         return;
-    if (run.taskAreaLocked || p.currentOutcome().done || timers_.isActive(TimerId::Judging)) return;
+    const bool judged = p.currentOutcome().done && !currentFormat().traits().judgedByParts;
+    if (run.taskAreaLocked || judged || timers_.isActive(TimerId::Judging)) return;
     setSkip(SkipLook::Used, false);
     run.taskAreaLocked = true;
     FormatContext c = context();
@@ -192,16 +193,24 @@ void RunEngine::closeJournal()
     journaling_ = false;
 }
 
+void RunEngine::changePointerSpeed(int step)
+{
+    if (!timers_.isActive(TimerId::RunClock)) return;
+    int& speed = program_.appearance.pointerSpeed;
+    speed = std::clamp(speed + step, 0, 3);
+    // The speed may change while the area is locked by the moving pointer.
+    if (!currentTaskExists() || program_.run.reviewing) return;
+    FormatContext c = context();
+    currentFormat().changePointerSpeed(c, step);
+}
+
 void RunEngine::formatAct(const PupilAct& a)
 {
+    // The speed is an option of the whole run, whatever task is on screen.
+    if (a.kind == ActKind::PointerSpeed) return changePointerSpeed(a.value);
     if (!currentTaskExists() || program_.run.reviewing) return;
     TaskFormat& format = currentFormat();
     FormatContext c = context();
-    // The pointer's speed may change while the area is locked by the moving pointer.
-    if (a.kind == ActKind::PointerSpeed) {
-        if (timers_.isActive(TimerId::RunClock)) format.changePointerSpeed(c, a.value);
-        return;
-    }
     if (!taskAreaOpen()) return;
     switch (a.kind) {
     case ActKind::WindowClick: format.click(c, a.index); break;
@@ -404,13 +413,8 @@ void RunEngine::renderEndMessage(const Text& message)
 void RunEngine::bookUndoneTasksWrong()
 {
     Program& p = program_;
-    for (int t = 1; t <= p.taskCount(); ++t) {
-        TTaskOutcome& o = p.outcome(t);
-        if (o.done) continue;
-        o.errors = p.task(t).items;
-        p.run.errorTotal += p.task(t).items;
-        p.run.itemsCounted += p.task(t).items;
-    }
+    FormatContext c = context();
+    for (int t = 1; t <= p.taskCount(); ++t) formats_.forFormat(p.task(t).format).bookUnanswered(c, t);
 }
 
 void RunEngine::showTask(int row)
@@ -420,6 +424,8 @@ void RunEngine::showTask(int row)
     const bool credit = p.settings.mode == TWorkMode::Credit;
     run.windowHint.fill(false);
     run.windowAnsweredCorrectly.fill(false);
+    // The restoration pointer belongs to the task leaving the screen.
+    timers_.stop(TimerId::Pointer);
     // An abort is an abort whenever it comes, even in the last seconds.
     if (run.end == RunEnd::Aborted) {
         stage_.sound.playSound("Break");

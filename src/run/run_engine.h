@@ -80,6 +80,7 @@ private:
     void typeCardName(const Text& text);
     void chooseCardPupil(const Text& line);
     void chooseCardClass(int number, const Text& letter);
+    void changePointerSpeed(int step);
 
     void setOk(OkLook look);
     void setSkip(SkipLook look, bool active);

@@ -42,6 +42,9 @@ struct FormatTraits {
     // The skip button does something for this format at all.
     bool hasSkip = true;
     RecolourTarget recolour = RecolourTarget::AnswerWindows;
+    // The judging step runs after every part of the answer (a restoration
+    // gap), so a task already marked done may still take its next part.
+    bool judgedByParts = false;
 };
 
 class TaskFormat {
@@ -66,6 +69,17 @@ public:
     // Something is selected or entered in the current task: a petal jump is
     // refused, and a time-out waits for the confirmation.
     virtual bool hasAnswer(const FormatContext& c) const = 0;
+    // The time ran out: books what the task at this position left unanswered
+    // as wrong (every item of a task not judged yet).
+    virtual void bookUnanswered(FormatContext& c, int position)
+    {
+        TTaskOutcome& o = c.program.outcome(position);
+        if (o.done) return;
+        const int items = c.program.task(position).items;
+        o.errors = items;
+        c.program.run.errorTotal += items;
+        c.program.run.itemsCounted += items;
+    }
 
     // The pupil's acts in the task area; a format ignores those it has no use for.
     virtual void click(FormatContext& c, int window) { (void)c, (void)window; }
@@ -74,6 +88,7 @@ public:
     virtual void changeLine(FormatContext& c, int line, const Text& text) { (void)c, (void)line, (void)text; }
     virtual void pressSymbolKey(FormatContext& c, int key) { (void)c, (void)key; }
     virtual void typeCharacter(FormatContext& c, unsigned char code) { (void)c, (void)code; }
+    // The pointer speed option has just changed by step (the arrow keys).
     virtual void changePointerSpeed(FormatContext& c, int step) { (void)c, (void)step; }
     // A tick of the restoration pointer's timer.
     virtual void pointerTick(FormatContext& c) { (void)c; }

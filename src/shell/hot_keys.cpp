@@ -57,10 +57,10 @@ bool HotKeys::press(int key)
         shell_.openAbout();
         return true;
     case Qt::Key_Left:
-        if (clock) program_.appearance.pointerSpeed = std::min(program_.appearance.pointerSpeed + 1, 3);
-        return true;
     case Qt::Key_Right:
-        if (clock) program_.appearance.pointerSpeed = std::max(program_.appearance.pointerSpeed - 1, 0);
+        // The engine keeps the speed within 0..3 and tells a travelling pointer.
+        if (clock && stage_.viewContext().act)
+            stage_.viewContext().act({ActKind::PointerSpeed, 0, key == Qt::Key_Left ? 1 : -1, {}});
         return true;
     case Qt::Key_F3:
         if (clock && program_.testOpen() && !(colourTheme && look->clockFrame)) {

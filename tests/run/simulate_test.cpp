@@ -1,7 +1,7 @@
 #include "core/cp1251.h"
 #include "kit/simulate.h"
-#include "core/cp1251.h"
 #include "core/files.h"
+#include "support/restoration_tasks.h"
 #include "support/run_harness.h"
 #include "support/school_lists.h"
 #include "support/temp_folder.h"
@@ -224,6 +224,30 @@ TEST_F(Simulate, WithClassListsThePupilIsChosenFromTheList)
         runVerb(kit::simulateVerb, {dir.string(), "Set", "Test", answers.string(), "--pupil", "Шевчук Т."}, &status);
     EXPECT_EQ(status, 1);
     EXPECT_NE(output.find("not in the class list of 7-Б"), std::string::npos) << output;
+}
+
+TEST_F(Simulate, RestorationTasksByTheirKey)
+{
+    // Three gaps: a letter, a space and a deletion with closing-up; the keyboard has two keys.
+    const std::vector<TTestTask> tasks = {restorationTask({"|a{b}c{ }d|", "|x{»}y|"}, "bq", false),
+                                          singleChoiceTask("?", {"a", "b"})};
+    for (TWorkMode mode : {TWorkMode::Training, TWorkMode::ControlWork}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        TTestSettings s = runSettings(2, mode);
+        s.guessingCode = 0;
+        installTest(dir, "Set", "Test", tasks, s);
+        const std::string answers = key();
+        EXPECT_NE(answers.find("b_«"), std::string::npos) << answers;
+        expectFigures(simulate(answers), {{"items", "4"}, {"errors", "0"}, {"score", "120"}});
+    }
+    // One wrong symbol: 120 - 120 / 4, less a guessable error of a 90-point
+    // task of three gaps with two keys: 90 / 3 / 2.
+    TTestSettings s = runSettings(2, TWorkMode::Training);
+    s.guessingCode = 0;
+    installTest(dir, "Set", "Test", tasks, s);
+    std::string answers = key();
+    answers.replace(answers.find("b_«"), 1, "q");
+    expectFigures(simulate(answers), {{"items", "4"}, {"errors", "1"}, {"score", "75"}, {"grade", "8"}});
 }
 
 TEST(AnswerScript, Forms)

@@ -1,0 +1,141 @@
+// A restoration task in the real main window: clicks on the symbol keyboard,
+// typed characters with keyboard access on, the colours drawn into the gaps,
+// and the review form of the judged task.
+#include "formats/restoration_format.h"
+#include "main_window_fixture.h"
+#include "session/manual_clock.h"
+#include "support/restoration_tasks.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+class NoRunControl : public RunControl {
+public:
+    void startJudging() override {}
+    void showTaskAgain() override {}
+};
+
+class RestorationWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        folder = makeTempFolder("shell");
+        const std::vector<TTestTask> tasks = {restorationTask({"|a{b}c{d}e|", "|x{°}y|"}, "bd" + std::string("°") + "q"),
+                                              singleChoiceTask("?", {"a", "b"})};
+        testFolder = installTest(folder, kSet, kTest, tasks, runSettings(2));
+        ASSERT_NO_FATAL_FAILURE(startOn(QSize(1024, 768)));
+    }
+
+    void startOn(QSize screen)
+    {
+        shell.reset();
+        program = std::make_unique<Program>();
+        program->programFolder = folder;
+        program->installation = InstallationSettings::load(folder);
+        shell = std::make_unique<Shell>(*program, ShellOptions{screen, false});
+        shell->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    }
+
+    RestorationPanel& panel() { return shell->stage().restorationPanel(); }
+
+    void startTheRestorationRun()
+    {
+        ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+        ASSERT_NO_FATAL_FAILURE(openTheTest());
+        click(form().Image10());
+        ASSERT_TRUE(waitUntil([this] { return p().run.position == 1 && panel().active() && !p().run.taskAreaLocked; }));
+    }
+
+    void pressKey(int key)
+    {
+        const AreaRect r = panel().picture().geometry().key(key);
+        click(form().Image3(), QPoint(r.left + r.width / 2, r.top + r.height / 2));
+    }
+
+    void waitForTheNextGap(int items)
+    {
+        ASSERT_TRUE(waitUntil([this, items] { return p().run.itemsCounted == items && !p().run.taskAreaLocked; }));
+    }
+
+    // The colour drawn most in a gap's box, other than the background's.
+    bool gapHolds(int cell, int shift, const QColor& colour)
+    {
+        const AreaRect box = panel().picture().geometry().cellBox(cell, shift);
+        const QImage& shown = form().Image3()->picture();
+        for (int y = box.top; y < box.top + box.height; ++y)
+            for (int x = box.left; x < box.left + box.width; ++x)
+                if (shown.pixelColor(x, y) == colour) return true;
+        return false;
+    }
+
+    void showTheReview()
+    {
+        p().run.reviewing = true;
+        p().run.resultMode = TWorkMode::Training;
+        p().run.position = 1;
+        p().order[1] = 1;
+        ManualClock clock;
+        NoRunControl control;
+        FormatContext c{p(), shell->stage().ports(), clock, control};
+        shell->stage().clearTaskArea();
+        RestorationFormat().presentForReview(c);
+    }
+};
+
+TEST_F(RestorationWindowTest, KeysAndTypedCharactersFillTheGaps)
+{
+    ASSERT_NO_FATAL_FAILURE(startTheRestorationRun());
+    pressKey(1); // "b": right, green
+    ASSERT_NO_FATAL_FAILURE(waitForTheNextGap(1));
+    EXPECT_TRUE(gapHolds(2, 0, QColor(0, 128, 0)));
+    pressKey(4); // "q" at the gap of "d": wrong, red
+    ASSERT_NO_FATAL_FAILURE(waitForTheNextGap(2));
+    EXPECT_TRUE(gapHolds(4, 0, QColor(255, 0, 0)));
+    EXPECT_EQ(p().run.errorTotal, 1);
+
+    // Typed characters count only with keyboard access on.
+    QKeyEvent degree(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("°"));
+    QApplication::sendEvent(form().Image3(), &degree);
+    EXPECT_EQ(p().run.itemsCounted, 2);
+    p().appearance.keyboardAccess = true;
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("°"));
+    QApplication::sendEvent(form().Image3(), &again);
+    EXPECT_EQ(p().run.itemsCounted, 3);
+    EXPECT_TRUE(p().run.answerReady);
+    EXPECT_EQ(p().outcome(1).answerRecord, cpText("bq°"));
+
+    click(form().Image10());
+    ASSERT_TRUE(waitUntil([this] { return p().run.position == 2 && !p().run.taskAreaLocked; }));
+    EXPECT_FALSE(panel().active());
+    EXPECT_EQ(p().outcome(1).errors, 1);
+}
+
+// With SOT_SHOT_DIR set, the judged task's review form is saved there at
+// both screen sizes, for looking at.
+TEST_F(RestorationWindowTest, TheReviewShowsTheEnteredSymbols)
+{
+    const char* shots = std::getenv("SOT_SHOT_DIR");
+    std::vector<QSize> sizes = {QSize(1024, 768)};
+    if (shots) sizes.push_back(QSize(1920, 1080));
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(size.width());
+        ASSERT_NO_FATAL_FAILURE(startOn(size));
+        ASSERT_NO_FATAL_FAILURE(startTheRestorationRun());
+        pressKey(1);
+        ASSERT_NO_FATAL_FAILURE(waitForTheNextGap(1));
+        pressKey(4);
+        ASSERT_NO_FATAL_FAILURE(waitForTheNextGap(2));
+        pressKey(3);
+        ASSERT_TRUE(waitUntil([this] { return p().run.answerReady; }));
+        showTheReview();
+        EXPECT_TRUE(gapHolds(2, 0, QColor(0, 128, 0)));
+        EXPECT_TRUE(gapHolds(4, 0, QColor(255, 0, 0)));
+        EXPECT_TRUE(gapHolds(17, 0, QColor(0, 128, 0)));
+        if (shots)
+            form().grab().save(QString::fromUtf8(shots) + QString("/%1x%2-review.png").arg(size.width()).arg(size.height()));
+    }
+}
+
+} // namespace
