@@ -1,6 +1,7 @@
 // One module per task format, looked up by the task's format code.
 #pragma once
 #include "formats/choice_format.h"
+#include "formats/matching_format.h"
 #include "formats/unsupported_format.h"
 
 class FormatSet : public FormatLookup {
@@ -20,7 +21,7 @@ private:
     UnsupportedFormat sequence_;
 
     // Matching (4).
-    UnsupportedFormat matching_;
+    MatchingFormat matching_;
 
     // Restoration (5).
     UnsupportedFormat restoration_;

@@ -201,6 +201,8 @@ TEST(TestSource, ErrorsNameTheLineAndTheFault)
         {"title: t\n[restoration]\ntext: q\nrow: |abcdefghijklmnop|\nkeys: ab\n", 2, "at most 15 cells"},
         {"title: t\n[entry]\ntext: q\nanswer: 5\n", 4, "follow their prompt"},
         {"title: t\n[matching]\ntext: q\npair: a\n", 4, "pair:"},
+        {"title: t\n[matching]\ntext: q\npair: a|1\npair: b|2\npair: c|3\npair: d|4\npair: e|5\npair: f|6\n"
+         "pair: g|7\npair: h|8\n", 11, "at most 7 pairs"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
