@@ -19,7 +19,9 @@ CounterpartsGeometry counterpartsGeometry(int width, int height, int rows)
     g.ruleX = width / 12;
     const int columnWidth = std::max(1, width - width / 12 - 20);
     g.rowHeight = height / rows;
-    g.letterPoints = std::max(1, columnWidth / 16);
+    // The letter's size follows the column's width; in a low row (a lowered
+    // or collapsed window) it is kept inside its row.
+    g.letterPoints = std::max(1, std::min(columnWidth / 16, g.rowHeight * 3 / 5 * 3 / 4));
     for (int j = 1; j <= rows; ++j) {
         const int top = (j - 1) * g.rowHeight;
         // The rule below a row takes its last four pixels, so the texts of

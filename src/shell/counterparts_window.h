@@ -3,7 +3,9 @@
 // width is kept at 9/10 of the task area's whatever is resized; its system
 // menu moves it rather than hiding it: minimise lowers it, maximise makes it
 // tall, close collapses it to its title strip, so the counterparts can
-// always be brought back.
+// always be brought back. The main window covers the screen with no window
+// manager's frame around it, so the window draws its own title strip with
+// the three commands.
 #pragma once
 #include <QImage>
 #include <QWidget>
@@ -22,7 +24,10 @@ struct CounterpartsPlaces {
     int collapsedTop = 0;   // main window top + 25
 };
 
+// The title strip; a closed window keeps only it.
 constexpr int kCollapsedHeight = 20;
+
+enum class WindowCommand { None, Minimise, Maximise, Close };
 
 class TForm10 : public QWidget {
     Q_OBJECT
@@ -38,14 +43,21 @@ public:
     // so the rows can be laid out for the new height.
     void setHeightChanged(std::function<void(int)> changed) { heightChanged_ = std::move(changed); }
     void setGeometryFromTop(int top, int height);
+    // Where the title strip's command buttons are.
+    QRect commandRect(WindowCommand command) const;
+    // Below the title strip: the picture's height for a window of this height.
+    static int contentHeight(int windowHeight) { return windowHeight - kCollapsedHeight; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void paintTitleStrip(QPainter& p);
+
     CounterpartsPlaces places_;
     QImage picture_;
     std::function<void(int)> heightChanged_;

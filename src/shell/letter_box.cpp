@@ -130,7 +130,7 @@ void LetterBox::keyPressEvent(QKeyEvent* event) { event->accept(); }
 
 void LetterBox::openList()
 {
-    const int rowHeight = std::max(12, height() * 4 / 5);
+    const int rowHeight = std::max(12, height());
     list_ = new LetterList(letters_, font(), rowHeight, this);
     list_->setAttribute(Qt::WA_DeleteOnClose);
     connect(list_, &QObject::destroyed, this, [this] { list_ = nullptr; });

@@ -109,14 +109,15 @@ void MatchingPanel::openCounterparts(const std::vector<CounterpartRow>& rows, in
     window_->setPlaces(places());
     placeBoxes();
     const ScreenLayout& l = context_.form.layout();
-    if (opening == CounterpartsOpening::Review) {
-        renderRows(l.y(140));
+    review_ = opening == CounterpartsOpening::Review;
+    if (review_) {
+        renderRows(TForm10::contentHeight(l.y(140)));
         window_->setGeometryFromTop(places().openTop, l.y(140));
         window_->show();
         showBoxes();
         return;
     }
-    renderRows(openedHeight());
+    renderRows(TForm10::contentHeight(openedHeight()));
     window_->hide();
     ticks_ = 0;
     timer_.start();
@@ -172,8 +173,9 @@ void MatchingPanel::tick()
     }
 }
 
-void MatchingPanel::heightChanged(int height)
+void MatchingPanel::heightChanged(int windowHeight)
 {
+    const int height = TForm10::contentHeight(windowHeight);
     if (timer_.isActive() || height < kSmallestLayout || height == renderedHeight_ || rows_.empty()) return;
     renderRows(height);
 }
@@ -229,6 +231,20 @@ void MatchingPanel::paintPicture()
 void MatchingPanel::setBoxLetter(int k, int row, LetterBoxLook look)
 {
     if (LetterBox* box = letterBox(k)) box->showRow(row, look);
+    if (look == LetterBoxLook::Chosen) stepAsideWhenAnswered();
+}
+
+// The open window covers the OK button, the clock and the diagram. Once
+// every concept has its letter it goes down over the question window, as
+// minimising does, so the answer can be confirmed; a window the pupil has
+// placed himself stays where it is.
+void MatchingPanel::stepAsideWhenAnswered()
+{
+    if (review_ || !window_ || !window_->isVisible() || timer_.isActive()) return;
+    for (int k = 1; k <= concepts_; ++k)
+        if (!letterBox(k) || letterBox(k)->row() == 0) return;
+    if (window_->y() != window_->places().openTop || window_->height() < openedHeight()) return;
+    window_->setWindowState(Qt::WindowMinimized);
 }
 
 void MatchingPanel::setArrowsEnabled(bool enabled)

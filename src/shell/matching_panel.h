@@ -46,13 +46,15 @@ private:
     void tick();
     void renderRows(int height);
     void paintPicture();
-    void heightChanged(int height);
+    void heightChanged(int windowHeight);
+    void stepAsideWhenAnswered();
 
     ViewContext& context_;
     QPointer<TForm10> window_;
     std::array<QPointer<LetterBox>, kMaxWindows + 1> boxes_{};
     QTimer timer_;
     int ticks_ = 0;
+    bool review_ = false;
 
     std::vector<CounterpartRow> rows_;
     QStringList letters_;

@@ -102,25 +102,33 @@ TEST_F(MatchingWindowTest, APupilMatchesWithTheMouse)
     QTest::keyClick(box(2), Qt::Key_A);
     EXPECT_EQ(box(2)->row(), 0);
 
-    // The system menu moves the window and never hides it.
-    window->setWindowState(Qt::WindowMinimized);
-    EXPECT_TRUE(window->isVisible());
+    // With every letter given the window steps down over the question
+    // window, as minimising does, and uncovers the OK button.
+    ASSERT_NO_FATAL_FAILURE(pick(1, 'A'));
+    ASSERT_NO_FATAL_FAILURE(pick(2, 'B'));
+    EXPECT_FALSE(p().run.okLit);
+    EXPECT_EQ(window->y(), origin.y() + l.y(25));
+    ASSERT_NO_FATAL_FAILURE(pick(3, 'D'));
+    ASSERT_TRUE(p().run.okLit);
     EXPECT_EQ(window->y(), origin.y() + l.y(370));
     EXPECT_EQ(window->height(), l.y(190));
-    window->setWindowState(Qt::WindowMaximized);
+    EXPECT_FALSE(window->geometry().intersects(QRect(form().mapToGlobal(form().Image10()->pos()),
+                                                     form().Image10()->size())));
+
+    // The commands of its title strip move the window and never hide it.
+    click(window, window->commandRect(WindowCommand::Maximise).center());
     EXPECT_EQ(window->y(), origin.y() + 25);
     EXPECT_EQ(window->height(), form().height() * 7 / 8);
     window->resize(window->width() + 50, window->height());
     EXPECT_EQ(window->width(), form().Image3()->width() * 9 / 10) << "the width is kept";
-    window->close();
+    click(window, window->commandRect(WindowCommand::Close).center());
     EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->y(), origin.y() + 25);
     EXPECT_EQ(window->height(), kCollapsedHeight);
+    window->setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->y(), origin.y() + l.y(370));
 
-    ASSERT_NO_FATAL_FAILURE(pick(1, 'A'));
-    ASSERT_NO_FATAL_FAILURE(pick(2, 'B'));
-    EXPECT_FALSE(p().run.okLit);
-    ASSERT_NO_FATAL_FAILURE(pick(3, 'D'));
-    ASSERT_TRUE(p().run.okLit);
     click(form().Image10());
     ASSERT_TRUE(waitUntil([this] { return p().outcome(1).done && p().run.wait; }));
 
