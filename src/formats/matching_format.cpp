@@ -210,7 +210,8 @@ void MatchingFormat::presentForReview(FormatContext& c)
     for (int k = 1; k <= n; ++k) {
         const int j = byteAt(o.selectionMarks, at(k)) - kNoRow;
         const bool recorded = j >= 1 && j <= shown;
-        view.setBoxLetter(k, recorded ? j : 0, recorded ? LetterBoxLook::Chosen : LetterBoxLook::Empty);
+        // In review every box stands lowered, an unanswered one empty.
+        view.setBoxLetter(k, recorded ? j : 0, LetterBoxLook::Chosen);
         if (recorded) given[at(j)] = true;
     }
     view.markGivenRows(given);

@@ -18,7 +18,7 @@ enum class CounterpartsOpening {
 
 enum class LetterBoxLook {
     Empty,     // raised, no letter
-    Chosen,    // lowered, the pupil's letter
+    Chosen,    // lowered, the pupil's letter (in review also a box left empty)
     Corrected, // lowered, in 160, 160, 255: the correct letter shown by the program
 };
 

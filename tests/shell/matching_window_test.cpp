@@ -185,6 +185,7 @@ TEST_F(MatchingWindowTest, TheReviewFormShowsTheRecordedLettersAtOnce)
     EXPECT_EQ(box(1)->row(), rowC);
     EXPECT_EQ(box(1)->look(), LetterBoxLook::Chosen);
     EXPECT_EQ(box(2)->row(), 0);
+    EXPECT_EQ(box(2)->look(), LetterBoxLook::Chosen) << "lowered, though empty";
     click(box(1));
     EXPECT_EQ(box(1)->list(), nullptr) << "read-only";
     p().run.reviewing = false;
