@@ -113,7 +113,7 @@ void writeSequence(Out& out, const TTestTask& t, Random& random)
 void writeMatching(Out& out, const TTestTask& t, Random& random)
 {
     const int n = t.count - 1;
-    if (n < 1 || n > 8) throw Unwritable{"a matching task needs 1 to 8 left items"};
+    if (n < 1 || n > 7) throw Unwritable{"a matching task needs 1 to 7 left items"};
     out.number(n);
     out.text(t.text, "the task text");
     for (int k = 1; k <= n; ++k) out.text(t.variants[k], "a left item");

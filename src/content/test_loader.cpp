@@ -14,6 +14,7 @@ constexpr int kMaxEntryLines = 3;
 constexpr int kMaxBlanks = 12;
 constexpr int kMaxChoices = 13;
 constexpr int kMaxMatching = 12;
+constexpr int kMaxShownConcepts = 7;
 constexpr std::size_t kGridLength = 181;
 constexpr std::size_t kKeyboardLength = 18;
 // Passes of the sequence shuffle before the loader settles for a rotation;
@@ -197,6 +198,11 @@ void readSequence(Lines& in, TTestTask& t, Random& random, bool shuffle)
 void readMatching(Lines& in, TTestTask& t)
 {
     const int n = in.takeNumber("the number of left items", 1, kMaxMatching);
+    // The file can hold twelve, but the screen offers seven answer windows:
+    // a concept never shown could only ever be booked wrong.
+    if (n > kMaxShownConcepts)
+        throw Incompatible{in.number(), "a matching task has " + std::to_string(n) +
+                                            " left items; at most 7 can be shown"};
     t.countLine = n;
     t.text = in.take("the task text");
     for (int k = 1; k <= n; ++k) {

@@ -3,6 +3,7 @@
 #include "formats/choice_format.h"
 #include "formats/entry_format.h"
 #include "formats/restoration_format.h"
+#include "formats/matching_format.h"
 #include "formats/unsupported_format.h"
 
 class FormatSet : public FormatLookup {
@@ -22,7 +23,7 @@ private:
     UnsupportedFormat sequence_;
 
     // Matching (4).
-    UnsupportedFormat matching_;
+    MatchingFormat matching_;
 
     // Restoration (5).
     RestorationFormat restoration_;

@@ -55,6 +55,8 @@ public:
     // The pictures of the theme in force; set again whenever it is applied.
     void setLook(const MainScreenLook& look);
     TextLook& textLook() { return text_; }
+    // The text slots the format views render into (the counterparts window: slot 16).
+    TextSlots& textSlots() { return slots_; }
     const MainScreenLook* look() const { return look_; }
     const FontCatalogue& fonts() const { return fonts_; }
 

@@ -129,6 +129,29 @@ TEST(Loader, MatchingWithoutExtraCounterpart)
     EXPECT_EQ(t.counterpartLetters[3], 'C');
 }
 
+TEST(Loader, AMatchingTaskOfMoreConceptsThanTheScreenShowsIsIncompatible)
+{
+    // Seven concepts load; an eighth could never be offered, so the file is refused.
+    auto matching = [](int n) {
+        std::vector<Text> lines = {"T", tagLine(F::Matching, "q"), std::to_string(n), "q"};
+        Text arrangement;
+        for (int k = 1; k <= n; ++k) lines.push_back("x" + std::to_string(k));
+        for (int k = 1; k <= n + 1; ++k) arrangement.push_back(static_cast<char>(k));
+        lines.push_back(arrangement);
+        for (int k = 1; k <= n + 1; ++k) lines.push_back("X" + std::to_string(k));
+        return lines;
+    };
+    TTest test;
+    EXPECT_EQ(load(matching(7), test), 2);
+    LoadReport report;
+    Random random(1);
+    EXPECT_EQ(loadTestBytes(rawFile(matching(8)), test, random, {}, &report), 0);
+    EXPECT_EQ(report.failure, LoadFailure::Incompatible);
+    EXPECT_EQ(report.line, 3) << "the count line of the task";
+    EXPECT_NE(report.reason.find("at most 7"), std::string::npos) << report.reason;
+    EXPECT_EQ(test.taskCount, 0);
+}
+
 Text grid(int gaps)
 {
     Text g(90, '.');

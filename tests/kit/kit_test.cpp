@@ -203,6 +203,8 @@ TEST(TestSource, ErrorsNameTheLineAndTheFault)
         {"title: t\n[entry]\ntext: q\nprompt: p\nanswer: 5 | abcdefghijklmnopqrstuvwxyz1\n", 5, "26 characters"},
         {"title: t\n[entry]\ntext: q\nprompt: p\nanswer: a__b\n", 5, "two together"},
         {"title: t\n[matching]\ntext: q\npair: a\n", 4, "pair:"},
+        {"title: t\n[matching]\ntext: q\npair: a|1\npair: b|2\npair: c|3\npair: d|4\npair: e|5\npair: f|6\n"
+         "pair: g|7\npair: h|8\n", 11, "at most 7 pairs"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);

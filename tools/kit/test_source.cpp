@@ -432,6 +432,8 @@ private:
             if (key == "pair") {
                 const auto parts = splitBar(value);
                 if (parts.size() != 2) throw Fault{"a pair is written: pair: left item | counterpart"};
+                if (static_cast<int>(d.pairs.size()) == kMaxPairs)
+                    throw Fault{"a matching task has at most 7 pairs: the screen shows no more left items"};
                 d.pairs.push_back({toText(parts[0], "a left item"), toText(parts[1], "a counterpart")});
                 return;
             }

@@ -1,0 +1,240 @@
+#include "formats/matching_format.h"
+#include "core/cp1251.h"
+#include "formats/format_mechanics.h"
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// A pattern byte of a concept: 13 + the row chosen, 13 for none.
+constexpr unsigned char kNoRow = 13;
+
+int conceptsOf(const TTestTask& t) { return std::clamp(t.count - 1, 0, kMaxConcepts); }
+
+std::size_t at(int k) { return static_cast<std::size_t>(k); }
+
+// The row holding the counterpart that belongs to concept c (0 when it is
+// not shown): the letters travel with the counterparts when they are mixed.
+int correctRow(const TTestTask& t, int c)
+{
+    const auto letter = static_cast<unsigned char>('A' + c - 1);
+    for (int j = 1; j <= shownCounterparts(t); ++j)
+        if (t.counterpartLetters[at(j)] == letter) return j;
+    return 0;
+}
+
+std::vector<CounterpartRow> rowsOf(const TTestTask& t)
+{
+    std::vector<CounterpartRow> rows;
+    for (int j = 1; j <= shownCounterparts(t); ++j) rows.push_back({rowLetter(j), t.counterparts[at(j)]});
+    return rows;
+}
+
+std::vector<Text> conceptTexts(const TTestTask& t)
+{
+    std::vector<Text> texts;
+    for (int k = 1; k <= conceptsOf(t); ++k) texts.push_back(t.variants[at(k)]);
+    return texts;
+}
+
+} // namespace
+
+int shownCounterparts(const TTestTask& t)
+{
+    const int n = conceptsOf(t);
+    if (n == 0) return 0;
+    return std::min(t.noExtraCounterpart ? n : n + 1, kMaxConcepts + 1);
+}
+
+Text rowLetter(int row)
+{
+    static const Text kLetters = cpText("АБВГДЕЄЖ");
+    if (row < 1 || row > static_cast<int>(kLetters.size())) return {};
+    return kLetters.substr(at(row - 1), 1);
+}
+
+void MatchingFormat::present(FormatContext& c)
+{
+    Program& p = c.program;
+    const TTestTask& t = p.currentTask();
+    rows_.fill(0);
+    position_ = p.run.position;
+    c.stage.area.showAnswerWindows(conceptTexts(t));
+    MatchingView& view = c.stage.views.matching;
+    view.openCounterparts(rowsOf(t), conceptsOf(t), CounterpartsOpening::Gradual);
+    view.setArrowsEnabled(true);
+    markGivenRows(c);
+    p.run.taskAreaLocked = false;
+    p.run.answerReady = false;
+    setOkOn(c, false);
+}
+
+void MatchingFormat::markGivenRows(FormatContext& c) const
+{
+    std::vector<bool> given(at(shownCounterparts(c.program.currentTask()) + 1), false);
+    for (int k = 1; k <= kMaxConcepts; ++k)
+        if (rows_[at(k)] > 0 && rows_[at(k)] < static_cast<int>(given.size())) given[at(rows_[at(k)])] = true;
+    c.stage.views.matching.markGivenRows(given);
+}
+
+void MatchingFormat::chooseLetter(FormatContext& c, int k, int row)
+{
+    Program& p = c.program;
+    const TTestTask& t = p.currentTask();
+    const int n = conceptsOf(t);
+    if (p.run.position != position_ || k < 1 || k > n || row < 1 || row > shownCounterparts(t)) return;
+    MatchingView& view = c.stage.views.matching;
+    bool taken = false;
+    for (int other = 1; other <= n; ++other)
+        if (other != k && rows_[at(other)] == row) taken = true;
+    if (taken) {
+        // One counterpart cannot serve two concepts.
+        rows_[at(k)] = 0;
+        view.setBoxLetter(k, 0, LetterBoxLook::Empty);
+        setOkOn(c, false);
+        p.run.answerReady = false;
+    } else {
+        rows_[at(k)] = row;
+        view.setBoxLetter(k, row, LetterBoxLook::Chosen);
+        setSkipActive(c, false);
+        const bool complete = std::all_of(rows_.begin() + 1, rows_.begin() + 1 + n, [](int r) { return r > 0; });
+        if (complete) {
+            setOkOn(c, true);
+            p.run.answerReady = true;
+        }
+    }
+    markGivenRows(c);
+}
+
+void MatchingFormat::judgeConcepts(FormatContext& c)
+{
+    Program& p = c.program;
+    TRunState& run = p.run;
+    const TWorkMode mode = p.settings.mode;
+    const TTestTask& t = p.currentTask();
+    TTaskOutcome& o = p.currentOutcome();
+    MatchingView& view = c.stage.views.matching;
+    resetWaitAfterJudging(c);
+    if (run.wait) view.setArrowsEnabled(false);
+    std::vector<std::pair<unsigned char, unsigned char>> pairs;
+    o.selectionMarks.clear();
+    for (int k = 1; k <= conceptsOf(t); ++k) {
+        ++run.itemsCounted;
+        const int j = position_ == run.position ? rows_[at(k)] : 0;
+        const bool correct = j > 0 && t.counterparts[at(j)] == t.correct[at(k)];
+        if (j > 0) pairs.emplace_back(t.letters[at(k)], t.counterpartLetters[at(j)]);
+        o.selectionMarks.push_back(static_cast<char>(kNoRow + j));
+        if (feedbackShown(mode)) {
+            if (correct) {
+                c.stage.area.tintWindow(k, Tint::CorrectSelected);
+            } else {
+                c.stage.area.tintWindow(k, Tint::Wrong);
+                if (mode == TWorkMode::Hint) {
+                    run.wait = true;
+                    view.setArrowsEnabled(false);
+                    view.setBoxLetter(k, correctRow(t, k), LetterBoxLook::Corrected);
+                }
+            }
+        }
+        if (!correct) {
+            ++run.errorTotal;
+            ++o.errors;
+        }
+    }
+    // Sorted by concept label, every second character kept: the counterpart
+    // letters in concept order.
+    std::sort(pairs.begin(), pairs.end());
+    for (const auto& pair : pairs) o.answerRecord.push_back(static_cast<char>(pair.second));
+}
+
+bool MatchingFormat::judge(FormatContext& c)
+{
+    Program& p = c.program;
+    if (p.run.skip) setSkipActive(c, false);
+    else judgeConcepts(c);
+    showRunProgress(c);
+    p.run.answerReady = false;
+    return true;
+}
+
+void MatchingFormat::skip(FormatContext& c)
+{
+    Program& p = c.program;
+    const int n = conceptsOf(p.currentTask());
+    p.run.itemsCounted += n;
+    p.run.errorTotal += n;
+    TTaskOutcome& o = p.currentOutcome();
+    o.errors = n;
+    o.selectionMarks.assign(at(n), static_cast<char>(kNoRow));
+    p.run.skip = true;
+    c.control.startJudging();
+}
+
+void MatchingFormat::freeHint(FormatContext& c)
+{
+    Program& p = c.program;
+    TTestTask& t = p.currentTask();
+    MatchingView& view = c.stage.views.matching;
+    view.setArrowsEnabled(false);
+    for (int k = 1; k <= conceptsOf(t); ++k) {
+        view.setBoxLetter(k, correctRow(t, k), LetterBoxLook::Corrected);
+        c.stage.area.tintWindow(k, Tint::Hint);
+        p.run.windowHint[at(k)] = true;
+    }
+    // The task comes back later with its rows in a new order; "--" is never
+    // shown, so it stays last.
+    const int shown = shownCounterparts(t);
+    for (int k = 1; k <= shown; ++k) {
+        const int r = p.random(shown) + 1;
+        std::swap(t.counterparts[at(k)], t.counterparts[at(r)]);
+        std::swap(t.counterpartLetters[at(k)], t.counterpartLetters[at(r)]);
+    }
+    rows_.fill(0);
+    position_ = 0;
+}
+
+void MatchingFormat::presentForReview(FormatContext& c)
+{
+    // A recorded run keeps its tasks under their numbers in the test file.
+    const int number = c.program.order[at(c.program.run.position)];
+    const TTestTask& t = c.program.task(number);
+    const TTaskOutcome& o = c.program.outcome(number);
+    const int n = conceptsOf(t);
+    const int shown = shownCounterparts(t);
+    c.stage.controls.showFormatCaption(formatCaption(t.format, t.correctCount), false);
+    c.stage.area.showAnswerWindows(conceptTexts(t));
+    MatchingView& view = c.stage.views.matching;
+    view.openCounterparts(rowsOf(t), n, CounterpartsOpening::Review);
+    view.setArrowsEnabled(false);
+    std::vector<bool> given(at(shown + 1), false);
+    for (int k = 1; k <= n; ++k) {
+        const int j = byteAt(o.selectionMarks, at(k)) - kNoRow;
+        const bool recorded = j >= 1 && j <= shown;
+        // In review every box stands lowered, an unanswered one empty.
+        view.setBoxLetter(k, recorded ? j : 0, LetterBoxLook::Chosen);
+        if (recorded) given[at(j)] = true;
+    }
+    view.markGivenRows(given);
+}
+
+bool MatchingFormat::hasAnswer(const FormatContext& c) const
+{
+    return c.program.run.position == position_ &&
+           std::any_of(rows_.begin() + 1, rows_.end(), [](int r) { return r > 0; });
+}
+
+std::vector<PupilAct> MatchingFormat::actsForAnswer(const FormatContext& c, const Text& answer) const
+{
+    const TTestTask& t = c.program.task(c.program.run.position);
+    const int n = conceptsOf(t);
+    if (static_cast<int>(answer.size()) != n) return {};
+    std::vector<PupilAct> acts;
+    for (int k = 1; k <= n; ++k) {
+        int row = 0;
+        for (int j = 1; j <= shownCounterparts(t); ++j)
+            if (t.counterpartLetters[at(j)] == static_cast<unsigned char>(answer[at(k - 1)])) row = j;
+        if (row == 0) return {};
+        acts.push_back({ActKind::LetterChosen, k, row, {}});
+    }
+    return acts;
+}
