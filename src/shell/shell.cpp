@@ -108,7 +108,6 @@ void Shell::startUp(const ShellOptions& options)
     form7_ = std::make_unique<ShellWindow>("TForm7", "Додаток", form1_.get());
     form8_ = std::make_unique<ShellWindow>("TForm8", "Моніторинг", form1_.get());
     form9_ = std::make_unique<ShellWindow>("TForm9", "Довідка", form1_.get());
-    form10_ = std::make_unique<ShellWindow>("TForm10", "Відповідники", form1_.get());
 
     menu_ = std::make_unique<MenuController>(program_, *form1_, *form6_, *stage_, *engine_, timers_, *this);
     keys_ = std::make_unique<HotKeys>(program_, *stage_, timers_, *this);
@@ -252,8 +251,9 @@ void Shell::cleanExit()
     // The desktop comes back: nothing of the program stays on top of it.
     form1_->setWindowFlag(Qt::WindowStaysOnTopHint, false);
     for (QWidget* w : std::initializer_list<QWidget*>{form2_.get(), form3_.get(), form5_.get(), form6_, form7_.get(),
-                                                      form8_.get(), form9_.get(), form10_.get(), form4_.get()})
+                                                      form8_.get(), form9_.get(), form4_.get()})
         w->hide();
+    stage_->hideFormatControls();
     form1_->allowClose();
     form1_->close();
     emit finished();

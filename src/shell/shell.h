@@ -103,7 +103,7 @@ private:
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TForm5> form5_;
     TForm6* form6_ = nullptr; // owned by the main window
-    std::unique_ptr<ShellWindow> form7_, form8_, form9_, form10_;
+    std::unique_ptr<ShellWindow> form7_, form8_, form9_;
 
     std::unique_ptr<MainStage> stage_;
     std::unique_ptr<RunEngine> engine_;

@@ -1,7 +1,7 @@
 // The program's other windows as they stand until their own content comes:
 // the settings dialog (TForm2), the appearance dialog (TForm3), the
-// attachment window (TForm7), the monitoring window (TForm8), the help
-// window (TForm9) and the counterparts window (TForm10). Each is created at
+// attachment window (TForm7), the monitoring window (TForm8) and the help
+// window (TForm9). Each is created at
 // start-up, hidden, with its caption and nothing else in it; Escape or a
 // click closes it.
 #pragma once
