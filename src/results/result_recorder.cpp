@@ -13,8 +13,9 @@
 
 namespace {
 
-// Far more draws than the 899 names of a letter.
-constexpr int kMaxDraws = 50000;
+// Other PCs of a class may take the drawn name between the check and the
+// write; each time a new one is drawn.
+constexpr int kNameRaces = 20;
 
 bool isMode(const Program& p, TWorkMode mode) { return p.settings.mode == mode; }
 bool sendsToJournal(TWorkMode mode) { return mode == TWorkMode::ControlWork || mode == TWorkMode::Monitoring; }
@@ -32,10 +33,22 @@ bool makeNameFree(Program& p, ResultScreen& screen)
 {
     std::string& name = p.run.resultName;
     if (name.empty()) name = drawResultName(resultLetter(p.settings.mode, p.runLetter, p.random), p.random);
-    for (int draw = 0; draw < kMaxDraws; ++draw) {
-        if (files::nameIsFree(p.sets.testFolder, name)) return true;
-        name = drawResultName(name[0], p.random);
-        screen.stampCandidateName(name);
+    name = freeNameKeepingLetter(p.sets.testFolder, name, p.random,
+                                 [&screen](const std::string& candidate) { screen.stampCandidateName(candidate); });
+    return !name.empty();
+}
+
+// Writes the interactive result file under a free name that no other writer
+// takes at the same moment.
+bool writeUnderFreeName(Program& p, ResultScreen& screen)
+{
+    for (int race = 0; race < kNameRaces; ++race) {
+        if (!makeNameFree(p, screen)) return false;
+        switch (writeResultFile(p)) {
+        case files::NewFile::Written: return true;
+        case files::NewFile::Failed: return false;
+        case files::NewFile::Taken: break;
+        }
     }
     return false;
 }
@@ -105,7 +118,6 @@ RecordOutcome writeRecording(Program& p, ResultScreen& screen, MessagePort& mess
     const bool nameFree = makeNameFree(p, screen);
     if (mode == TWorkMode::Credit) screen.showBest(creditText(run.bestCorrect, totalItems(p), p.settings.showPercent));
     out.score = p.score;
-    out.resultName = run.resultName;
     run.reviewing = true;
     screen.showFinalState();
     run.savedDate = savedDateText(now);
@@ -113,13 +125,16 @@ RecordOutcome writeRecording(Program& p, ResultScreen& screen, MessagePort& mess
     run.resultMode = mode;
     run.savedCompleted = run.completedCount;
 
-    out.resultFileWritten = nameFree && writeResultFile(p);
+    out.resultFileWritten = nameFree && writeUnderFreeName(p, screen);
+    out.resultName = run.resultName;
     if (!out.resultFileWritten) failed(messages, "Помилка запису результату");
     arrangeByTaskNumber(p);
 
     bool goOn = true;
     if (keepsTaskBlocks(static_cast<int>(mode))) {
-        out.monitoringWritten = appendMonitoringGroup(p);
+        const files::AppendOutcome monitoring = appendMonitoringGroup(p);
+        out.monitoringWritten = monitoring.ok;
+        out.tornBytesCut += monitoring.tornBytesCut;
         if (!out.monitoringWritten) {
             failed(messages, "Помилка запису файлу Monitor.dm");
             goOn = false;
@@ -132,7 +147,10 @@ RecordOutcome writeRecording(Program& p, ResultScreen& screen, MessagePort& mess
             std::filesystem::create_directories(p.programFolder / "REZULT", ec);
             const auto path = generalResultsPath(p.programFolder, options);
             if (!path.empty()) {
-                out.generalWritten = appendGeneralResults(p, path, errorPercent(run.itemsCounted, run.errorTotal));
+                const files::AppendOutcome general =
+                    appendGeneralResults(p, path, errorPercent(run.itemsCounted, run.errorTotal));
+                out.generalWritten = general.ok;
+                out.tornBytesCut += general.tornBytesCut;
                 if (!out.generalWritten) {
                     messages.showMessage(cpText("Помилка запису файлу ") + options.generalFileName + ".Db");
                     goOn = false;

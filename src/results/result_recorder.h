@@ -13,6 +13,7 @@
 #include "results/result_sender.h"
 #include "run/run_recorder.h"
 #include "scoring/scoring.h"
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,6 +26,7 @@ struct RecordOutcome {
     bool resultFileWritten = false;
     bool monitoringWritten = false;
     bool generalWritten = false;
+    std::uint64_t tornBytesCut = 0; // torn tails of killed writers cut from the group files
     bool messageQueued = false;  // a journal message waits for sending
     Text unkeptMessage;          // queued, but the outbox could not keep it
 };
