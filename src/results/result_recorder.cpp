@@ -62,9 +62,15 @@ void tidyPupil(TRunState& run)
     if (!run.pupilName.empty() && run.pupilName.back() == ' ') run.pupilName.pop_back();
 }
 
-void queueMessage(Program& p, RecordOutcome& out)
+// Only a message the journal can take is queued: once sent it cannot be
+// taken back, and a journal that refuses it would lose the run unseen.
+void queueMessage(Program& p, RecordOutcome& out, MessagePort& messages)
 {
     const Text message = buildJournalMessage(p, SendKind::EndOfRun);
+    if (!checkJournalMessage(message).wellFormed) {
+        failed(messages, "Результат не можна надіслати до журналу");
+        return;
+    }
     out.messageQueued = true;
     if (!Outbox(outboxFolder(p.programFolder)).put(message)) out.unkeptMessage = message;
 }
@@ -158,7 +164,7 @@ RecordOutcome writeRecording(Program& p, ResultScreen& screen, MessagePort& mess
             }
         }
     }
-    if (goOn && sendsToJournal(mode) && !run.pupilName.empty() && options.sendToServer) queueMessage(p, out);
+    if (goOn && sendsToJournal(mode) && !run.pupilName.empty() && options.sendToServer) queueMessage(p, out, messages);
 
     p.sets.testFolder.clear();
     return out;
@@ -210,8 +216,14 @@ bool ResultRecorder::resend(Program& p, const ResultOptions& options)
     const bool kept = mode == TWorkMode::Training || sendsToJournal(mode);
     if (!kept || p.run.pupilName.empty() || !options.sendToServer) return false;
     const Text message = buildJournalMessage(p, SendKind::Resend);
+    if (!checkJournalMessage(message).wellFormed) return false;
     const Outbox outbox(outboxFolder(p.programFolder));
     const bool stored = outbox.put(message);
     delivery_.deliver(outbox, journalEndpoint(p, options), stored ? nullptr : &message);
     return true;
+}
+
+void ResultRecorder::deliverWaiting(const Program& p, const ResultOptions& options)
+{
+    delivery_.deliver(Outbox(outboxFolder(p.programFolder)), journalEndpoint(p, options));
 }

@@ -28,7 +28,7 @@ struct RecordOutcome {
     bool generalWritten = false;
     std::uint64_t tornBytesCut = 0; // torn tails of killed writers cut from the group files
     bool messageQueued = false;  // a journal message waits for sending
-    Text unkeptMessage;          // queued, but the outbox could not keep it
+    Text unkeptMessage;          // queued, but the outbox could not keep it (held in memory)
 };
 
 // Steps of the mode icon click that come before the files: the spin stops,
@@ -56,7 +56,11 @@ JournalEndpoint journalEndpoint(const Program& program, const ResultOptions& opt
 // Lives as long as the main window: deliveries finish after the click.
 class ResultRecorder {
 public:
-    explicit ResultRecorder(ResultSender& sender) : delivery_(sender) {}
+    // With a retry timer, messages left waiting are tried again by themselves.
+    explicit ResultRecorder(ResultSender& sender, RetryTimer* retry = nullptr, RetryBackoff backoff = {})
+        : delivery_(sender, retry, backoff)
+    {
+    }
 
     // The mode icon click on a finished run, up to the start of the result
     // animation.
@@ -72,6 +76,13 @@ public:
     // monitoring results with a pupil's name, with the option on. False
     // when nothing is sent.
     bool resend(Program& program, const ResultOptions& options);
+
+    // A pass over whatever waits in the outbox (at start-up: the runs a
+    // journal that was away missed).
+    void deliverWaiting(const Program& program, const ResultOptions& options);
+    // At exit: stores in the outbox what only memory holds, if it can now;
+    // the number of messages that are lost with the program.
+    std::size_t keepUnsent() { return delivery_.keepUnkept(); }
 
     bool sending() const { return delivery_.busy(); }
 
