@@ -4,6 +4,7 @@
 #include "results/outbox.h"
 #include "results/result_recorder.h"
 #include "run/program.h"
+#include "support/journal_process.h"
 #include "support/temp_folder.h"
 
 #include "core/cp1251.h"
@@ -23,49 +24,15 @@
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-// A loopback port nobody listens on (taken and given back at once).
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 // sot-journal beside this test program, listening on 127.0.0.1 only.
 class Journal {
 public:
-    Journal(quint16 port, const std::filesystem::path& out)
-    {
-        const QString program = QCoreApplication::applicationDirPath() + "/sot-journal";
-        process_.start(program, {"--port", QString::number(port), "--listen", "127.0.0.1", "--out",
-                                 QString::fromStdString(out.string())});
-        started_ = process_.waitForStarted(5000) &&
-                   waitUntil([this] { return process_.canReadLine() || process_.state() != QProcess::Running; }) &&
-                   process_.readLine().startsWith("listening on");
-    }
-    ~Journal()
-    {
-        process_.terminate();
-        if (!process_.waitForFinished(3000)) process_.kill();
-        process_.waitForFinished(3000);
-    }
+    Journal(quint16 port, const std::filesystem::path& out) : process_(port, out) { started_ = process_.start(); }
     bool started() const { return started_; }
-    QString errors() { return QString::fromUtf8(process_.readAllStandardError()); }
+    QString errors() { return process_.errors(); }
 
 private:
-    QProcess process_;
+    JournalProcess process_;
     bool started_ = false;
 };
 
