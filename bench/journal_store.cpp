@@ -37,7 +37,8 @@ Text messageOf(int k)
 
 fs::path freshFolder(const char* tag)
 {
-    const fs::path folder = fs::temp_directory_path() / ("bench-journal-" + std::string(tag) + "-" + std::to_string(::getpid()));
+    const std::string name = "bench-journal-" + std::string(tag) + "-" + std::to_string(::getpid());
+    const fs::path folder = fs::temp_directory_path() / name;
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;
@@ -114,9 +115,10 @@ BENCHMARK(StoreTenthThousand)->Unit(benchmark::kMillisecond)->Iterations(1)->Rep
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"StoreFirstThousand/iterations:1/repeats:3", "BareWrites/iterations:1/repeats:3"},
-                            {"StoreTenthThousand/iterations:1/repeats:3", "BareWrites/iterations:1/repeats:3"},
-                            {"StoreTenthThousand/iterations:1/repeats:3", "StoreFirstThousand/iterations:1/repeats:3"}});
+    const std::string bare = "BareWrites/iterations:1/repeats:3";
+    const std::string first = "StoreFirstThousand/iterations:1/repeats:3";
+    const std::string tenth = "StoreTenthThousand/iterations:1/repeats:3";
+    RatioReporter reporter({{first, bare}, {tenth, bare}, {tenth, first}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 }

@@ -258,10 +258,12 @@ AppendOutcome appendGroup(const fs::path& path, const Text& bytes, const WholeGr
     std::uint64_t whole = size;
     if (wholeGroups && size > 0) {
         const int raw = fd.get();
-        whole = std::min(size, wholeGroups(size, [raw](std::uint64_t at, std::size_t n) { return readPiece(raw, at, n); }));
+        const PieceReader read = [raw](std::uint64_t at, std::size_t n) { return readPiece(raw, at, n); };
+        whole = std::min(size, wholeGroups(size, read));
     }
     if (whole < size) {
-        if (::ftruncate(fd.get(), static_cast<off_t>(whole)) != 0) return failedAppend(withError("cannot cut a torn tail"));
+        if (::ftruncate(fd.get(), static_cast<off_t>(whole)) != 0)
+            return failedAppend(withError("cannot cut a torn tail"));
         out.tornBytesCut = size - whole;
     }
     bool ok = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;

@@ -18,8 +18,7 @@ constexpr int kNameDraws = 16;
 // "00000042.msg" and "00000042-1f3a9c2e.msg" -> 42; 0 for any other name.
 long long sequenceOf(const std::string& name)
 {
-    if (name.size() <= kExtension.size() || name.compare(name.size() - kExtension.size(), kExtension.size(), kExtension) != 0)
-        return 0;
+    if (name.size() <= kExtension.size() || !std::string_view(name).ends_with(kExtension)) return 0;
     const std::size_t digits = std::min(name.find('-'), name.size() - kExtension.size());
     long long n = 0;
     const auto [end, ec] = std::from_chars(name.data(), name.data() + digits, n);
@@ -48,7 +47,8 @@ bool Outbox::put(const Text& message) const
         long long last = 0;
         for (const std::string& name : files::regularFiles(folder_)) last = std::max(last, sequenceOf(name));
         char name[48];
-        std::snprintf(name, sizeof name, "%08lld-%08x%s", last + 1, static_cast<unsigned>(entropy()), kExtension.data());
+        std::snprintf(name, sizeof name, "%08lld-%08x%s", last + 1, static_cast<unsigned>(entropy()),
+                      kExtension.data());
         switch (files::writeNew(folder_ / name, message)) {
         case files::NewFile::Written: return true;
         case files::NewFile::Failed: return false;

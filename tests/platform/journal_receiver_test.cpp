@@ -147,7 +147,8 @@ TEST_F(JournalReceiverLimits, RejectedStreamsKeepOnlyABoundedQuarantine)
     const auto quarantine = kept("malformed");
     EXPECT_EQ(quarantine.size(), 100u);
     std::uintmax_t bytes = 0;
-    for (const std::string& name : quarantine) bytes += std::filesystem::file_size(dir / "journal" / "malformed" / name);
+    for (const std::string& name : quarantine)
+        bytes += std::filesystem::file_size(dir / "journal" / "malformed" / name);
     EXPECT_LE(bytes, 100u * 16 * 1024); // not the 15 MB that came
     EXPECT_EQ(quarantine.back(), "000150.txt");
 }

@@ -173,7 +173,8 @@ TEST_F(FaultHarness, WritersKilledAtRandomPointsOfTheEndOfTheRun)
         expectEachOnce(confirmed, r);
         if (HasFailure()) break;
     }
-    std::printf("kills: %d, runs confirmed: %zu, torn tails seen after a kill: %d, torn bytes cut by the next run: %llu\n",
+    std::printf("kills: %d, runs confirmed: %zu, torn tails seen after a kill: %d, "
+                "torn bytes cut by the next run: %llu\n",
                 kKills, confirmed.size(), tornSeen, static_cast<unsigned long long>(tornBytesCut));
     EXPECT_GT(confirmed.size(), 0u);
 }
