@@ -371,6 +371,20 @@ Text loadFailureMessage(LoadFailure failure)
     return {};
 }
 
+namespace {
+
+LoadReport unreadableTestFile(files::ReadFault fault)
+{
+    switch (fault) {
+    case files::ReadFault::Link: return {LoadFailure::Incompatible, 0, "test.txt is a link"};
+    case files::ReadFault::NotRegular: return {LoadFailure::Incompatible, 0, "test.txt is not a regular file"};
+    case files::ReadFault::TooLarge: return {LoadFailure::Incompatible, 0, "test.txt is larger than any test"};
+    default: return {LoadFailure::NoData, 0, "test.txt cannot be read"};
+    }
+}
+
+} // namespace
+
 int loadTestBytes(const Text& bytes, TTest& test, Random& random, LoadOptions options, LoadReport* report)
 {
     return load(bytes, test, random, options, report);
@@ -384,13 +398,16 @@ int loadTest(const std::filesystem::path& folder, TTest& test, Random& random, M
     test = TTest{};
     test.folder = folder;
     const auto path = files::findIgnoringCase(folder, "test.txt");
-    const auto bytes = path ? files::read(*path) : std::nullopt;
-    if (!bytes) {
-        rep = LoadReport{LoadFailure::NoData, 0, "test.txt cannot be read"};
-        if (messages) messages->showMessage(loadFailureMessage(LoadFailure::NoData));
+    // A link could make a file outside the test folder pass for its test; a
+    // FIFO or a device would never end; a huge file is no test either.
+    const files::FileRead file =
+        path ? files::readFile(*path, {fileLimits::kTestFile, false}) : files::FileRead{{}, files::ReadFault::Missing};
+    if (!file) {
+        rep = unreadableTestFile(file.fault);
+        if (messages) messages->showMessage(loadFailureMessage(rep.failure));
         return 0;
     }
-    const int result = load(*bytes, test, random, options, &rep);
+    const int result = load(file.bytes, test, random, options, &rep);
     if (result == 0 && messages) messages->showMessage(loadFailureMessage(rep.failure));
     return result;
 }

@@ -1,7 +1,14 @@
 #include "content/test_opening.h"
 #include "content/result_name.h"
 #include "content/test_loader.h"
+#include "core/cp1251.h"
 #include "core/files.h"
+
+namespace {
+
+constexpr const char* kNoFreeResultName = "Немає вільного імені для результату: очистіть результати тесту";
+
+} // namespace
 
 TestOpening openTest(const OpenRequest& request, TTest& test, TTestSettings& settings, Random& random,
                      MessagePort* messages)
@@ -17,6 +24,8 @@ TestOpening openTest(const OpenRequest& request, TTest& test, TTestSettings& set
     settings = TTestSettings::defaults(opening.n, request.defaultPassword);
     readTestSettings(opening.folder, opening.n, request.defaultPassword, settings);
     opening.resultName = chooseFreeResultName(opening.folder, settings.mode, request.runLetter, random);
+    // Said now, before a pupil works through a test whose run could not be kept.
+    if (opening.resultName.empty() && messages) messages->showMessage(cpText(kNoFreeResultName));
     opening.results = countResults(opening.folder);
     return opening;
 }

@@ -180,7 +180,7 @@ void readTestSettings(const std::filesystem::path& folder, int n, int defaultPas
 {
     const auto path = files::findIgnoringCase(folder, "config.ini");
     if (!path) return;
-    const auto bytes = files::read(*path);
+    const auto bytes = files::read(*path, {fileLimits::kSettingsFile, false});
     if (!bytes) return;
     settings = parseTestSettings(*bytes, n, defaultPassword, settings);
 }

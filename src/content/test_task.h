@@ -47,6 +47,8 @@ struct TTestTask {
     Slots<std::array<unsigned char, kAnswersPerLine + 1>> choiceLetters{};
     std::int32_t blankCount = 1;
     std::int32_t choiceCount = 1;
+
+    bool operator==(const TTestTask&) const = default;
 };
 
 struct TTest {

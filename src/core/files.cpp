@@ -3,39 +3,55 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace files {
 
-std::optional<Text> read(const fs::path& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    Text out;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return out;
-}
-
 namespace {
+
+// Closes a descriptor on every way out of a function.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    void reset(int fd)
+    {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+    // Closes now and tells whether the close reported an error.
+    bool close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+ReadFault faultOfOpen(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: return ReadFault::Missing;
+    case ELOOP: return ReadFault::Link;
+    default: return ReadFault::Unreadable;
+    }
+}
 
 bool writeAll(int fd, const Text& bytes)
 {
@@ -51,33 +67,222 @@ bool writeAll(int fd, const Text& bytes)
     return true;
 }
 
+// A rename or a new file is kept through a power cut only once its folder
+// is synced as well.
+bool syncFolderOf(const fs::path& path)
+{
+    fs::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.valid() && ::fsync(fd.get()) == 0;
+}
+
+// A hidden name beside path that no other writer uses at the same time.
+fs::path temporaryBeside(const fs::path& path)
+{
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    fs::path tmp = path.parent_path();
+    tmp /= "." + path.filename().string() + "." + std::to_string(::getpid()) + "." + std::to_string(stamp) + ".tmp~";
+    return tmp;
+}
+
+// Writes bytes to a fresh temporary file beside path and syncs it; empty on failure.
+fs::path writeTemporary(const fs::path& path, const Text& bytes)
+{
+    const fs::path tmp = temporaryBeside(path);
+    Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!fd.valid()) return {};
+    const bool ok = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    if (!fd.close() || !ok) {
+        ::unlink(tmp.c_str());
+        return {};
+    }
+    return tmp;
+}
+
+// Waits for the whole-file write lock a little longer than any append takes;
+// a writer frozen while holding it must not stop this one for ever.
+constexpr int kLockWaitMs = 20000;
+
+enum class Lock { Held, Unsupported, Busy };
+
+Lock lockWhole(int fd)
+{
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    int command = F_OFD_SETLK;
+    int waitedMs = 0, pauseMs = 1;
+    for (;;) {
+        if (::fcntl(fd, command, &l) == 0) return Lock::Held;
+        if (errno == EINVAL && command == F_OFD_SETLK) {
+            // A file system without open-file locks may still have the classic ones.
+            command = F_SETLK;
+            continue;
+        }
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR) return Lock::Unsupported;
+        if (waitedMs >= kLockWaitMs) return Lock::Busy;
+        ::usleep(static_cast<useconds_t>(pauseMs) * 1000);
+        waitedMs += pauseMs;
+        pauseMs = std::min(pauseMs * 2, 16);
+    }
+}
+
+Text readPiece(int fd, std::uint64_t offset, std::size_t length)
+{
+    Text piece(length, '\0');
+    std::size_t got = 0;
+    while (got < length) {
+        const ssize_t n = ::pread(fd, piece.data() + got, length - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    piece.resize(got);
+    return piece;
+}
+
+AppendOutcome failedAppend(std::string fault)
+{
+    AppendOutcome out;
+    out.fault = std::move(fault);
+    return out;
+}
+
+std::string withError(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
 } // namespace
+
+FileRead readFile(const fs::path& path, ReadRules rules)
+{
+    FileRead out;
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (rules.followLink ? 0 : O_NOFOLLOW);
+    Fd fd(::open(path.c_str(), flags));
+    if (!fd.valid()) {
+        out.fault = faultOfOpen(errno);
+        return out;
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        out.fault = ReadFault::Unreadable;
+        return out;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        out.fault = ReadFault::NotRegular;
+        return out;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > rules.maxBytes) {
+        out.fault = ReadFault::TooLarge;
+        return out;
+    }
+    out.bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            out.bytes.clear();
+            out.fault = ReadFault::Unreadable;
+            return out;
+        }
+        if (n == 0) break;
+        out.bytes.append(buf, static_cast<std::size_t>(n));
+        // A file that grows while it is read is held to the same limit.
+        if (out.bytes.size() > rules.maxBytes) {
+            out.bytes.clear();
+            out.fault = ReadFault::TooLarge;
+            return out;
+        }
+    }
+    return out;
+}
+
+std::optional<Text> read(const fs::path& path, ReadRules rules)
+{
+    FileRead r = readFile(path, rules);
+    if (!r) return std::nullopt;
+    return std::move(r.bytes);
+}
 
 bool writeAtomic(const fs::path& path, const Text& bytes)
 {
-    fs::path tmp = path;
-    tmp += ".tmp~";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
+    const fs::path tmp = writeTemporary(path, bytes);
+    if (tmp.empty()) return false;
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return syncFolderOf(path);
 }
 
-bool appendGroup(const fs::path& path, const Text& bytes)
+NewFile writeNew(const fs::path& path, const Text& bytes)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const off_t old = ::lseek(fd, 0, SEEK_END);
-    bool ok = old >= 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    if (!ok && old >= 0) {
-        // Leave the file as it was: a half group would shift every later record.
-        if (::ftruncate(fd, old) != 0) ok = false;
+    const fs::path tmp = writeTemporary(path, bytes);
+    if (tmp.empty()) return NewFile::Failed;
+    NewFile result = NewFile::Written;
+    if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno == EEXIST) {
+            result = NewFile::Taken;
+        } else if (::link(tmp.c_str(), path.c_str()) != 0) {
+            // Neither a no-replace rename nor a hard link: the name is checked first.
+            std::error_code ec;
+            if (errno == EEXIST || fs::exists(fs::symlink_status(path, ec))) result = NewFile::Taken;
+            else if (std::rename(tmp.c_str(), path.c_str()) != 0) result = NewFile::Failed;
+        }
     }
-    if (::close(fd) != 0) ok = false;
-    return ok;
+    ::unlink(tmp.c_str());
+    if (result == NewFile::Written && !syncFolderOf(path)) result = NewFile::Failed;
+    return result;
+}
+
+AppendOutcome appendGroup(const fs::path& path, const Text& bytes, const WholeGroups& wholeGroups)
+{
+    const int flags = O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    bool created = false;
+    Fd fd(::open(path.c_str(), flags));
+    if (!fd.valid() && errno == ENOENT) {
+        fd.reset(::open(path.c_str(), flags | O_CREAT | O_EXCL, 0644));
+        created = fd.valid();
+        if (!fd.valid() && errno == EEXIST) fd.reset(::open(path.c_str(), flags));
+    }
+    if (!fd.valid()) return failedAppend(errno == ELOOP ? "the file is a link" : withError("cannot open"));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return failedAppend(withError("cannot examine"));
+    if (!S_ISREG(st.st_mode)) return failedAppend("not a regular file");
+    if (lockWhole(fd.get()) == Lock::Busy) return failedAppend("another writer holds the file");
+
+    // The size is taken only under the lock: another PC may just have appended.
+    if (::fstat(fd.get(), &st) != 0) return failedAppend(withError("cannot examine"));
+    AppendOutcome out;
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    std::uint64_t whole = size;
+    if (wholeGroups && size > 0) {
+        const int raw = fd.get();
+        const PieceReader read = [raw](std::uint64_t at, std::size_t n) { return readPiece(raw, at, n); };
+        whole = std::min(size, wholeGroups(size, read));
+    }
+    if (whole < size) {
+        if (::ftruncate(fd.get(), static_cast<off_t>(whole)) != 0)
+            return failedAppend(withError("cannot cut a torn tail"));
+        out.tornBytesCut = size - whole;
+    }
+    bool ok = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    if (!ok) {
+        out.fault = withError("cannot write");
+        // Leave the file as it was: a half group would shift every later record.
+        if (::ftruncate(fd.get(), static_cast<off_t>(whole)) != 0) out.fault += "; cannot cut back";
+        ::fsync(fd.get());
+    }
+    if (!fd.close() && ok) {
+        ok = false;
+        out.fault = withError("cannot close");
+    }
+    if (ok && created && !syncFolderOf(path)) {
+        ok = false;
+        out.fault = withError("cannot sync the folder");
+    }
+    out.ok = ok;
+    return out;
 }
 
 bool isPlainFileName(std::string_view name)
@@ -169,10 +374,15 @@ void makeFilesWritable(const fs::path& folder)
 {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code sec;
-        if (!it->is_regular_file(sec)) continue;
-        fs::permissions(it->path(), fs::perms::owner_read | fs::perms::owner_write,
-                        fs::perm_options::add, sec);
+        // The entry itself, never what a link points at: a descriptor of the
+        // entry is taken without following, checked, and changed through.
+        Fd fd(::open(it->path().c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat st {};
+        if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const mode_t wanted = (st.st_mode & 07777) | S_IRUSR | S_IWUSR;
+        if (wanted == (st.st_mode & 07777)) continue;
+        const std::string self = "/proc/self/fd/" + std::to_string(fd.get());
+        ::chmod(self.c_str(), wanted);
     }
 }
 

@@ -43,7 +43,7 @@ SetTitle readSetTitle(const std::filesystem::path& setFolder)
     SetTitle title;
     const auto path = files::findIgnoringCase(setFolder, "user.txt");
     if (!path) return title;
-    const auto bytes = files::read(*path);
+    const auto bytes = files::read(*path, {fileLimits::kSmallText, false});
     if (!bytes) return title;
     const std::vector<Text> lines = splitLines(*bytes);
     const auto line = [&lines](std::size_t i) { return i < lines.size() ? lines[i] : Text(); };

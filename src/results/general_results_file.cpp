@@ -6,8 +6,6 @@
 #include "results/result_values.h"
 #include "session/program.h"
 
-#include <algorithm>
-
 Text TGeneralResultRecord::encodeSummary() const
 {
     RecordWriter w(kSize);
@@ -98,32 +96,79 @@ std::filesystem::path generalResultsPath(const std::filesystem::path& programFol
     return existing ? *existing : folder / name;
 }
 
-bool appendGeneralResults(const Program& p, const std::filesystem::path& path, int errorPercent)
+files::AppendOutcome appendGeneralResults(const Program& p, const std::filesystem::path& path, int errorPercent)
 {
-    return files::appendGroup(path, generalResultsGroup(p, errorPercent));
+    return files::appendGroup(path, generalResultsGroup(p, errorPercent), generalWholeLength);
 }
 
-std::vector<GeneralResultGroup> readGeneralResultGroups(TextView bytes)
+namespace {
+
+using R = TGeneralResultRecord;
+
+std::size_t groupSizeFor(int n) { return static_cast<std::size_t>(2 * n + 1) * R::kSize; }
+
+bool isAnswerRecord(TextView r) { return RecordReader(r).byte(R::kAnswer) <= 20; }
+
+} // namespace
+
+bool isGeneralSummaryRecord(TextView r)
 {
-    std::vector<GeneralResultGroup> groups;
-    const std::size_t size = TGeneralResultRecord::kSize;
+    const RecordReader in(r);
+    const std::int32_t mode = in.int32(R::kMode), n = in.int32(R::kTaskCount);
+    const std::pair<std::size_t, unsigned char> strings[] = {
+        {R::kResultName, 4}, {R::kCode, 10},     {R::kTime, 8},      {R::kPupilName, 20},
+        {R::kPupilClass, 4}, {R::kDate, 8},      {R::kTestName, 25},
+    };
+    if (r.size() != R::kSize || in.byte(R::kOne) != 1 || in.byte(R::kSorted) > 1) return false;
+    if (mode < 0 || mode > 4 || n < 1 || n > kMaxTasks) return false;
+    for (const auto& [offset, capacity] : strings)
+        if (in.byte(offset) > capacity) return false;
+    return true;
+}
+
+GeneralResultsReading readGeneralResultsFile(TextView bytes)
+{
+    GeneralResultsReading reading;
+    const std::size_t size = R::kSize;
     std::size_t at = 0;
     while (at + size <= bytes.size()) {
+        const auto record = [&](std::size_t k) { return bytes.substr(at + k * size, size); };
+        if (!isGeneralSummaryRecord(record(0))) break;
         GeneralResultGroup g;
-        g.summary = TGeneralResultRecord::decodeSummary(bytes.substr(at, size));
-        const int n = std::clamp<int>(g.summary.taskCount, 0, kMaxTasks);
-        const std::size_t groupSize = static_cast<std::size_t>(2 * n + 1) * size;
-        if (at + groupSize > bytes.size()) break;
-        for (int t = 0; t < n; ++t) {
-            const std::size_t k = at + static_cast<std::size_t>(1 + t) * size;
-            g.taskPercents.push_back(TGeneralResultRecord::decodeTaskPercent(bytes.substr(k, size)));
+        g.summary = R::decodeSummary(record(0));
+        const auto n = static_cast<std::size_t>(g.summary.taskCount);
+        if (at + groupSizeFor(g.summary.taskCount) > bytes.size()) break;
+        bool whole = true;
+        for (std::size_t t = 0; t < n; ++t) {
+            g.taskPercents.push_back(R::decodeTaskPercent(record(1 + t)));
+            whole = whole && isAnswerRecord(record(1 + n + t));
+            g.answers.push_back(R::decodeAnswer(record(1 + n + t)));
         }
-        for (int t = 0; t < n; ++t) {
-            const std::size_t k = at + static_cast<std::size_t>(1 + n + t) * size;
-            g.answers.push_back(TGeneralResultRecord::decodeAnswer(bytes.substr(k, size)));
-        }
-        groups.push_back(std::move(g));
+        const std::size_t end = at + groupSizeFor(static_cast<int>(n));
+        // A group decoded out of step (after a tear inside the file) runs
+        // into the middle of a record: what follows it is no summary.
+        const bool followed = end == bytes.size() || bytes.size() - end < size ||
+                              isGeneralSummaryRecord(bytes.substr(end, size));
+        if (!whole || !followed) break;
+        reading.groups.push_back(std::move(g));
+        at = end;
+        reading.wholeBytes = at;
+    }
+    return reading;
+}
+
+std::vector<GeneralResultGroup> readGeneralResultGroups(TextView bytes) { return readGeneralResultsFile(bytes).groups; }
+
+std::uint64_t generalWholeLength(std::uint64_t size, const files::PieceReader& read)
+{
+    std::uint64_t at = 0;
+    while (at < size) {
+        if (size - at < R::kSize) return at;
+        const Text summary = read(at, R::kSize);
+        if (!isGeneralSummaryRecord(summary)) return size;
+        const std::uint64_t groupSize = groupSizeFor(RecordReader(summary).int32(R::kTaskCount));
+        if (at + groupSize > size) return at;
         at += groupSize;
     }
-    return groups;
+    return size;
 }

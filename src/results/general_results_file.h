@@ -3,6 +3,7 @@
 // record, then the percentage of each task, then the answer record of each
 // task, all 140-byte records, tasks in the order of the test file.
 #pragma once
+#include "core/files.h"
 #include "core/text.h"
 #include <cstdint>
 #include <filesystem>
@@ -66,8 +67,26 @@ struct GeneralResultGroup {
 Text generalResultsGroup(const Program& program, int errorPercent);
 // REZULT / name + ".Db"; empty when no plain name is chosen.
 std::filesystem::path generalResultsPath(const std::filesystem::path& programFolder, const ResultOptions& options);
-bool appendGeneralResults(const Program& program, const std::filesystem::path& path, int errorPercent);
+// Appends the group whole or not at all, cutting a torn tail first.
+files::AppendOutcome appendGeneralResults(const Program& program, const std::filesystem::path& path, int errorPercent);
 
-// Groups one after another, each sized by the task count of its summary; a
-// group cut off by the end of the file is left out.
+// A summary record as writers leave it: the field that is always 1, a work
+// mode, a sorted flag, 1 to 60 tasks and every string within its capacity.
+bool isGeneralSummaryRecord(TextView record);
+
+struct GeneralResultsReading {
+    std::vector<GeneralResultGroup> groups;
+    // The groups end here; bytes after it (a torn tail, or damage) are not decoded.
+    std::size_t wholeBytes = 0;
+};
+
+// Groups one after another, each sized by the task count of its summary,
+// as long as each begins with a summary record, its answers fit their field
+// and the file goes on after it with a summary (or ends, or ends torn).
+GeneralResultsReading readGeneralResultsFile(TextView bytes);
 std::vector<GeneralResultGroup> readGeneralResultGroups(TextView bytes);
+
+// Where the whole groups of a general results file end. Only a tail that a
+// killed writer can have left is counted as torn: a piece of a summary
+// record, or a summary whose group the file's end cuts off.
+std::uint64_t generalWholeLength(std::uint64_t size, const files::PieceReader& read);

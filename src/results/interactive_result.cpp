@@ -157,8 +157,8 @@ std::filesystem::path resultFilePath(const Program& p)
     return p.sets.testFolder / (p.run.resultName + ".rez");
 }
 
-bool writeResultFile(Program& p)
+files::NewFile writeResultFile(Program& p)
 {
-    if (p.sets.testFolder.empty() || !files::isPlainFileName(p.run.resultName)) return false;
-    return files::writeAtomic(resultFilePath(p), serializeResult(p));
+    if (p.sets.testFolder.empty() || !files::isPlainFileName(p.run.resultName)) return files::NewFile::Failed;
+    return files::writeNew(resultFilePath(p), serializeResult(p));
 }

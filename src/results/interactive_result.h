@@ -3,6 +3,7 @@
 // block per task in presentation order holding everything the review needs.
 // Three header lines and the pattern lines hold raw byte values.
 #pragma once
+#include "core/files.h"
 #include "core/text.h"
 #include <filesystem>
 #include <string>
@@ -17,6 +18,8 @@ bool keepsTaskBlocks(int mode);
 // the file and in the run state alike.
 Text serializeResult(Program& program);
 
-// test folder / result name + ".rez", replaced whole.
+// test folder / result name + ".rez".
 std::filesystem::path resultFilePath(const Program& program);
-bool writeResultFile(Program& program);
+// Writes the file whole under its name; Taken when a file of that name
+// already exists, which is never replaced.
+files::NewFile writeResultFile(Program& program);

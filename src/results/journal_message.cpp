@@ -4,6 +4,17 @@
 
 #include <vector>
 
+namespace {
+
+Text oneLine(Text value)
+{
+    for (char& c : value)
+        if (c == '\r' || c == '\n') c = ' ';
+    return value;
+}
+
+} // namespace
+
 Text buildJournalMessage(Program& p, SendKind kind)
 {
     TRunState& run = p.run;
@@ -28,7 +39,7 @@ Text buildJournalMessage(Program& p, SendKind kind)
     for (int percent : taskPercents(p)) lines.push_back(number(percent));
     for (int t = 1; t <= p.taskCount(); ++t) lines.push_back(p.outcome(t).answerRecord);
     Text message;
-    for (const Text& line : lines) message += line + "\r\n";
+    for (const Text& line : lines) message += oneLine(line) + "\r\n";
     return message;
 }
 
@@ -55,11 +66,14 @@ ReceivedMessage faulty(ReceivedMessage m, std::string fault)
 ReceivedMessage checkJournalMessage(const Text& bytes)
 {
     ReceivedMessage m;
+    if (bytes.size() > kMaxJournalMessage) return faulty(std::move(m), "longer than a message can be");
     std::size_t at = 0;
     while (at < bytes.size()) {
         const std::size_t end = bytes.find("\r\n", at);
         if (end == Text::npos) return faulty(std::move(m), "the last line has no CR LF");
         m.lines.push_back(bytes.substr(at, end - at));
+        if (m.lines.back().find_first_of("\r\n") != Text::npos)
+            return faulty(std::move(m), "line " + std::to_string(m.lines.size()) + " holds a lone line break");
         at = end + 2;
     }
     const auto& l = m.lines;

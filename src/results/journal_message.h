@@ -9,9 +9,15 @@ struct Program;
 
 enum class SendKind { Resend = 0, EndOfRun = 1 };
 
+// Far more than the message of sixty tasks with long answers; a receiver
+// keeps no more of one connection, so nothing longer is ever sent.
+constexpr std::size_t kMaxJournalMessage = 256 * 1024;
+
 // Built from the run as it stands; the per-task values must be in
 // test-file order (as recording and reading a result leave them). An empty
-// class is sent as " -" and becomes " -" in the run as well.
+// class is sent as " -" and becomes " -" in the run as well. A line break
+// inside a value (a test folder named with one) would split its line in two
+// on the journal's side, so it is sent as a blank.
 Text buildJournalMessage(Program& program, SendKind kind);
 
 // What a receiver makes of the bytes of one connection.
@@ -22,7 +28,8 @@ struct ReceivedMessage {
     int taskCount = 0;
 };
 
-// Checks the shape: CR LF after every line, the task count in line 14 and
-// 14 + 2N lines in all, a work mode, the flags and the numbers where numbers
-// belong.
+// Checks the shape: CR LF after every line and no other line break, the
+// task count in line 14 and 14 + 2N lines in all, a work mode, the flags and
+// the numbers where numbers belong, and no more bytes than a receiver keeps.
+// The sender checks every message this way before it is queued.
 ReceivedMessage checkJournalMessage(const Text& bytes);

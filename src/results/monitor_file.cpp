@@ -3,8 +3,6 @@
 #include "core/files.h"
 #include "session/program.h"
 
-#include <algorithm>
-
 Text TMonitorRecord::encode() const
 {
     RecordWriter w(kSize);
@@ -63,26 +61,70 @@ std::filesystem::path monitoringFilePath(const std::filesystem::path& testFolder
     return existing ? *existing : testFolder / "Monitor.dm";
 }
 
-bool appendMonitoringGroup(const Program& p)
+files::AppendOutcome appendMonitoringGroup(const Program& p)
 {
-    return files::appendGroup(monitoringFilePath(p.sets.testFolder), monitoringGroup(p));
+    const int n = p.taskCount();
+    return files::appendGroup(monitoringFilePath(p.sets.testFolder), monitoringGroup(p),
+                              [n](std::uint64_t size, const files::PieceReader& read) {
+                                  return monitorWholeLength(size, read, n);
+                              });
 }
 
-std::vector<MonitorGroup> readMonitorGroups(TextView bytes, int n)
+namespace {
+
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isLatinLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::size_t groupSizeFor(int n) { return static_cast<std::size_t>(3 * n + 1) * TMonitorRecord::kSize; }
+
+} // namespace
+
+bool isMonitorNameRecord(TextView r)
 {
-    std::vector<MonitorGroup> groups;
-    n = std::clamp(n, 0, kMaxTasks);
+    const RecordReader in(r);
+    const std::size_t name = TMonitorRecord::kResultName;
+    const unsigned char pupilLength = in.byte(TMonitorRecord::kPupilName);
+    return r.size() == TMonitorRecord::kSize && in.byte(name) == 4 && isLatinLetter(in.byte(name + 1)) &&
+           isDigit(in.byte(name + 2)) && isDigit(in.byte(name + 3)) && isDigit(in.byte(name + 4)) &&
+           pupilLength >= 1 && pupilLength <= 20;
+}
+
+MonitorReading readMonitorFile(TextView bytes, int n)
+{
+    MonitorReading reading;
+    if (n < 1 || n > kMaxTasks) return reading;
     const std::size_t size = TMonitorRecord::kSize;
-    const std::size_t groupSize = static_cast<std::size_t>(3 * n + 1) * size;
+    const std::size_t groupSize = groupSizeFor(n);
     for (std::size_t at = 0; at + groupSize <= bytes.size(); at += groupSize) {
-        const auto record = [&](int k) { return TMonitorRecord::decode(bytes.substr(at + static_cast<std::size_t>(k) * size, size)); };
+        const auto record = [&](int k) { return bytes.substr(at + static_cast<std::size_t>(k) * size, size); };
+        if (!isMonitorNameRecord(record(3 * n))) break;
         MonitorGroup g;
         for (int t = 0; t < n; ++t)
-            g.tasks.push_back({record(t).errors, record(n + t).guessableErrors, record(2 * n + t).countedItems});
-        const TMonitorRecord name = record(3 * n);
+            g.tasks.push_back({TMonitorRecord::decode(record(t)).errors,
+                               TMonitorRecord::decode(record(n + t)).guessableErrors,
+                               TMonitorRecord::decode(record(2 * n + t)).countedItems});
+        const TMonitorRecord name = TMonitorRecord::decode(record(3 * n));
         g.resultName = name.resultName;
         g.pupilName = name.pupilName;
-        groups.push_back(std::move(g));
+        reading.groups.push_back(std::move(g));
+        reading.wholeBytes = at + groupSize;
     }
-    return groups;
+    return reading;
+}
+
+std::vector<MonitorGroup> readMonitorGroups(TextView bytes, int n) { return readMonitorFile(bytes, n).groups; }
+
+std::uint64_t monitorWholeLength(std::uint64_t size, const files::PieceReader& read, int n)
+{
+    if (n < 1 || n > kMaxTasks) return size;
+    const std::size_t record = TMonitorRecord::kSize;
+    const std::uint64_t groupSize = groupSizeFor(n);
+    const std::uint64_t tail = size % groupSize;
+    if (tail == 0) return size;
+    const std::uint64_t whole = size - tail;
+    const Text torn = read(whole, static_cast<std::size_t>(tail));
+    for (std::size_t at = 0; at + record <= torn.size(); at += record)
+        if (isMonitorNameRecord(TextView(torn).substr(at, record))) return size;
+    if (whole > 0 && !isMonitorNameRecord(read(whole - record, record))) return size;
+    return whole;
 }

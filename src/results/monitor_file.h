@@ -3,6 +3,7 @@
 // tasks 1..N in the order of the test file, then one name record. The file
 // has no header; only the open test's N splits it into groups.
 #pragma once
+#include "core/files.h"
 #include "core/text.h"
 #include <cstdint>
 #include <filesystem>
@@ -45,9 +46,27 @@ struct MonitorGroup {
 // The group of a finished run whose per-task values stand in test-file order.
 Text monitoringGroup(const Program& program);
 std::filesystem::path monitoringFilePath(const std::filesystem::path& testFolder);
-// Appends the group whole or not at all.
-bool appendMonitoringGroup(const Program& program);
+// Appends the group whole or not at all, cutting a torn tail first.
+files::AppendOutcome appendMonitoringGroup(const Program& program);
 
-// Group after group for a test of n tasks; a piece too short for a whole
-// group at the end is left out.
+// A name record as writers leave it: a result name (a letter, three digits)
+// and a pupil's name (the result name again when there was none). Nothing
+// else in a monitoring file looks like one.
+bool isMonitorNameRecord(TextView record);
+
+struct MonitorReading {
+    std::vector<MonitorGroup> groups;
+    // The groups end here. Bytes after it are a torn tail, or groups of a
+    // test with another number of tasks; they are not decoded.
+    std::size_t wholeBytes = 0;
+};
+
+// Group after group for a test of n tasks, as long as each ends in its
+// name record.
+MonitorReading readMonitorFile(TextView bytes, int n);
 std::vector<MonitorGroup> readMonitorGroups(TextView bytes, int n);
+
+// Where the whole groups of a monitoring file of a test of n tasks end. Only
+// a tail that a killed writer of this test can have left is counted as torn:
+// shorter than a group, holding no name record, after a group that ends in one.
+std::uint64_t monitorWholeLength(std::uint64_t size, const files::PieceReader& read, int n);

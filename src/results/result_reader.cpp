@@ -244,7 +244,8 @@ ResultReading readResult(Program& p, std::string_view menuName, MessagePort& mes
 
     std::optional<Text> bytes;
     if (!p.sets.testFolder.empty())
-        if (const auto path = files::findIgnoringCase(p.sets.testFolder, name + ".Rez")) bytes = files::read(*path);
+        if (const auto path = files::findIgnoringCase(p.sets.testFolder, name + ".Rez"))
+            bytes = files::read(*path, {fileLimits::kResultFile, false});
     if (!bytes) {
         messages.showMessage(cpText("Ошибка доступа "));
         return {};

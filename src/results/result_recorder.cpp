@@ -14,8 +14,9 @@
 
 namespace {
 
-// Far more draws than the 899 names of a letter.
-constexpr int kMaxDraws = 50000;
+// Other PCs of a class may take the drawn name between the check and the
+// write; each time a new one is drawn.
+constexpr int kNameRaces = 20;
 
 bool sendsToJournal(TWorkMode mode) { return mode == TWorkMode::ControlWork || mode == TWorkMode::Monitoring; }
 
@@ -25,10 +26,22 @@ bool makeNameFree(Program& p, Stage& screen)
 {
     std::string& name = p.run.resultName;
     if (name.empty()) name = drawResultName(resultLetter(p.settings.mode, p.runLetter, p.random), p.random);
-    for (int draw = 0; draw < kMaxDraws; ++draw) {
-        if (files::nameIsFree(p.sets.testFolder, name)) return true;
-        name = drawResultName(name[0], p.random);
-        screen.diagram.stampCandidateName(name);
+    name = freeNameKeepingLetter(p.sets.testFolder, name, p.random,
+                                 [&screen](const std::string& candidate) { screen.diagram.stampCandidateName(candidate); });
+    return !name.empty();
+}
+
+// Writes the interactive result file under a free name that no other writer
+// takes at the same moment.
+bool writeUnderFreeName(Program& p, Stage& screen)
+{
+    for (int race = 0; race < kNameRaces; ++race) {
+        if (!makeNameFree(p, screen)) return false;
+        switch (writeResultFile(p)) {
+        case files::NewFile::Written: return true;
+        case files::NewFile::Failed: return false;
+        case files::NewFile::Taken: break;
+        }
     }
     return false;
 }
@@ -42,9 +55,15 @@ void tidyPupil(TRunState& run)
     if (!run.pupilName.empty() && run.pupilName.back() == ' ') run.pupilName.pop_back();
 }
 
-void queueMessage(Program& p, RecordOutcome& out)
+// Only a message the journal can take is queued: once sent it cannot be
+// taken back, and a journal that refuses it would lose the run unseen.
+void queueMessage(Program& p, RecordOutcome& out, MessagePort& messages)
 {
     const Text message = buildJournalMessage(p, SendKind::EndOfRun);
+    if (!checkJournalMessage(message).wellFormed) {
+        failed(messages, "Результат не можна надіслати до журналу");
+        return;
+    }
     out.messageQueued = true;
     if (!Outbox(outboxFolder(p.programFolder)).put(message)) out.unkeptMessage = message;
 }
@@ -84,7 +103,6 @@ RecordOutcome writeRecording(Program& p, Stage& screen, MessagePort& messages, c
     const bool nameFree = makeNameFree(p, screen);
     if (mode == TWorkMode::Credit) screen.diagram.showBest(creditText(run.bestCorrect, totalItems(p), p.settings.showPercent));
     out.score = p.score;
-    out.resultName = run.resultName;
     run.reviewing = true;
     screen.diagram.showFinalState();
     run.savedDate = savedDateText(now);
@@ -92,13 +110,16 @@ RecordOutcome writeRecording(Program& p, Stage& screen, MessagePort& messages, c
     run.resultMode = mode;
     run.savedCompleted = run.completedCount;
 
-    out.resultFileWritten = nameFree && writeResultFile(p);
+    out.resultFileWritten = nameFree && writeUnderFreeName(p, screen);
+    out.resultName = run.resultName;
     if (!out.resultFileWritten) failed(messages, "Помилка запису результату");
     arrangeByTaskNumber(p);
 
     bool goOn = true;
     if (keepsTaskBlocks(static_cast<int>(mode))) {
-        out.monitoringWritten = appendMonitoringGroup(p);
+        const files::AppendOutcome monitoring = appendMonitoringGroup(p);
+        out.monitoringWritten = monitoring.ok;
+        out.tornBytesCut += monitoring.tornBytesCut;
         if (!out.monitoringWritten) {
             failed(messages, "Помилка запису файлу Monitor.dm");
             goOn = false;
@@ -111,7 +132,10 @@ RecordOutcome writeRecording(Program& p, Stage& screen, MessagePort& messages, c
             std::filesystem::create_directories(p.programFolder / "REZULT", ec);
             const auto path = generalResultsPath(p.programFolder, options);
             if (!path.empty()) {
-                out.generalWritten = appendGeneralResults(p, path, errorPercent(run.itemsCounted, run.errorTotal));
+                const files::AppendOutcome general =
+                    appendGeneralResults(p, path, errorPercent(run.itemsCounted, run.errorTotal));
+                out.generalWritten = general.ok;
+                out.tornBytesCut += general.tornBytesCut;
                 if (!out.generalWritten) {
                     messages.showMessage(cpText("Помилка запису файлу ") + options.generalFileName + ".Db");
                     goOn = false;
@@ -119,7 +143,7 @@ RecordOutcome writeRecording(Program& p, Stage& screen, MessagePort& messages, c
             }
         }
     }
-    if (goOn && sendsToJournal(mode) && !run.pupilName.empty() && options.sendToServer) queueMessage(p, out);
+    if (goOn && sendsToJournal(mode) && !run.pupilName.empty() && options.sendToServer) queueMessage(p, out, messages);
 
     p.sets.testFolder.clear();
     return out;
@@ -171,8 +195,14 @@ bool ResultRecorder::resend(Program& p, const ResultOptions& options)
     const bool kept = mode == TWorkMode::Training || sendsToJournal(mode);
     if (!kept || p.run.pupilName.empty() || !options.sendToServer) return false;
     const Text message = buildJournalMessage(p, SendKind::Resend);
+    if (!checkJournalMessage(message).wellFormed) return false;
     const Outbox outbox(outboxFolder(p.programFolder));
     const bool stored = outbox.put(message);
     delivery_.deliver(outbox, journalEndpoint(p, options), stored ? nullptr : &message);
     return true;
+}
+
+void ResultRecorder::deliverWaiting(const Program& p, const ResultOptions& options)
+{
+    delivery_.deliver(Outbox(outboxFolder(p.programFolder)), journalEndpoint(p, options));
 }

@@ -13,6 +13,7 @@
 #include "session/run_recorder.h"
 #include "session/stage.h"
 #include "scoring/scoring.h"
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,8 +26,9 @@ struct RecordOutcome {
     bool resultFileWritten = false;
     bool monitoringWritten = false;
     bool generalWritten = false;
+    std::uint64_t tornBytesCut = 0; // torn tails of killed writers cut from the group files
     bool messageQueued = false;  // a journal message waits for sending
-    Text unkeptMessage;          // queued, but the outbox could not keep it
+    Text unkeptMessage;          // queued, but the outbox could not keep it (held in memory)
 };
 
 // The files of a scored run: the free name, the interactive result file,
@@ -49,7 +51,11 @@ JournalEndpoint journalEndpoint(const Program& program, const ResultOptions& opt
 // Lives as long as the main window: deliveries finish after the click.
 class ResultRecorder {
 public:
-    explicit ResultRecorder(ResultSender& sender) : delivery_(sender) {}
+    // With a retry timer, messages left waiting are tried again by themselves.
+    explicit ResultRecorder(ResultSender& sender, RetryTimer* retry = nullptr, RetryBackoff backoff = {})
+        : delivery_(sender, retry, backoff)
+    {
+    }
 
     // The mode icon click on a finished run, up to the start of the result
     // animation.
@@ -65,6 +71,13 @@ public:
     // monitoring results with a pupil's name, with the option on. False
     // when nothing is sent.
     bool resend(Program& program, const ResultOptions& options);
+
+    // A pass over whatever waits in the outbox (at start-up: the runs a
+    // journal that was away missed).
+    void deliverWaiting(const Program& program, const ResultOptions& options);
+    // At exit: stores in the outbox what only memory holds, if it can now;
+    // the number of messages that are lost with the program.
+    std::size_t keepUnsent() { return delivery_.keepUnkept(); }
 
     bool sending() const { return delivery_.busy(); }
 

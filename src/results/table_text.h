@@ -6,7 +6,8 @@
 #include <vector>
 
 // One CSV row ended by CR LF; a field with a comma, a quote, a line end or
-// blanks at either end is quoted.
+// blanks at either end is quoted, and one a spreadsheet would take for a
+// formula (=, +, -, @ first, and not a number) is quoted as text.
 std::string csvRow(const std::vector<std::string>& fields);
 // A JSON string literal, quotes included.
 std::string jsonString(std::string_view utf8);

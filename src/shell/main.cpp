@@ -7,10 +7,14 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <memory>
 
 int main(int argc, char** argv)
 {
+    // Past a file-size limit a write then fails, and the writers cut their
+    // file back, instead of the program ending in the middle of a group.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     auto program = std::make_unique<Program>();
     program->random.seedFromClock();

@@ -78,7 +78,9 @@ void Shell::startUp(const ShellOptions& options)
     engine_->setJournal(&journal_);
     timers_.attach(*engine_);
     resultOptions_ = readResultOptions(program_.programFolder);
-    results_ = std::make_unique<ResultRecorder>(sender_);
+    results_ = std::make_unique<ResultRecorder>(sender_, &retry_);
+    // Runs a journal that was away missed go out as soon as the program starts.
+    if (resultOptions_.sendToServer) results_->deliverWaiting(program_, resultOptions_);
     recorder_ = std::make_unique<EngineResultRecorder>(*results_, stage_->ports(), *stage_, resultOptions_);
     engine_->setRecorder(recorder_.get());
 
@@ -246,6 +248,9 @@ void Shell::cleanExit()
 {
     if (ending_) return;
     ending_ = true;
+    // A result only memory holds would go with the program: kept if the disk takes it now, else said.
+    if (const std::size_t lost = results_->keepUnsent(); lost > 0)
+        messages_.showMessage(cpText("Не надіслано до журналу і не збережено результатів: ") + std::to_string(lost));
     stopStartSequence();
     for (int i = 0; i < kTimerCount; ++i) timers_.stop(static_cast<TimerId>(i));
     // The desktop comes back: nothing of the program stays on top of it.

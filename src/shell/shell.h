@@ -8,6 +8,7 @@
 #include "platform/font_catalogue.h"
 #include "platform/message_boxes.h"
 #include "platform/picture_library.h"
+#include "platform/qt_retry_timer.h"
 #include "platform/qt_timers.h"
 #include "platform/tcp_result_sender.h"
 #include "presentation/main_screen_look.h"
@@ -110,8 +111,9 @@ private:
     std::unique_ptr<MenuController> menu_;
     std::unique_ptr<HotKeys> keys_;
 
-    // Recording and sending a finished run.
+    // Recording and sending a finished run; what the journal missed is tried again.
     TcpResultSender sender_;
+    QtRetryTimer retry_;
     ResultOptions resultOptions_;
     std::unique_ptr<ResultRecorder> results_;
     std::unique_ptr<EngineResultRecorder> recorder_;

@@ -2,12 +2,18 @@
 #include "content/test_opening.h"
 #include "content/test_settings.h"
 #include "core/cp1251.h"
+#include "core/file_limits.h"
+#include "support/child_process.h"
 #include "support/raw_test_file.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <cctype>
+#include <fstream>
+#include <functional>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -110,6 +116,87 @@ TEST_F(TestSets, OpeningMakesTheFilesOfTheTestWritable)
     openTest(request("S", "T"), test, settings, random, nullptr);
     EXPECT_NE(std::filesystem::status(f).permissions() & std::filesystem::perms::owner_write,
               std::filesystem::perms::none);
+}
+
+TEST_F(TestSets, OpeningRefusesATestFileThatIsNoPlainFileOfTheFolder)
+{
+    addTest("Outside", "Real", 2);
+    const auto real = dir / "Base_U" / "Outside" / "Real" / "test.txt";
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path& folder)> make;
+    };
+    const Case cases[] = {
+        {"a FIFO named test.txt", [](const auto& f) { ::mkfifo((f / "test.txt").c_str(), 0644); }},
+        {"a link to a test outside", [&](const auto& f) { std::filesystem::create_symlink(real, f / "test.txt"); }},
+        {"a test file beyond any test's size",
+         [](const auto& f) { std::ofstream(f / "test.txt") << std::string(fileLimits::kTestFile + 1, 'x'); }},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "T" + std::to_string(++k);
+        const auto folder = dir / "Base_U" / "S" / name;
+        std::filesystem::create_directories(folder);
+        c.make(folder);
+        // In a child with an alarm: an opening that blocks fails instead of hanging the tests.
+        const int status = waitChild(startChild([&] {
+            ::alarm(5);
+            TTest test;
+            TTestSettings settings;
+            Random random(1);
+            RecordedMessages messages;
+            const int n = openTest(request("S", name), test, settings, random, &messages).n;
+            return n == -1 && messages.messages == std::vector<Text>{cpText("Несумісний тест")} ? 0 : 1;
+        }));
+        EXPECT_EQ(status, 0);
+    }
+}
+
+TEST_F(TestSets, ASettingsFileThatIsAFifoLeavesTheDefaults)
+{
+    addTest("S", "T", 2);
+    ASSERT_EQ(::mkfifo((dir / "Base_U" / "S" / "T" / "Config.ini").c_str(), 0644), 0);
+    const int status = waitChild(startChild([&] {
+        ::alarm(5);
+        TTest test;
+        TTestSettings settings;
+        Random random(1);
+        const TestOpening o = openTest(request("S", "T"), test, settings, random, nullptr);
+        return o.n == 2 && settings.timeLimit == 45 ? 0 : 1;
+    }));
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(TestSets, ATestFolderThatIsALinkOpensAndLinksInsideItAreLeftAlone)
+{
+    addTest("Elsewhere", "T", 3);
+    const auto outside = write("private/marks.txt", "x");
+    std::filesystem::permissions(outside, std::filesystem::perms::owner_read);
+    std::filesystem::create_directories(dir / "Base_U" / "S");
+    std::filesystem::create_directory_symlink(dir / "Base_U" / "Elsewhere" / "T", dir / "Base_U" / "S" / "T");
+    std::filesystem::create_symlink(outside, dir / "Base_U" / "Elsewhere" / "T" / "marks.txt");
+    TTest test;
+    TTestSettings settings;
+    Random random(1);
+    EXPECT_EQ(openTest(request("S", "T"), test, settings, random, nullptr).n, 3);
+    EXPECT_EQ(std::filesystem::status(outside).permissions() & std::filesystem::perms::mask,
+              std::filesystem::perms::owner_read);
+}
+
+TEST_F(TestSets, ATestWithoutAFreeResultNameIsToldWhenItIsOpened)
+{
+    addTest("S", "T", 2);
+    for (int k = 100; k <= 998; ++k) write("Base_U/S/T/Y" + std::to_string(k) + ".rez", "");
+    TTest test;
+    TTestSettings settings;
+    Random random(1);
+    RecordedMessages messages;
+    const TestOpening o = openTest(request("S", "T"), test, settings, random, &messages);
+    EXPECT_EQ(o.n, 2); // open, so that its results can be cleared
+    EXPECT_EQ(o.resultName, "");
+    EXPECT_EQ(messages.messages,
+              std::vector<Text>{cpText("Немає вільного імені для результату: очистіть результати тесту")});
 }
 
 TEST_F(TestSets, ResultCountStopsAtFiftyNine)

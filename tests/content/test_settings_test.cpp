@@ -2,6 +2,7 @@
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/line_reader.h"
+#include "support/child_process.h"
 #include "support/raw_test_file.h"
 #include "support/temp_folder.h"
 
@@ -188,12 +189,12 @@ TEST_F(TempFolder, AFailedWriteLeavesTheOldFileWhole)
     const TTestSettings s = TTestSettings::defaults(2, kFactory);
     ASSERT_TRUE(writeTestSettings(dir, s, 2));
     const auto before = files::read(dir / "Config.ini").value();
-    // The temporary file beside it cannot be created: a folder stands in its way.
-    std::filesystem::create_directory(dir / "Config.ini.tmp~");
+    // The disk is full after the first bytes of the new file.
     TTestSettings changed = s;
     changed.timeLimit = 5;
-    EXPECT_FALSE(writeTestSettings(dir, changed, 2));
+    EXPECT_EQ(withFileSizeLimit(10, [&] { return writeTestSettings(dir, changed, 2) ? 1 : 0; }), 0);
     EXPECT_EQ(files::read(dir / "Config.ini").value(), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1); // no temporary left
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "session/program.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -121,6 +122,31 @@ TEST_F(KitResults, SimulatedRunsWriteTheFilesAndExportShowsEveryRun)
               std::string::npos);
     EXPECT_NE(j.find("\"kind\": \"monitoring\""), std::string::npos);
     EXPECT_NE(j.find("\"seconds\": null"), std::string::npos);
+}
+
+TEST_F(KitResults, ExportWritesEveryByteAndStopsAtATornTail)
+{
+    Captured out, err;
+    auto first = finishedRun(TWorkMode::ControlWork, "a123", 1);
+    first->run.pupilName = cpText("Ко") + '\0' + cpText("валь");
+    ASSERT_TRUE(kit::writeRunFiles(*first, out.file(), err.file(), saved));
+    auto second = finishedRun(TWorkMode::ControlWork, "b456", 0);
+    ASSERT_TRUE(kit::writeRunFiles(*second, out.file(), err.file(), saved));
+    // A third writer killed after the first 300 bytes of its 700-byte group.
+    const auto db = dir / "REZULT" / "Журнал.Db";
+    const Text whole = files::read(db).value();
+    ASSERT_EQ(whole.size(), 1400u);
+    write("REZULT/Журнал.Db", whole + whole.substr(0, 300));
+
+    Captured csv, notes;
+    EXPECT_EQ(kit::exportVerb({dir.string()}, csv.file(), notes.file()), 0);
+    const std::string text = csv.text();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5); // heading, two general rows, two monitoring rows
+    EXPECT_NE(text.find(std::string("Ко") + '\0' + "валь,"), std::string::npos);
+    EXPECT_NE(text.find(",b456,"), std::string::npos);
+    EXPECT_NE(notes.text().find("REZULT/Журнал.Db: 300 bytes after the last whole group (at byte 1400) are not read"),
+              std::string::npos)
+        << notes.text();
 }
 
 TEST_F(KitResults, ExportRefusesWhatIsNotAProgramFolder)

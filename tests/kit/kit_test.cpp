@@ -266,4 +266,70 @@ TEST_F(TempFolder, VerbsOnARejectedFolderPrintTheLoadersMessage)
     EXPECT_NE(err.find("bad.src:2:"), std::string::npos) << err;
 }
 
+// Sources that must come back from compile and decompile as they went in.
+struct RoundTrip {
+    const char* what;
+    std::string source;
+};
+
+TEST_F(TempFolder, CompileThenDecompileGivesBackTheSource)
+{
+    const RoundTrip cases[] = {
+        {"a test without tasks", "title: Порожній\n"},
+        {"restoration gaps visited against the reading order",
+         "title: t\n[restoration]\ntext: q\nrow: |a{b}c{d}|\nrow: |{e}|\ngap-order: 3 1 2\nkeys: |bde|\n"},
+        {"a NUL byte in a text", std::string("title: t\n[single]\ntext: до") + '\0' + "після\n+ так\n- ні\n"},
+    };
+    for (const RoundTrip& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto source = write("in.src", c.source);
+        const auto folder = dir / "Test";
+        std::filesystem::remove_all(folder);
+        std::string out, err;
+        ASSERT_EQ(kitRun({"compile", source.string(), folder.string(), "--seed", "3"}, &out, &err), 0) << err;
+        ASSERT_EQ(kitRun({"decompile", folder.string()}, &out, &err), 0) << err;
+        const kit::TestSource first = parse(c.source), back = parse(out);
+        EXPECT_EQ(back.title, first.title);
+        expectSameTasks(back.tasks, first.tasks);
+        if (!first.tasks.empty()) {
+            EXPECT_EQ(back.tasks[0].variants, first.tasks[0].variants);
+        }
+        // And once more through the verbs: the same source is printed again.
+        const auto again = write("again.src", out);
+        ASSERT_EQ(kitRun({"compile", again.string(), folder.string(), "--seed", "4"}, &err, &err), 0) << err;
+        std::string twice;
+        ASSERT_EQ(kitRun({"decompile", folder.string()}, &twice, &err), 0) << err;
+        EXPECT_EQ(twice, out);
+    }
+}
+
+TEST_F(TempFolder, DecompileRefusesATestItsSourceCannotGiveBack)
+{
+    // A variant with a leading blank: the source language trims its values.
+    kit::TestSource s = parse("title: t\n[single]\ntext: q\n+ a\n- b\n");
+    s.tasks[0].variants[2] = " b";
+    Random random(1);
+    Text bytes;
+    WriteProblem problem;
+    ASSERT_TRUE(writeTestFile(s.title, s.tasks, random, &bytes, &problem)) << problem.reason;
+    write("Blank/test.txt", bytes);
+    std::string out, err;
+    EXPECT_EQ(kitRun({"decompile", (dir / "Blank").string()}, &out, &err), 1);
+    EXPECT_TRUE(out.empty());
+    EXPECT_NE(err.find("task 1 cannot be written as a source"), std::string::npos) << err;
+}
+
+TEST(TestSource, GapOrderMustNameEveryGapOnce)
+{
+    for (const char* order : {"1 1", "1", "1 3", "1 2 3"}) {
+        SCOPED_TRACE(order);
+        kit::TestSource out;
+        kit::SourceError error;
+        const std::string source =
+            std::string("title: t\n[restoration]\ntext: q\nrow: |{a}{b}|\ngap-order: ") + order + "\nkeys: ab\n";
+        ASSERT_FALSE(kit::parseSource(source, &out, &error));
+        EXPECT_NE(error.message.find("gap-order"), std::string::npos) << error.message;
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "results/outbox.h"
 #include "results/result_recorder.h"
 #include "session/program.h"
+#include "support/journal_process.h"
 #include "support/temp_folder.h"
 
 #include "core/cp1251.h"
@@ -18,52 +19,21 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-// A loopback port nobody listens on (taken and given back at once).
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // sot-journal beside this test program, listening on 127.0.0.1 only.
 class Journal {
 public:
-    Journal(quint16 port, const std::filesystem::path& out)
-    {
-        const QString program = QCoreApplication::applicationDirPath() + "/sot-journal";
-        process_.start(program, {"--port", QString::number(port), "--listen", "127.0.0.1", "--out",
-                                 QString::fromStdString(out.string())});
-        started_ = process_.waitForStarted(5000) &&
-                   waitUntil([this] { return process_.canReadLine() || process_.state() != QProcess::Running; }) &&
-                   process_.readLine().startsWith("listening on");
-    }
-    ~Journal()
-    {
-        process_.terminate();
-        if (!process_.waitForFinished(3000)) process_.kill();
-        process_.waitForFinished(3000);
-    }
+    Journal(quint16 port, const std::filesystem::path& out) : process_(port, out) { started_ = process_.start(); }
     bool started() const { return started_; }
-    QString errors() { return QString::fromUtf8(process_.readAllStandardError()); }
+    QString errors() { return process_.errors(); }
 
 private:
-    QProcess process_;
+    JournalProcess process_;
     bool started_ = false;
 };
 
@@ -145,6 +115,76 @@ TEST_F(JournalOverTcp, SenderWritesTheWholeMessageAndClosesCleanly)
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(delivered);
     EXPECT_EQ(received.toStdString(), message);
+}
+
+TEST_F(JournalOverTcp, OnlyAPeerThatReadsAllAndClosesCleanlyConfirmsTheMessage)
+{
+    enum class Peer { ReadsAndCloses, ReadsAndNeverCloses, ResetsAfterReading, ClosesAtOnce };
+    struct Case {
+        const char* what;
+        Peer peer;
+        bool delivered;
+    };
+    const Case cases[] = {
+        {"a journal that reads everything and closes", Peer::ReadsAndCloses, true},
+        {"a hung journal that never closes", Peer::ReadsAndNeverCloses, false},
+        {"a journal that dies after reading (a reset, not a close)", Peer::ResetsAfterReading, false},
+        {"a journal that closes before the message is through", Peer::ClosesAtOnce, false},
+    };
+    const Text message = Text(200000, 'x') + "\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        quint16 port = server.serverPort();
+        // A hung journal: the system takes the connection and the bytes, nobody reads or closes.
+        const int hung = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (c.peer == Peer::ReadsAndNeverCloses) {
+            sockaddr_in at{};
+            at.sin_family = AF_INET;
+            at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t size = sizeof at;
+            ASSERT_EQ(::bind(hung, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+            ASSERT_EQ(::listen(hung, 4), 0);
+            ASSERT_EQ(::getsockname(hung, reinterpret_cast<sockaddr*>(&at), &size), 0);
+            port = ntohs(at.sin_port);
+        }
+        QByteArray received;
+        QObject::connect(&server, &QTcpServer::newConnection, [&] {
+            QTcpSocket* s = server.nextPendingConnection();
+            if (c.peer == Peer::ClosesAtOnce) return s->close();
+            QObject::connect(s, &QTcpSocket::readyRead, [&, s] {
+                received += s->readAll();
+                if (received.size() < static_cast<qsizetype>(message.size())) return;
+                if (c.peer == Peer::ResetsAfterReading) {
+                    const linger now{1, 0};
+                    ::setsockopt(static_cast<int>(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+                    s->abort();
+                }
+            });
+            QObject::connect(s, &QTcpSocket::disconnected, [&, s] {
+                if (c.peer == Peer::ReadsAndCloses) s->close();
+            });
+        });
+        TcpResultSender sender(1500);
+        int calls = 0;
+        bool delivered = !c.delivered;
+        QElapsedTimer clock;
+        clock.start();
+        sender.send({"127.0.0.1", port}, message, [&](bool ok) {
+            ++calls;
+            delivered = ok;
+        });
+        ASSERT_TRUE(waitUntil([&] { return calls > 0; }, 5000));
+        EXPECT_EQ(delivered, c.delivered);
+        if (c.peer == Peer::ReadsAndNeverCloses) {
+            EXPECT_GE(clock.elapsed(), 1400); // the whole time-out
+        }
+        QThread::msleep(20);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(calls, 1);
+        ::close(hung);
+    }
 }
 
 TEST_F(JournalOverTcp, SenderReportsARefusedConnection)

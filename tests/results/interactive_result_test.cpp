@@ -7,6 +7,7 @@
 #include "core/files.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 
@@ -318,6 +319,38 @@ TEST_F(InteractiveResult, ATakenNameGetsNewDigitsEachShownBeforeItIsTried)
     EXPECT_NE(std::find(screen.calls.begin(), screen.calls.end(), "candidate " + out.resultName), screen.calls.end());
     EXPECT_TRUE(std::filesystem::exists(dir / "Base_U" / "Набір" / "Тест" / (out.resultName + ".rez")));
     EXPECT_EQ(files::read(dir / "Base_U" / "Набір" / "Тест" / "a123.txt").value(), "not a result");
+}
+
+TEST_F(InteractiveResult, WithEveryNameOfTheLetterTakenTheRunEndsAtOnceWithoutAResultFile)
+{
+    auto p = openedTest(dir, TWorkMode::ControlWork, {singleChoice("1", {"a", "b"})});
+    for (int k = 100; k <= 998; ++k) write("Base_U/Набір/Тест/a" + std::to_string(k) + ".rez", "taken");
+    judge(*p, 1, 0, "A");
+    endRun(*p);
+    const RecordOutcome out = record(*p);
+    EXPECT_FALSE(out.resultFileWritten);
+    EXPECT_TRUE(out.monitoringWritten); // the rest of the run is still kept
+    EXPECT_EQ(messages.messages, std::vector<Text>{cpText("Помилка запису результату")});
+    EXPECT_EQ(std::count_if(screen.calls.begin(), screen.calls.end(),
+                            [](const std::string& c) { return c.rfind("candidate", 0) == 0; }),
+              0);
+    EXPECT_EQ(fileOf(*p, "a123"), "taken");
+}
+
+TEST_F(InteractiveResult, TheLastFreeNameOfTheLetterIsFoundWithAFewDraws)
+{
+    auto p = openedTest(dir, TWorkMode::ControlWork, {singleChoice("1", {"a", "b"})});
+    for (int k = 100; k <= 998; ++k)
+        if (k != 777) write("Base_U/Набір/Тест/a" + std::to_string(k) + ".rez", "taken");
+    judge(*p, 1, 0, "A");
+    endRun(*p);
+    const RecordOutcome out = record(*p);
+    EXPECT_TRUE(out.resultFileWritten);
+    EXPECT_EQ(out.resultName, "a777");
+    const auto stamps = std::count_if(screen.calls.begin(), screen.calls.end(),
+                                      [](const std::string& c) { return c.rfind("candidate", 0) == 0; });
+    EXPECT_GE(stamps, 1);
+    EXPECT_LE(stamps, 41); // never the thousands of draws the name space would take by chance
 }
 
 TEST_F(InteractiveResult, ReadingDamagedBytesStaysInsideTheTables)

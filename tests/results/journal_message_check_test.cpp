@@ -40,6 +40,9 @@ TEST(JournalMessageCheck, ShapeFollowsTheTaskCount)
         {"percentage not a number", message(with(16, "x")), false},
         {"nothing at all", "", false},
         {"lone line feeds", "a123\nS00\n", false},
+        {"a lone line feed inside a value", message(with(11, "Test\nname")), false},
+        {"a lone carriage return inside a value", message(with(8, "Name\r")), false},
+        {"longer than a receiver keeps", message(with(17, Text(kMaxJournalMessage, 'A'))), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -8,6 +8,10 @@
 #include "core/files.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +34,41 @@ public:
     std::vector<std::pair<Text, std::function<void(bool)>>> open;
     std::vector<Text> delivered;
 };
+
+// Retries by hand: keeps the delay asked for and calls back when told.
+class ManualRetry : public RetryTimer {
+public:
+    void callAfter(int ms, std::function<void()> call) override
+    {
+        delays.push_back(ms);
+        pending = std::move(call);
+    }
+    void cancel() override { pending = nullptr; }
+    bool fire()
+    {
+        if (!pending) return false;
+        auto call = std::move(pending);
+        pending = nullptr;
+        call();
+        return true;
+    }
+    std::vector<int> delays;
+    std::function<void()> pending;
+};
+
+// The immutable flag of a folder: as root the only way to make removing
+// and renaming inside it fail. False where the file system has no such flag.
+bool setImmutable(const std::filesystem::path& folder, bool on)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
 
 class JournalSending : public TempFolder {
 protected:
@@ -213,6 +252,117 @@ TEST_F(JournalSending, EachRunIsDeliveredOnceAndRemovedOnlyAfterDelivery)
     EXPECT_EQ(linesOf(sender.delivered[0])[0], "a123");
     EXPECT_EQ(linesOf(sender.delivered[1])[0], "V123");
     EXPECT_EQ(linesOf(sender.delivered[2])[6], "0");
+    EXPECT_TRUE(waiting().empty());
+}
+
+TEST_F(JournalSending, WithTheJournalAwayTheOutboxIsTriedAgainLaterAndLater)
+{
+    RecordedSender sender;
+    sender.reachable = false;
+    ManualRetry retry;
+    ResultRecorder recorder(sender, &retry, RetryBackoff{1000, 6000});
+    auto p = threeTasks(TWorkMode::ControlWork);
+    click(recorder, *p);
+    for (int pass = 0; pass < 4; ++pass) ASSERT_TRUE(retry.fire());
+    EXPECT_EQ(retry.delays, (std::vector<int>{1000, 2000, 4000, 6000, 6000}));
+    EXPECT_EQ(sender.connections.size(), 5u);
+    ASSERT_EQ(waiting().size(), 1u);
+
+    sender.reachable = true;
+    ASSERT_TRUE(retry.fire());
+    EXPECT_EQ(sender.delivered.size(), 1u);
+    EXPECT_TRUE(waiting().empty());
+    EXPECT_FALSE(retry.pending); // nothing left: no further pass
+    EXPECT_EQ(retry.delays.size(), 5u);
+
+    // The journal away again: the delays start from the first once more.
+    sender.reachable = false;
+    auto second = threeTasks(TWorkMode::ControlWork);
+    second->run.resultName = "b456";
+    click(recorder, *second);
+    EXPECT_EQ(retry.delays.back(), 1000);
+}
+
+TEST_F(JournalSending, AtStartUpTheMessagesLeftWaitingAreDelivered)
+{
+    const Outbox outbox(outboxFolder(dir));
+    ASSERT_TRUE(outbox.put("one\r\n"));
+    ASSERT_TRUE(outbox.put("two\r\n"));
+    RecordedSender sender;
+    ResultRecorder recorder(sender);
+    recorder.deliverWaiting(*threeTasks(TWorkMode::ControlWork), options);
+    EXPECT_EQ(sender.delivered, (std::vector<Text>{"one\r\n", "two\r\n"}));
+    EXPECT_TRUE(waiting().empty());
+}
+
+TEST_F(JournalSending, AMessageDeliveredButNotRemovableIsNeverSentAgain)
+{
+    RecordedSender sender;
+    ManualRetry retry;
+    ResultRecorder recorder(sender, &retry);
+    const Outbox outbox(outboxFolder(dir));
+    ASSERT_TRUE(outbox.put("first\r\n"));
+    if (!setImmutable(outbox.folder(), true)) GTEST_SKIP() << "no immutable flag on this file system";
+    struct Mutable {
+        std::filesystem::path folder;
+        ~Mutable() { setImmutable(folder, false); } // or the temporary folder cannot go
+    } again{outbox.folder()};
+    recorder.deliverWaiting(*threeTasks(TWorkMode::ControlWork), options);
+    EXPECT_EQ(waiting().size(), 1u); // still there: it could be neither removed nor renamed
+    recorder.deliverWaiting(*threeTasks(TWorkMode::ControlWork), options);
+    EXPECT_EQ(sender.delivered, std::vector<Text>{"first\r\n"});
+}
+
+TEST_F(JournalSending, AMessageTheOutboxCannotKeepIsHeldRetriedAndStoredOnceItCan)
+{
+    RecordedSender sender;
+    sender.reachable = false;
+    ManualRetry retry;
+    ResultRecorder recorder(sender, &retry);
+    write("REZULT/outbox", "a file where the outbox folder belongs");
+    auto p = threeTasks(TWorkMode::ControlWork);
+    const RecordOutcome out = click(recorder, *p);
+    EXPECT_TRUE(out.messageQueued);
+    EXPECT_FALSE(out.unkeptMessage.empty());
+    EXPECT_EQ(recorder.keepUnsent(), 1u); // at exit this one would be lost: the program says so
+
+    std::filesystem::remove(dir / "REZULT" / "outbox");
+    ASSERT_TRUE(retry.fire()); // the next pass stores it first
+    ASSERT_EQ(waiting().size(), 1u);
+    EXPECT_EQ(recorder.keepUnsent(), 0u);
+    sender.reachable = true;
+    ASSERT_TRUE(retry.fire());
+    EXPECT_EQ(sender.delivered.size(), 1u);
+    EXPECT_EQ(linesOf(sender.delivered[0])[0], "a123");
+    EXPECT_TRUE(waiting().empty());
+}
+
+TEST_F(JournalSending, ALineBreakInAValueNeverSplitsItsLine)
+{
+    RecordedSender sender;
+    ResultRecorder recorder(sender);
+    auto p = threeTasks(TWorkMode::ControlWork);
+    p->sets.testName = "Фізика\r\nХімія";
+    p->run.pupilName = cpText("Петренко\nІ.");
+    click(recorder, *p);
+    ASSERT_EQ(sender.delivered.size(), 1u);
+    const ReceivedMessage m = checkJournalMessage(sender.delivered[0]);
+    ASSERT_TRUE(m.wellFormed) << m.fault;
+    EXPECT_EQ(m.lines[7], cpText("Петренко І."));
+    EXPECT_EQ(m.lines[10], cpText("Фізика  Хімія"));
+}
+
+TEST_F(JournalSending, AMessageNoJournalWouldTakeIsNotQueuedAndTheTeacherIsTold)
+{
+    RecordedSender sender;
+    ResultRecorder recorder(sender);
+    auto p = threeTasks(TWorkMode::ControlWork);
+    p->outcome(1).answerRecord = Text(kMaxJournalMessage, 'A');
+    const RecordOutcome out = click(recorder, *p);
+    EXPECT_TRUE(out.resultFileWritten);
+    EXPECT_FALSE(out.messageQueued);
+    EXPECT_EQ(messages.messages, std::vector<Text>{cpText("Результат не можна надіслати до журналу")});
+    EXPECT_TRUE(sender.connections.empty());
     EXPECT_TRUE(waiting().empty());
 }
 

@@ -244,7 +244,7 @@ TEST_F(ResultsFiles, AnEmptyGeneralFileNameWritesOnlyTheMonitoringGroup)
     EXPECT_TRUE(generalResultsPath(dir, ResultOptions{cpText("../x")}).empty());
 }
 
-TEST_F(ResultsFiles, MonitorFileReadsGroupAfterGroupAndIgnoresAPieceAtTheEnd)
+TEST_F(ResultsFiles, MonitorFileReadsGroupAfterGroupAndStopsAtAPieceAtTheEnd)
 {
     for (int errors : {1, 2}) {
         auto p = fiveTasks(TWorkMode::Training);
@@ -253,11 +253,14 @@ TEST_F(ResultsFiles, MonitorFileReadsGroupAfterGroupAndIgnoresAPieceAtTheEnd)
         record(*p);
     }
     Text bytes = monitorFile() + Text(30, '\x07');
-    const auto groups = readMonitorGroups(bytes, 5);
-    ASSERT_EQ(groups.size(), 2u);
-    EXPECT_EQ(groups[0].tasks[3].errors, 1);
-    EXPECT_EQ(groups[1].tasks[3].errors, 2);
-    EXPECT_EQ(readMonitorGroups(bytes, 4).size(), 2u); // split by the open test only
+    const MonitorReading reading = readMonitorFile(bytes, 5);
+    ASSERT_EQ(reading.groups.size(), 2u);
+    EXPECT_EQ(reading.groups[0].tasks[3].errors, 1);
+    EXPECT_EQ(reading.groups[1].tasks[3].errors, 2);
+    EXPECT_EQ(reading.wholeBytes, 2 * 704u); // the piece is reported, not decoded
+    // Split by the wrong number of tasks, no group ends in a name record.
+    EXPECT_TRUE(readMonitorFile(bytes, 4).groups.empty());
+    EXPECT_EQ(readMonitorFile(bytes, 4).wholeBytes, 0u);
     EXPECT_TRUE(readMonitorGroups("", 5).empty());
 }
 

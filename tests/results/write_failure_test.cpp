@@ -4,35 +4,16 @@
 #include "results/outbox.h"
 #include "results/result_recorder.h"
 #include "results_fixture.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 #include "core/files.h"
 
 #include <gtest/gtest.h>
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 const LocalTime kSaved{2025, 3, 7, 9, 5, 0};
-
-// Runs job in a child process whose files cannot grow beyond limit bytes;
-// returns the child's exit status.
-int withFileSizeLimit(rlim_t limit, const std::function<int()>& job)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the process
-        const rlimit r{limit, limit};
-        ::setrlimit(RLIMIT_FSIZE, &r);
-        ::_exit(job());
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class WriteFailure : public TempFolder {
 protected:

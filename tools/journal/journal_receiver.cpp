@@ -1,25 +1,76 @@
 #include "journal_receiver.h"
 
 #include <QDateTime>
-#include <QTcpSocket>
+#include <QSocketNotifier>
+#include <QStringList>
 #include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <memory>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
-// A message of 60 tasks is a few kilobytes; far more is not a message.
-constexpr qint64 kMaxMessage = 1 << 20;
-// A sender that neither writes nor closes for this long is dropped.
-constexpr int kIdleMs = 30000;
+QHostAddress peerOf(int fd)
+{
+    sockaddr_storage at{};
+    socklen_t size = sizeof at;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&at), &size) != 0) return {};
+    QHostAddress peer(reinterpret_cast<const sockaddr*>(&at));
+    // A dual-stack listener sees IPv4 senders as ::ffff:a.b.c.d.
+    bool mapped = false;
+    const quint32 v4 = peer.toIPv4Address(&mapped);
+    return mapped ? QHostAddress(v4) : peer;
+}
 
-std::string peerOf(const QTcpSocket* s) { return s->peerAddress().toString().toStdString(); }
+void setLinger(int fd, bool resetOnClose)
+{
+    const linger l{resetOnClose ? 1 : 0, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+}
 
 } // namespace
 
-JournalReceiver::JournalReceiver(JournalStore& store, QObject* parent) : QObject(parent), store_(store)
+struct JournalReceiver::Connection {
+    int fd = -1;
+    std::string peer;
+    QByteArray bytes;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<QTimer> deadline;
+};
+
+std::vector<AddressRange> loopbackOnly()
 {
-    connect(&server_, &QTcpServer::newConnection, this, &JournalReceiver::accept);
+    return {{QHostAddress(QHostAddress::LocalHost), 8}, {QHostAddress(QHostAddress::LocalHostIPv6), 128}};
+}
+
+bool parseRanges(const QString& text, std::vector<AddressRange>* ranges)
+{
+    for (const QString& part : text.split(',', Qt::SkipEmptyParts)) {
+        const QString p = part.trimmed();
+        AddressRange range = QHostAddress::parseSubnet(p.contains('/') ? p : p + (p.contains(':') ? "/128" : "/32"));
+        if (range.first.isNull()) return false;
+        ranges->push_back(range);
+    }
+    return !ranges->empty();
+}
+
+JournalReceiver::JournalReceiver(JournalStore& store, std::vector<AddressRange> allowed, ReceiverLimits limits,
+                                 QObject* parent)
+    : QObject(parent), store_(store), allowed_(std::move(allowed)), limits_(limits), server_(*this)
+{
+}
+
+JournalReceiver::~JournalReceiver()
+{
+    for (auto& c : connections_) {
+        c->notifier.reset();
+        ::close(c->fd);
+    }
 }
 
 bool JournalReceiver::listen(const QHostAddress& address, quint16 port) { return server_.listen(address, port); }
@@ -31,35 +82,96 @@ void JournalReceiver::report(const std::string& line, bool ok)
     std::fflush(to);
 }
 
-void JournalReceiver::accept()
+bool JournalReceiver::allowed(const QHostAddress& peer) const
 {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        auto bytes = std::make_shared<QByteArray>();
-        auto* idle = new QTimer(socket);
-        idle->setSingleShot(true);
-        const std::string peer = peerOf(socket);
-        const auto drop = [this, socket, bytes, peer](const char* reason) {
-            socket->disconnect(this);
-            report(store_.keepAside(Text(bytes->constData(), static_cast<std::size_t>(bytes->size())), peer, reason),
-                   false);
-            socket->abort();
-            socket->deleteLater();
-        };
-        connect(idle, &QTimer::timeout, this, [drop] { drop("the sender neither wrote nor closed"); });
-        connect(socket, &QTcpSocket::readyRead, this, [socket, bytes, idle, drop] {
-            bytes->append(socket->readAll());
-            if (bytes->size() > kMaxMessage) return drop("longer than a message can be");
-            idle->start(kIdleMs);
-        });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket, bytes, peer] {
-            socket->disconnect(this);
-            bytes->append(socket->readAll());
-            const std::string at = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
-            const std::string line =
-                store_.keep(Text(bytes->constData(), static_cast<std::size_t>(bytes->size())), peer, at);
-            report(line, line.rfind("received", 0) == 0);
-            socket->deleteLater();
-        });
-        idle->start(kIdleMs);
+    return std::any_of(allowed_.begin(), allowed_.end(), [&](const AddressRange& r) { return peer.isInSubnet(r); });
+}
+
+void JournalReceiver::accept(int fd)
+{
+    const QHostAddress address = peerOf(fd);
+    const std::string peer = address.toString().toStdString();
+    // Anyone on the network could otherwise file a result under any pupil's name.
+    if (!allowed(address)) {
+        report("refused " + peer + ": outside the allowed addresses", false);
+        setLinger(fd, true);
+        ::close(fd);
+        return;
     }
+    if (static_cast<int>(connections_.size()) >= limits_.connections) {
+        report("refused " + peer + ": too many connections at once", false);
+        setLinger(fd, true);
+        ::close(fd);
+        return;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    // Until the message is kept, an end of this process resets the
+    // connection: the sender then knows the message did not arrive.
+    setLinger(fd, true);
+    auto owned = std::make_unique<Connection>();
+    Connection* c = owned.get();
+    c->fd = fd;
+    c->peer = peer;
+    c->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    c->deadline = std::make_unique<QTimer>();
+    c->deadline->setSingleShot(true);
+    connect(c->notifier.get(), &QSocketNotifier::activated, this, [this, c] { readable(c); });
+    connect(c->deadline.get(), &QTimer::timeout, this, [this, c] { drop(c, "the sender did not finish in time"); });
+    connections_.push_back(std::move(owned));
+    c->deadline->start(limits_.deadlineMs);
+}
+
+void JournalReceiver::readable(Connection* c)
+{
+    char buf[16384];
+    for (;;) {
+        const ssize_t n = ::recv(c->fd, buf, sizeof buf, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (n < 0) {
+            // The sender gave up on this connection; it keeps the message.
+            report("connection from " + c->peer + " reset by the sender", false);
+            return finish(c, false);
+        }
+        if (n == 0) break;
+        c->bytes.append(buf, n);
+        held_ += static_cast<std::size_t>(n);
+        if (static_cast<std::size_t>(c->bytes.size()) > limits_.connectionBytes)
+            return drop(c, "longer than a message can be");
+        if (held_ > limits_.totalBytes) return drop(c, "more than the journal holds at once");
+    }
+    if (c->bytes.isEmpty()) {
+        // A connection that only knocks (a port check) is no message to keep.
+        report("empty connection from " + c->peer, false);
+        return finish(c, true);
+    }
+    const std::string at = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
+    const StoreOutcome kept =
+        store_.keep(Text(c->bytes.constData(), static_cast<std::size_t>(c->bytes.size())), c->peer, at);
+    report(kept.report, kept.kind == StoreOutcome::Kind::Stored || kept.kind == StoreOutcome::Kind::Duplicate);
+    finish(c, kept.confirmed());
+}
+
+void JournalReceiver::drop(Connection* c, const std::string& reason)
+{
+    const StoreOutcome aside =
+        store_.keepAside(Text(c->bytes.constData(), static_cast<std::size_t>(c->bytes.size())), c->peer, reason);
+    report(aside.report, false);
+    finish(c, false);
+}
+
+void JournalReceiver::finish(Connection* c, bool confirm)
+{
+    const auto it = std::find_if(connections_.begin(), connections_.end(), [c](const auto& o) { return o.get() == c; });
+    if (it == connections_.end()) return;
+    std::unique_ptr<Connection> owned = std::move(*it);
+    connections_.erase(it);
+    held_ -= static_cast<std::size_t>(owned->bytes.size());
+    owned->notifier->setEnabled(false);
+    owned->deadline->stop();
+    // The clean close is the confirmation; anything else resets.
+    setLinger(owned->fd, !confirm);
+    ::close(owned->fd);
+    owned->notifier.release()->deleteLater();
+    owned->deadline.release()->deleteLater();
 }

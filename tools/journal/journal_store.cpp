@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <vector>
+#include <ctime>
+#include <sys/stat.h>
 
 namespace {
 
 constexpr std::size_t kCsvTasks = kMaxTasks;
+constexpr const char* kCsv = "journal.csv";
 
 const char* const kHeads[] = {"received", "result", "subject", "seconds", "time", "mode", "sorted", "kind",
                               "pupil", "class", "date", "test", "success %", "score", "tasks"};
@@ -49,42 +51,150 @@ long long numberOf(const std::string& name)
     return (ec == std::errc{} && end != name.data()) ? n : 0;
 }
 
-} // namespace
-
-JournalStore::JournalStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
-
-std::string JournalStore::nextNumber() const
+// The files of a store folder in the order of their numbers.
+std::vector<std::filesystem::path> numbered(const std::filesystem::path& folder)
 {
-    long long last = 0;
-    for (const char* sub : {"messages", "malformed"})
-        for (const std::string& name : files::regularFiles(folder_ / sub)) last = std::max(last, numberOf(name));
+    std::vector<std::pair<long long, std::string>> found;
+    for (const std::string& name : files::regularFiles(folder))
+        if (const long long n = numberOf(name); n > 0) found.emplace_back(n, name);
+    std::sort(found.begin(), found.end());
+    std::vector<std::filesystem::path> paths;
+    for (const auto& f : found) paths.push_back(folder / f.second);
+    return paths;
+}
+
+std::uint64_t digestOf(const Text& bytes)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (char c : bytes) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// When a file was written, as the receiver stamps its rows.
+std::string stampOf(const std::filesystem::path& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return {};
+    std::tm local{};
+    localtime_r(&st.st_mtime, &local);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%06lld", last + 1);
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &local);
     return buf;
 }
 
-std::string JournalStore::keep(const Text& bytes, const std::string& peer, const std::string& receivedAt)
+// Rows of journal.csv end with CR LF; a row a killed writer left half is cut.
+std::uint64_t wholeRows(std::uint64_t size, const files::PieceReader& read)
+{
+    constexpr std::size_t kPiece = 4096;
+    for (std::uint64_t end = size; end > 0;) {
+        const std::uint64_t from = end > kPiece ? end - kPiece : 0;
+        const Text piece = read(from, static_cast<std::size_t>(end - from));
+        const auto at = piece.rfind('\n');
+        if (at != Text::npos) return from + at + 1;
+        end = from;
+    }
+    return 0;
+}
+
+StoreOutcome outcome(StoreOutcome::Kind kind, std::string report) { return {kind, std::move(report)}; }
+
+} // namespace
+
+JournalStore::JournalStore(std::filesystem::path folder, StoreLimits limits)
+    : folder_(std::move(folder)), limits_(limits)
+{
+    const auto messages = numbered(folder_ / "messages");
+    for (const auto& file : messages) {
+        last_ = std::max(last_, numberOf(file.filename().string()));
+        if (const auto bytes = files::read(file, {kMaxJournalMessage, false})) kept_[digestOf(*bytes)].push_back(file);
+    }
+    for (const auto& file : numbered(folder_ / "malformed")) {
+        last_ = std::max(last_, numberOf(file.filename().string()));
+        quarantine_.push_back(file);
+    }
+    while (quarantine_.size() > limits_.quarantineFiles) {
+        std::error_code ec;
+        std::filesystem::remove(quarantine_.front(), ec);
+        quarantine_.pop_front();
+    }
+    catchUpRows(messages);
+}
+
+void JournalStore::catchUpRows(const std::vector<std::filesystem::path>& messages)
+{
+    const Text csv = files::read(folder_ / kCsv, {fileLimits::kRecordFile, false}).value_or("");
+    const auto lines = static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n'));
+    const std::size_t rows = lines > 0 ? lines - 1 : 0;
+    // A message is written before its row: a crash between the two leaves
+    // the last messages without rows, and only those.
+    for (std::size_t k = rows; k < messages.size(); ++k) {
+        const auto bytes = files::read(messages[k], {kMaxJournalMessage, false});
+        if (!bytes) continue;
+        const ReceivedMessage m = checkJournalMessage(*bytes);
+        if (m.wellFormed) appendRow(csvOf(m, stampOf(messages[k])));
+    }
+}
+
+std::string JournalStore::nextNumber()
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%06lld", ++last_);
+    return buf;
+}
+
+bool JournalStore::appendRow(const std::string& row)
+{
+    const auto csv = folder_ / kCsv;
+    std::error_code ec;
+    const bool fresh = !std::filesystem::exists(csv, ec) || std::filesystem::file_size(csv, ec) == 0;
+    return static_cast<bool>(files::appendGroup(csv, (fresh ? csvHeader() : std::string()) + row, wholeRows));
+}
+
+const std::filesystem::path* JournalStore::keptBefore(const Text& bytes, std::uint64_t digest) const
+{
+    const auto it = kept_.find(digest);
+    if (it == kept_.end()) return nullptr;
+    for (const auto& file : it->second)
+        if (files::read(file, {kMaxJournalMessage, false}) == bytes) return &file;
+    return nullptr;
+}
+
+StoreOutcome JournalStore::keep(const Text& bytes, const std::string& peer, const std::string& receivedAt)
 {
     const ReceivedMessage m = checkJournalMessage(bytes);
     if (!m.wellFormed) return keepAside(bytes, peer, m.fault);
+    const std::string who = cp1251::toUtf8(m.lines[0]) + " (" + cp1251::toUtf8(m.lines[7]) + ") from " + peer;
+    const std::uint64_t digest = digestOf(bytes);
+    if (const auto* before = keptBefore(bytes, digest))
+        return outcome(StoreOutcome::Kind::Duplicate,
+                       "duplicate " + who + " of messages/" + before->filename().string() + ", dropped");
     std::error_code ec;
     std::filesystem::create_directories(folder_ / "messages", ec);
     const std::string name = nextNumber() + (plainResultName(m.lines[0]) ? "-" + m.lines[0] : "") + ".txt";
     const auto file = folder_ / "messages" / name;
-    if (!files::writeAtomic(file, bytes)) return "cannot write " + file.string();
-    const auto csv = folder_ / "journal.csv";
-    const bool fresh = !std::filesystem::exists(csv, ec);
-    if (!files::appendGroup(csv, (fresh ? csvHeader() : std::string()) + csvOf(m, receivedAt)))
-        return "cannot write " + csv.string();
-    return "received " + cp1251::toUtf8(m.lines[0]) + " (" + cp1251::toUtf8(m.lines[7]) + ") from " + peer +
-           " -> messages/" + name;
+    if (!files::writeAtomic(file, bytes)) return outcome(StoreOutcome::Kind::Failed, "cannot write " + file.string());
+    if (!appendRow(csvOf(m, receivedAt))) {
+        // Without its row the message is not kept: the sender sends it again.
+        std::filesystem::remove(file, ec);
+        return outcome(StoreOutcome::Kind::Failed, "cannot write " + (folder_ / kCsv).string());
+    }
+    kept_[digest].push_back(file);
+    return outcome(StoreOutcome::Kind::Stored, "received " + who + " -> messages/" + name);
 }
 
-std::string JournalStore::keepAside(const Text& bytes, const std::string& peer, const std::string& reason)
+StoreOutcome JournalStore::keepAside(const Text& bytes, const std::string& peer, const std::string& reason)
 {
     std::error_code ec;
     std::filesystem::create_directories(folder_ / "malformed", ec);
     const std::string name = nextNumber() + ".txt";
-    files::writeAtomic(folder_ / "malformed" / name, bytes);
-    return "malformed message from " + peer + ": " + reason + " -> malformed/" + name;
+    const auto file = folder_ / "malformed" / name;
+    if (files::writeAtomic(file, bytes.substr(0, limits_.quarantineBytes))) quarantine_.push_back(file);
+    while (quarantine_.size() > limits_.quarantineFiles) {
+        std::filesystem::remove(quarantine_.front(), ec);
+        quarantine_.pop_front();
+    }
+    return outcome(StoreOutcome::Kind::Malformed, "malformed message from " + peer + ": " + reason + " -> malformed/" + name);
 }

@@ -1,20 +1,60 @@
 // Where sot-journal keeps what it receives: every well-formed message as a
-// file of its own under "messages" and as one row of "journal.csv", every
-// malformed one under "malformed". Files are numbered in arrival order.
+// file of its own under "messages" and as one row of "journal.csv", a few of
+// the latest rejected streams under "malformed". Files are numbered in
+// arrival order. The folder is read once at the start; afterwards an index
+// in memory answers for the numbers and for the messages already kept, so a
+// long day costs each message no more than the first.
 #pragma once
 #include "core/text.h"
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
+#include <vector>
+
+struct StoreLimits {
+    // Rejected streams kept for the teacher to look at: the latest ones,
+    // each cut to its first bytes.
+    std::size_t quarantineFiles = 100;
+    std::size_t quarantineBytes = 16 * 1024;
+};
+
+struct StoreOutcome {
+    enum class Kind {
+        Stored,    // a new message, kept
+        Duplicate, // a message kept before, sent again after a lost confirmation: dropped
+        Malformed, // not a message: kept aside
+        Failed,    // could not be written: the sender must try again
+    };
+    Kind kind = Kind::Failed;
+    std::string report; // the line to print
+    // True when the sender may take the message as delivered.
+    bool confirmed() const { return kind != Kind::Failed; }
+};
 
 class JournalStore {
 public:
-    explicit JournalStore(std::filesystem::path folder);
-    // Keeps the bytes of one connection; returns the line to report.
-    std::string keep(const Text& bytes, const std::string& peer, const std::string& receivedAt);
+    // Reads the folder: the numbers taken, the messages kept, the rejected
+    // streams; and gives journal.csv the row of a message a crash left
+    // without one.
+    explicit JournalStore(std::filesystem::path folder, StoreLimits limits = {});
+
+    // Keeps the bytes of one connection.
+    StoreOutcome keep(const Text& bytes, const std::string& peer, const std::string& receivedAt);
     // Keeps what came on a connection that went wrong, with the reason.
-    std::string keepAside(const Text& bytes, const std::string& peer, const std::string& reason);
+    StoreOutcome keepAside(const Text& bytes, const std::string& peer, const std::string& reason);
 
 private:
-    std::string nextNumber() const;
+    std::string nextNumber();
+    bool appendRow(const std::string& row);
+    void catchUpRows(const std::vector<std::filesystem::path>& messages);
+    // A message kept before with exactly these bytes.
+    const std::filesystem::path* keptBefore(const Text& bytes, std::uint64_t digest) const;
+
     std::filesystem::path folder_;
+    StoreLimits limits_;
+    long long last_ = 0;
+    std::unordered_map<std::uint64_t, std::vector<std::filesystem::path>> kept_;
+    std::deque<std::filesystem::path> quarantine_;
 };

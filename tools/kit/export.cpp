@@ -58,16 +58,31 @@ ExportRow generalRow(const std::string& file, const GeneralResultGroup& g)
     return r;
 }
 
-void generalRows(const fs::path& programFolder, std::vector<ExportRow>& rows)
+const files::ReadRules kRecordFiles{fileLimits::kRecordFile, false};
+
+// A reader stops where the whole groups end; what lies behind is said, not guessed at.
+void reportTail(const std::string& file, std::size_t wholeBytes, std::size_t size, std::FILE* err)
+{
+    if (wholeBytes < size)
+        std::fprintf(err, "%s: %zu bytes after the last whole group (at byte %zu) are not read\n", file.c_str(),
+                     size - wholeBytes, wholeBytes);
+}
+
+void generalRows(const fs::path& programFolder, std::vector<ExportRow>& rows, std::FILE* err)
 {
     const auto folder = files::findIgnoringCase(programFolder, "REZULT");
     if (!folder) return;
     for (const std::string& name : files::regularFiles(*folder)) {
         if (!endsWithIgnoringCase(name, ".db")) continue;
-        const auto bytes = files::read(*folder / name);
-        if (!bytes) continue;
-        for (const auto& g : readGeneralResultGroups(*bytes))
-            rows.push_back(generalRow(folder->filename().string() + "/" + name, g));
+        const std::string file = folder->filename().string() + "/" + name;
+        const auto bytes = files::read(*folder / name, kRecordFiles);
+        if (!bytes) {
+            std::fprintf(err, "%s: cannot be read\n", file.c_str());
+            continue;
+        }
+        const GeneralResultsReading reading = readGeneralResultsFile(*bytes);
+        for (const auto& g : reading.groups) rows.push_back(generalRow(file, g));
+        reportTail(file, reading.wholeBytes, bytes->size(), err);
     }
 }
 
@@ -88,8 +103,14 @@ void monitoringRows(const fs::path& programFolder, std::vector<ExportRow>& rows,
                 std::fprintf(err, "%s: the test cannot be loaded; its monitoring file is left out\n", file.c_str());
                 continue;
             }
-            const auto bytes = files::read(*monitor);
-            for (const auto& g : readMonitorGroups(bytes.value_or(""), loaded.taskCount)) {
+            const auto bytes = files::read(*monitor, kRecordFiles);
+            if (!bytes) {
+                std::fprintf(err, "%s: cannot be read\n", file.c_str());
+                continue;
+            }
+            const MonitorReading reading = readMonitorFile(*bytes, loaded.taskCount);
+            reportTail(file, reading.wholeBytes, bytes->size(), err);
+            for (const auto& g : reading.groups) {
                 ExportRow r;
                 r.file = file;
                 r.kind = "monitoring";
@@ -123,7 +144,7 @@ std::string numberOrNull(const std::string& s) { return s.empty() ? "null" : s; 
 std::vector<ExportRow> exportRows(const std::filesystem::path& programFolder, std::FILE* err)
 {
     std::vector<ExportRow> rows;
-    generalRows(programFolder, rows);
+    generalRows(programFolder, rows, err);
     monitoringRows(programFolder, rows, err);
     return rows;
 }
@@ -182,8 +203,7 @@ int exportVerb(const Args& args, std::FILE* out, std::FILE* err)
     }
     const auto rows = exportRows(folder, err);
     const bool json = args.size() == 2 && args[1] == "--json";
-    std::fputs((json ? exportJson(rows) : exportCsv(rows)).c_str(), out);
-    return 0;
+    return writeOutput(json ? exportJson(rows) : exportCsv(rows), out, err);
 }
 
 } // namespace kit

@@ -3,12 +3,15 @@
 #ifdef SOT_KIT_WITH_GUI
 #include "kit/render_qt.h"
 #endif
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv)
 {
+    // Past a file-size limit a write fails and is cut back, instead of ending the kit mid-group.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
 #ifdef SOT_KIT_WITH_GUI
     if (!args.empty() && args[0] == "render") return kit::renderVerb({args.begin() + 1, args.end()}, stdout, stderr);

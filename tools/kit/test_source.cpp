@@ -146,6 +146,7 @@ struct TaskDraft {
     std::vector<std::vector<Text>> answers;
     int number = 0;
     std::vector<std::string> rows, levels;
+    std::optional<std::string> gapOrder;
     std::optional<Text> keys;
     bool deletionInPlace = true;
     std::optional<Text> passage;
@@ -196,6 +197,26 @@ RowCells parseRow(const std::string& value)
     if (row.cells.size() > 15) throw Fault{"a row holds at most 15 cells"};
     while (row.cells.size() < 15) row.cells.push_back(' ');
     return row;
+}
+
+// The gaps (numbered in reading order) in the order the pointer visits
+// them: as a gap-order: line gives it, else the reading order itself.
+std::vector<int> pointerOrder(const std::optional<std::string>& line, int gaps)
+{
+    std::vector<int> order;
+    if (!line) {
+        for (int g = 1; g <= gaps; ++g) order.push_back(g);
+        return order;
+    }
+    std::istringstream in(*line);
+    std::string item;
+    while (in >> item) order.push_back(toInt(item, "a gap of gap-order:", 1, std::max(1, gaps)));
+    std::vector<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    bool permutation = static_cast<int>(sorted.size()) == gaps;
+    for (int g = 1; permutation && g <= gaps; ++g) permutation = sorted[static_cast<std::size_t>(g - 1)] == g;
+    if (!permutation) throw Fault{"gap-order: names every gap of the rows once, by its number in reading order"};
+    return order;
 }
 
 TTestTask finishTask(const TaskDraft& d)
@@ -266,7 +287,8 @@ TTestTask finishTask(const TaskDraft& d)
         if (d.rows.empty() || d.rows.size() > 6) throw Fault{"a restoration task has 1 to 6 row: lines"};
         if (d.levels.size() > d.rows.size()) throw Fault{"more levels: lines than rows"};
         if (!d.keys) throw Fault{"a restoration task needs its keys: line"};
-        Text grid, levelDigits, gaps;
+        Text grid, levelDigits;
+        std::vector<Text> gaps; // cell + 40, symbol, level; in reading order
         for (int r = 0; r < 6; ++r) {
             RowCells row = r < static_cast<int>(d.rows.size()) ? parseRow(d.rows[r]) : RowCells{Text(15, ' '), {}};
             std::string lv = r < static_cast<int>(d.levels.size()) ? d.levels[r] : std::string(15, '0');
@@ -276,12 +298,13 @@ TTestTask finishTask(const TaskDraft& d)
             levelDigits += lv;
             for (const auto& [cell, gap] : row.gaps) {
                 const int number = r * 15 + cell + 1;
-                gaps.push_back(static_cast<char>(number + 40));
-                gaps.push_back(static_cast<char>(gap.first));
-                gaps.push_back(gap.second ? *gap.second : lv[static_cast<std::size_t>(cell)]);
+                gaps.push_back({static_cast<char>(number + 40), static_cast<char>(gap.first),
+                                gap.second ? *gap.second : lv[static_cast<std::size_t>(cell)]});
             }
         }
-        t.variants[2] = grid + levelDigits + (d.deletionInPlace ? "+" : "-") + gaps;
+        t.variants[2] = grid + levelDigits + (d.deletionInPlace ? "+" : "-");
+        for (int g : pointerOrder(d.gapOrder, static_cast<int>(gaps.size())))
+            t.variants[2] += gaps[static_cast<std::size_t>(g - 1)];
         Text keys = *d.keys;
         if (keys.size() > 18) throw Fault{"the keyboard has at most 18 keys"};
         keys.resize(18, '_');
@@ -290,7 +313,7 @@ TTestTask finishTask(const TaskDraft& d)
         int keyCount = 0;
         for (char c : keys) keyCount += c != '_';
         t.count = std::max(2, d.number + keyCount);
-        t.items = static_cast<int>(gaps.size() / 3);
+        t.items = static_cast<int>(gaps.size());
         break;
     }
     case TTaskFormat::Completion: {
@@ -343,9 +366,10 @@ public:
         const int n = static_cast<int>(out_->tasks.size());
         if (n > kMaxTasks) throw Fault{"a test holds at most 60 tasks"};
         auto& s = out_->settings;
+        // A test without tasks keeps the one range 1-1, as its settings file does.
         if (s.ranges.empty()) s.ranges = {{1, std::max(1, n)}};
         for (const auto& r : s.ranges)
-            if (r.last > n || r.first > r.last) throw Fault{"a range lies outside the tasks of the test"};
+            if (r.last > std::max(1, n) || r.first > r.last) throw Fault{"a range lies outside the tasks of the test"};
         int weighted = 0;
         for (int t = 1; t <= n; ++t) weighted += s.weights[t] > 0;
         for (int t = 1; t <= n && weighted != 0 && weighted != n; ++t)
@@ -470,6 +494,7 @@ private:
                 return;
             }
             if (key == "levels") { d.levels.push_back(value); return; }
+            if (key == "gap-order") { d.gapOrder = value; return; }
             if (key == "keys") {
                 std::string v = value;
                 std::string keys;
@@ -586,10 +611,19 @@ void printTask(std::ostringstream& o, const TTestTask& t, int number, const TTes
     case TTaskFormat::Restoration: {
         const Text& grid = t.variants[2];
         std::map<int, std::pair<char, char>> gaps;
-        for (std::size_t at = 182; at + 2 <= grid.size(); at += 3)
+        std::vector<int> cellsInPointerOrder;
+        for (std::size_t at = 182; at + 2 <= grid.size(); at += 3) {
             gaps[byteAt(grid, at) - 40] = {grid[at], grid[at + 1]};
+            cellsInPointerOrder.push_back(byteAt(grid, at) - 40);
+        }
         if (t.countLine != 0) o << "number: " << t.countLine << "\n";
         for (int r = 0; r < 6; ++r) o << printRow(grid, r, gaps) << "\n";
+        if (!std::is_sorted(cellsInPointerOrder.begin(), cellsInPointerOrder.end())) {
+            o << "gap-order:";
+            for (int cell : cellsInPointerOrder)
+                o << " " << std::distance(gaps.begin(), gaps.find(cell)) + 1;
+            o << "\n";
+        }
         const std::string levels = grid.substr(90, 90);
         if (levels != std::string(90, '0'))
             for (int r = 0; r < 6; ++r) o << "levels: " << levels.substr(static_cast<std::size_t>(r) * 15, 15) << "\n";
@@ -656,7 +690,7 @@ std::string printSource(const TestSource& source)
     for (const auto& c : kGuessingChoices) known = known || c.code == s.guessingCode;
     o << "guessing: " << (known ? utf8(guessingCaption(s.guessingCode)) : std::to_string(s.guessingCode)) << "\n";
     if (s.password != 0) o << "password: " << s.password << "\n";
-    if (!(s.ranges.size() == 1 && s.ranges[0] == TaskRange{1, n})) {
+    if (!(s.ranges.size() == 1 && s.ranges[0] == TaskRange{1, std::max(1, n)})) {
         o << "ranges:";
         for (const auto& r : s.ranges) o << " " << r.first << "-" << r.last;
         o << "\n";

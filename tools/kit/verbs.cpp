@@ -65,6 +65,34 @@ bool optionValue(const Args& args, const char* name, std::uint64_t* value)
     return false;
 }
 
+// A source that compiles back into another test would change the test
+// behind the teacher's back: the printed source is compiled again here and
+// must give the same title, tasks and settings, or nothing is printed.
+std::string roundTripFault(const TTest& test, const TestSource& source, const std::string& printed)
+{
+    TestSource again;
+    SourceError error;
+    if (!parseSource(printed, &again, &error))
+        return "the printed source does not compile (line " + std::to_string(error.line) + ": " + error.message + ")";
+    Random random(1);
+    Text bytes;
+    WriteProblem problem;
+    if (!writeTestFile(again.title, again.tasks, random, &bytes, &problem))
+        return "task " + std::to_string(problem.task) + " of the printed source cannot be written: " + problem.reason;
+    TTest reloaded;
+    if (loadTestBytes(bytes, reloaded, random, LoadOptions{false}) != test.taskCount + 1 || reloaded.title != test.title)
+        return "the printed source gives another test";
+    for (int t = 1; t <= test.taskCount; ++t) {
+        // The picture of a restoration task comes from the folder, not from the file.
+        if (reloaded.tasks[t].format == TTaskFormat::Restoration) reloaded.tasks[t].variants[1] = test.tasks[t].variants[1];
+        if (!(reloaded.tasks[t] == test.tasks[t]))
+            return "task " + std::to_string(t) + " cannot be written as a source that gives it back";
+    }
+    if (serializeTestSettings(again.settings, test.taskCount) != serializeTestSettings(source.settings, test.taskCount))
+        return "the settings cannot be written as a source that gives them back";
+    return {};
+}
+
 } // namespace
 
 int run(const Args& args, std::FILE* out, std::FILE* err)
@@ -73,6 +101,14 @@ int run(const Args& args, std::FILE* out, std::FILE* err)
     for (const auto& v : kVerbs)
         if (args[0] == v.name) return v.run(Args(args.begin() + 1, args.end()), out, err);
     return usage(err);
+}
+
+int writeOutput(const std::string& text, std::FILE* out, std::FILE* err)
+{
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (written && std::fflush(out) == 0) return 0;
+    std::fprintf(err, "the output could not be written\n");
+    return 1;
 }
 
 int compileVerb(const Args& args, std::FILE* out, std::FILE* err)
@@ -122,8 +158,12 @@ int decompileVerb(const Args& args, std::FILE* out, std::FILE* err)
     for (int t = 1; t <= test.taskCount; ++t) source.tasks.push_back(test.tasks[t]);
     source.settings = TTestSettings::defaults(test.taskCount, 0);
     readTestSettings(folder, test.taskCount, 0, source.settings);
-    std::fputs(printSource(source).c_str(), out);
-    return 0;
+    const std::string printed = printSource(source);
+    if (const std::string fault = roundTripFault(test, source, printed); !fault.empty()) {
+        std::fprintf(err, "%s: %s\n", folder.c_str(), fault.c_str());
+        return 1;
+    }
+    return writeOutput(printed, out, err);
 }
 
 int keyVerb(const Args& args, std::FILE* out, std::FILE* err)
@@ -131,9 +171,9 @@ int keyVerb(const Args& args, std::FILE* out, std::FILE* err)
     if (args.empty()) return usage(err);
     TTest test;
     if (!loadCanonical(args[0], test, err)) return 1;
-    for (int t = 1; t <= test.taskCount; ++t)
-        std::fprintf(out, "%d: %s\n", t, answerKey(test.tasks[t]).c_str());
-    return 0;
+    std::string key;
+    for (int t = 1; t <= test.taskCount; ++t) key += std::to_string(t) + ": " + answerKey(test.tasks[t]) + "\n";
+    return writeOutput(key, out, err);
 }
 
 } // namespace kit

@@ -1,0 +1,40 @@
+// sot-journal as the socket tests run it: the program beside the test
+// program, on 127.0.0.1 only, started, stopped, continued and killed as a
+// teacher's computer would be switched off, frozen and thawed.
+#pragma once
+#include <QProcess>
+#include <QStringList>
+
+#include <filesystem>
+#include <functional>
+
+// Runs the event loop until done() holds; false after timeoutMs.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+
+// A loopback port nobody listens on (taken and given back at once).
+quint16 freePort();
+
+class JournalProcess {
+public:
+    JournalProcess(quint16 port, std::filesystem::path out, QStringList extra = {});
+    ~JournalProcess();
+    // Starts it (again); true once it listens.
+    bool start();
+    void kill();   // as a power cut: no chance to close anything
+    void freeze(); // stopped, not dead: connections are taken, nothing is read
+    void thaw();
+    bool running() const { return process_.state() == QProcess::Running; }
+    qint64 pid() const { return process_.processId(); }
+    // What it printed so far.
+    QString output();
+    QString errors();
+    // Its peak memory (VmHWM) in kilobytes, read from the system.
+    long peakKilobytes() const;
+
+private:
+    quint16 port_;
+    std::filesystem::path out_;
+    QStringList extra_;
+    QProcess process_;
+    QString output_, errors_;
+};
