@@ -37,6 +37,9 @@ void RestorationFormat::present(FormatContext& c)
 {
     Program& p = c.program;
     TTestTask& t = p.currentTask();
+    // Typed gaps take the language of the selector, which stays at hand.
+    c.stage.keyboard.setLanguage(p.inputLanguage);
+    if (p.appearance.keyboardAccess) c.stage.views.entry.showSelector(p.inputLanguage);
     board_ = restorationBoard(t);
     scale_ = viewOf(c).scale();
     position_ = p.run.position;

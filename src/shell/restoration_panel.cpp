@@ -1,4 +1,5 @@
 #include "shell/restoration_panel.h"
+#include "platform/keyboard_translator.h"
 #include "core/cp1251.h"
 #include "presentation/main_screen_look.h"
 #include "shell/main_stage.h"
@@ -90,7 +91,9 @@ bool RestorationPanel::eventFilter(QObject* watched, QEvent* event)
     if (key->key() == Qt::Key_Backspace) {
         code = kDeletionSymbol;
     } else {
-        const QString text = key->text();
+        // The character of the language in force, whatever the desktop's layout.
+        QString text;
+        if (!context_.stage.keyboardTranslator().translate(*key, context_.stage.language(), &text)) text = key->text();
         if (text.size() == 1) code = cp1251::fromUnicode(text.at(0).unicode());
     }
     if (code < 32) return QObject::eventFilter(watched, event);

@@ -338,3 +338,15 @@ TEST(RestorationGeometry, CellsKeysAndTargetsAtTheDesignScale)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RestorationFormat, TypedGapsTakeTheLanguageOfTheSelector)
+{
+    RunHarness h({restorationTask({"|{a}bc|"}, "ab")}, settingsWith(1, TWorkMode::Training));
+    h.program().inputLanguage = InputLanguage::English;
+    h.start();
+    EXPECT_EQ(h.stage().layout, "00000409") << "the language chosen before stays in force";
+}
+
+} // namespace
