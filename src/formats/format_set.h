@@ -1,6 +1,8 @@
 // One module per task format, looked up by the task's format code.
 #pragma once
 #include "formats/choice_format.h"
+#include "formats/completion_format.h"
+#include "formats/sequence_format.h"
 #include "formats/unsupported_format.h"
 
 class FormatSet : public FormatLookup {
@@ -17,7 +19,7 @@ private:
     UnsupportedFormat entry_;
 
     // Sequence (3).
-    UnsupportedFormat sequence_;
+    SequenceFormat sequence_;
 
     // Matching (4).
     UnsupportedFormat matching_;
@@ -26,7 +28,7 @@ private:
     UnsupportedFormat restoration_;
 
     // Completion (7).
-    UnsupportedFormat completion_;
+    CompletionFormat completion_;
 
     UnsupportedFormat unsupported_;
 };
