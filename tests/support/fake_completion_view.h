@@ -21,7 +21,11 @@ public:
         for (std::size_t k = 0; k < placed.size(); ++k) shown[static_cast<int>(k) + 1] = placed[k].shown;
     }
     void showInBox(int box, const Text& text) override { shown[box] = text; }
-    void colourBox(int box, FillInColour colour) override { colours[box] = colour; }
+    void colourBox(int box, FillInColour colour) override
+    {
+        colours[box] = colour;
+        coloursDrawn.emplace_back(box, colour);
+    }
     void lockBoxes() override { locked = true; }
 
     FillInColour colourOf(int box) const
@@ -35,5 +39,13 @@ public:
     bool tallWindow = false;
     std::map<int, Text> shown;    // what box k shows
     std::map<int, FillInColour> colours;
+    // Every colour given, in order (the boxes of the next task start plain).
+    std::vector<std::pair<int, FillInColour>> coloursDrawn;
+    bool coloured(int box, FillInColour colour) const
+    {
+        for (const auto& [b, c] : coloursDrawn)
+            if (b == box && c == colour) return true;
+        return false;
+    }
     bool locked = false;
 };
