@@ -2,6 +2,7 @@
 // started on a copy of it, the set is chosen as the appearance file keeps it,
 // and the test is taken through the menu, the answer windows and OK.
 #include "main_window_fixture.h"
+#include "pupil_order_and_fill_in.h"
 
 #ifdef SOT_SAMPLE_SCHOOL
 
@@ -23,8 +24,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startTheProgram());
     }
 
-    // Choice tasks: the windows of the correct variants; the formats that
-    // come later only show their text, and OK goes on.
+    // Choice tasks: the windows of the correct variants; sequences swapped
+    // into order, fill-ins chosen from their lists; the formats that come
+    // later only show their text, and OK goes on.
     void answer()
     {
         const int position = p().run.position;
@@ -34,6 +36,9 @@ protected:
         for (int k = 1; choice && k <= t.count; ++k)
             if (!t.correct[static_cast<std::size_t>(k)].empty())
                 click(form().Image3(), shell->stage().answerWindow(k).center());
+        if (t.format == TTaskFormat::Sequence) ASSERT_NO_FATAL_FAILURE(putInOrder(*shell, p()));
+        if (t.format == TTaskFormat::Completion)
+            ASSERT_NO_FATAL_FAILURE(fillIn(*shell, p(), std::string(static_cast<std::size_t>(t.blankCount), 'A')));
         ASSERT_TRUE(waitUntil([this] { return p().run.okLit; })) << "task " << position;
         click(form().Image10());
         ASSERT_TRUE(waitUntil([this, position] {
@@ -63,7 +68,7 @@ TEST_F(SampleRunTest, APupilTakesTheFractionsTestOfTheSampleSet)
     EXPECT_EQ(lines[1], Text(1, '\x01'));
     EXPECT_EQ(lines[2], "8");
     EXPECT_EQ(lines[3], "8");
-    EXPECT_EQ(lines[5], "7"); // the five choice tasks: 1 + 2 + 1 + 2 + 1 items
+    EXPECT_EQ(lines[5], "13"); // the five choice tasks: 1 + 2 + 1 + 2 + 1 items; 4 + 2 more
     EXPECT_EQ(lines[8], "0");
     EXPECT_EQ(p().score.score, 120);
 
