@@ -39,7 +39,7 @@ TEST(CompletionFormat, PresentingOffersEachBlanksChoicesWithRoomForTheLongest)
     EXPECT_TRUE(h.run().answerReady);
     EXPECT_EQ(h.stage().skipLook, SkipLook::Inactive);
     EXPECT_FALSE(h.run().skip);
-    h.act({ActKind::Skip});
+    h.act({ActKind::Skip, 0, 0, {}});
     EXPECT_FALSE(h.program().outcome(1).done) << "a completion task has no skip";
 }
 
@@ -161,7 +161,7 @@ TEST(CompletionFormat, TheFreeHintShowsEveryCorrectChoice)
     h.start();
     const TTestTask hinted = h.program().currentTask();
     h.give("B_");
-    h.act({ActKind::ModeIcon});
+    h.act({ActKind::ModeIcon, 0, 0, {}});
     const FakeCompletionView& v = h.stage().completion;
     for (int b = 1; b <= 2; ++b) {
         EXPECT_EQ(v.shown.at(b), hinted.correct[static_cast<std::size_t>(b)]);

@@ -171,7 +171,7 @@ TEST(SequenceFormat, TheSkipButtonLooksActiveExactlyWhereSkippingActs)
         EXPECT_TRUE(h.stage().skipVisible);
         EXPECT_EQ(h.stage().skipLook, c.skips ? SkipLook::Active : SkipLook::Inactive);
         EXPECT_EQ(h.run().skip, c.skips);
-        h.act({ActKind::Skip});
+        h.act({ActKind::Skip, 0, 0, {}});
         EXPECT_EQ(h.program().outcome(2).done, c.skips);
         if (!c.skips) continue;
         // Skipped untouched: fully wrong, nothing tinted, no guess.
@@ -188,7 +188,7 @@ TEST(SequenceFormat, TheSkipButtonLooksActiveExactlyWhereSkippingActs)
         // Touching the order takes the skip away, in look and in deed.
         h.act({ActKind::WindowClick, 1, 0, {}});
         EXPECT_EQ(h.stage().skipLook, SkipLook::Inactive);
-        h.act({ActKind::Skip});
+        h.act({ActKind::Skip, 0, 0, {}});
         EXPECT_FALSE(h.program().outcome(3).done);
     }
 }
@@ -201,7 +201,7 @@ TEST(SequenceFormat, TheFreeHintShowsTheCorrectOrderAndKeepsThePupilsOwn)
     h.act({ActKind::WindowClick, 4, 0, {}});
     const std::vector<Text> pupils = h.stage().windows;
     const TTestTask hinted = h.program().currentTask();
-    h.act({ActKind::ModeIcon});
+    h.act({ActKind::ModeIcon, 0, 0, {}});
     EXPECT_EQ(h.stage().windows, textsOf(hinted, hinted.correct));
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(h.stage().tintOf(k), Tint::Hint);
     EXPECT_TRUE(h.run().wait);
@@ -260,7 +260,9 @@ TEST(SequenceFormat, AnAnswerIsAnOrderOfTheTasksOwnLetters)
         const auto acts = h.engine().currentFormat().actsForAnswer(ctx, c.answer);
         EXPECT_EQ(!acts.empty(), c.taken);
         for (const PupilAct& a : acts) h.act(a);
-        if (c.taken) EXPECT_EQ(order(h), c.answer);
+        if (c.taken) {
+            EXPECT_EQ(order(h), c.answer);
+        }
     }
     // The order as it stands is taken too, and confirmed untouched.
     RunHarness h({sequenceTaskOf(4)}, settingsWith(1, TWorkMode::Training));

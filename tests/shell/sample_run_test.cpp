@@ -36,9 +36,12 @@ protected:
         for (int k = 1; choice && k <= t.count; ++k)
             if (!t.correct[static_cast<std::size_t>(k)].empty())
                 click(form().Image3(), shell->stage().answerWindow(k).center());
-        if (t.format == TTaskFormat::Sequence) ASSERT_NO_FATAL_FAILURE(putInOrder(*shell, p()));
-        if (t.format == TTaskFormat::Completion)
+        if (t.format == TTaskFormat::Sequence) {
+            ASSERT_NO_FATAL_FAILURE(putInOrder(*shell, p()));
+        }
+        if (t.format == TTaskFormat::Completion) {
             ASSERT_NO_FATAL_FAILURE(fillIn(*shell, p(), std::string(static_cast<std::size_t>(t.blankCount), 'A')));
+        }
         ASSERT_TRUE(waitUntil([this] { return p().run.okLit; })) << "task " << position;
         click(form().Image10());
         ASSERT_TRUE(waitUntil([this, position] {
