@@ -4,6 +4,7 @@
 #include "core/files.h"
 #include "core/line_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <set>
 
@@ -15,6 +16,12 @@ constexpr int kMaxBlanks = 12;
 constexpr int kMaxChoices = 13;
 constexpr int kMaxMatching = 12;
 constexpr int kMaxShownConcepts = 7;
+// The file holds up to 12 blanks of 13 choices, the screen ten boxes of 12:
+// a blank or a choice that could never be offered would cost the pupil
+// points for nothing, so such a task makes the test unusable.
+constexpr int kShownBlanks = 10;
+constexpr int kShownChoices = 12;
+constexpr unsigned char kBlankMark = 0x8B; // '‹' in a passage
 constexpr std::size_t kGridLength = 181;
 constexpr std::size_t kKeyboardLength = 18;
 // Passes of the sequence shuffle before the loader settles for a rotation;
@@ -266,7 +273,17 @@ void readCompletion(Lines& in, TTestTask& t, Random& random, bool shuffle)
     t.text = in.take("the task text");
     t.variants[1] = in.take("the passage");
     t.blankCount = in.takeNumber("the number of blanks + 1", 2, kMaxBlanks + 1) - 1;
+    if (t.blankCount > kShownBlanks)
+        throw Incompatible{in.number(), "a completion task has " + std::to_string(t.blankCount) +
+                                            " blanks; the screen offers at most ten fill-in boxes"};
+    const auto marks = std::count(t.variants[1].begin(), t.variants[1].end(), static_cast<char>(kBlankMark));
+    if (marks < t.blankCount)
+        throw Incompatible{in.number(), "the passage marks " + std::to_string(marks) + " blanks for " +
+                                            std::to_string(t.blankCount) + " fill-in boxes"};
     t.choiceCount = in.takeNumber("the number of choices + 1", 2, kMaxChoices + 1) - 1;
+    if (t.choiceCount > kShownChoices)
+        throw Incompatible{in.number(), "a completion task offers " + std::to_string(t.choiceCount) +
+                                            " choices per blank; a fill-in box lists at most twelve"};
     const int choices = t.choiceCount;
     for (int b = 1; b <= kAnswersPerLine; ++b)
         for (int r = 1; r <= kSlots; ++r) t.choiceLetters[r][b] = letter(r);

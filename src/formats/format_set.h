@@ -4,6 +4,8 @@
 #include "formats/entry_format.h"
 #include "formats/restoration_format.h"
 #include "formats/matching_format.h"
+#include "formats/completion_format.h"
+#include "formats/sequence_format.h"
 #include "formats/unsupported_format.h"
 
 class FormatSet : public FormatLookup {
@@ -20,7 +22,7 @@ private:
     DirectEntryFormat entry_;
 
     // Sequence (3).
-    UnsupportedFormat sequence_;
+    SequenceFormat sequence_;
 
     // Matching (4).
     MatchingFormat matching_;
@@ -29,7 +31,7 @@ private:
     RestorationFormat restoration_;
 
     // Completion (7).
-    UnsupportedFormat completion_;
+    CompletionFormat completion_;
 
     UnsupportedFormat unsupported_;
 };

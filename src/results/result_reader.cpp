@@ -121,9 +121,11 @@ bool formatLines(ResultCursor& in, TTestTask& task, TTaskOutcome& o)
         slotLines(in, task.counterparts, task.count);
         return true;
     case TTaskFormat::Sequence:
-        // The windows of the review show the pupil's final order.
+        // The pupil's final order: where a judged run keeps it, and as the
+        // windows' texts.
         task.count = in.number();
-        slotLines(in, task.variants, task.count);
+        slotLines(in, task.counterparts, task.count);
+        task.variants = task.counterparts;
         return true;
     case TTaskFormat::Matching: {
         const int stored = in.number();

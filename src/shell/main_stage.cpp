@@ -259,6 +259,44 @@ void MainStage::drawAnswerTexts()
     area->refresh(area->rect());
 }
 
+FillInPlaces MainStage::showPassageWindow(const Text& passage, const markup::FillInLengths& lengths, bool tall)
+{
+    PictureBox* area = form_.Image3();
+    if (area->picture().isNull()) area->setPicture(taskAreaPiece());
+    const ScreenLayout& l = form_.layout();
+    windows_.assign(1, QRect());
+    windows_.emplace_back(l.x(30), l.y(35), area->width() - l.x(30) - l.x(40), l.y(tall ? 500 : 330));
+    answerTexts_.clear();
+    for (QImage& s : saved_) s = QImage();
+    slots_.setAnswerWindows(1, true);
+    slots_.setFillInLengths(lengths);
+    RenderRequest r;
+    r.text = passage;
+    r.folder = program_.sets.testFolder;
+    r.width = windows_[1].width();
+    r.height = windows_[1].height();
+    r.slot = 3;
+    r.bold = text_.answersBold;
+    r.colour = text_.answers;
+    // A passage that names a picture is drawn as the picture, without blanks.
+    const bool laidOut = slots_.RenderSlot(r) > 0;
+    // Other texts reserve no room.
+    slots_.setFillInLengths({});
+    const markup::DisplayList& layout = slots_.lastLayout();
+    FillInPlaces places;
+    if (laidOut) places.count = static_cast<int>(std::min(layout.anchors.size(), places.anchors.size()));
+    std::copy_n(layout.anchors.begin(), places.count, places.anchors.begin());
+    places.used = laidOut ? layout.usedFillIns : 0;
+    places.cell = layout.cell;
+    {
+        QPainter p(&area->editablePicture());
+        p.drawImage(windows_[1].topLeft(), slots_.image(3));
+    }
+    slots_.discard(3);
+    area->refresh(area->rect());
+    return places;
+}
+
 void MainStage::redrawAnswers()
 {
     if (answerTexts_.empty()) return;

@@ -122,6 +122,10 @@ public:
     // two windows overlap by a pixel or two).
     std::vector<int> windowsAt(QPoint at) const;
     int answerWindowCount() const { return static_cast<int>(windows_.size()) - 1; }
+    // The one answer window of a completion task (the tall one for a long
+    // passage): the passage drawn with room reserved at its blanks. Returns
+    // where the blanks start, in pixels of that window.
+    FillInPlaces showPassageWindow(const Text& passage, const markup::FillInLengths& lengths, bool tall);
     QRect answerWindow(int k) const { return windows_[static_cast<std::size_t>(k)]; }
     InputLanguage language() const { return language_; }
     // Turns keys into the characters of the language in force.

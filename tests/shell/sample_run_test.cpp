@@ -2,6 +2,7 @@
 // started on a copy of it, the set is chosen as the appearance file keeps it,
 // and the test is taken through the menu, the answer windows and OK.
 #include "main_window_fixture.h"
+#include "pupil_order_and_fill_in.h"
 
 #include <QLineEdit>
 
@@ -25,8 +26,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startTheProgram());
     }
 
-    // Choice tasks: the windows of the correct variants; the formats that
-    // come later only show their text, and OK goes on.
+    // Choice tasks: the windows of the correct variants; sequences swapped
+    // into order, fill-ins chosen from their lists; the formats that come
+    // later only show their text, and OK goes on.
     void answer()
     {
         const int position = p().run.position;
@@ -42,6 +44,12 @@ protected:
                 QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
                 QApplication::sendEvent(shell->stage().entryLines().line(k), &key);
             }
+        if (t.format == TTaskFormat::Sequence) {
+            ASSERT_NO_FATAL_FAILURE(putInOrder(*shell, p()));
+        }
+        if (t.format == TTaskFormat::Completion) {
+            ASSERT_NO_FATAL_FAILURE(fillIn(*shell, p(), std::string(static_cast<std::size_t>(t.blankCount), 'A')));
+        }
         ASSERT_TRUE(waitUntil([this] { return p().run.okLit; })) << "task " << position;
         click(form().Image10());
         ASSERT_TRUE(waitUntil([this, position] {
@@ -73,7 +81,9 @@ TEST_F(SampleRunTest, APupilTakesTheFractionsTestOfTheSampleSet)
     EXPECT_EQ(lines[1], Text(1, '\x01'));
     EXPECT_EQ(lines[2], "8");
     EXPECT_EQ(lines[3], "8");
-    EXPECT_EQ(lines[5], "8"); // the five choice tasks: 1 + 2 + 1 + 2 + 1 items, and the typed answer
+    // The five choice tasks: 1 + 2 + 1 + 2 + 1 items; the sequence 4, the
+    // completion 2, the typed answer 1.
+    EXPECT_EQ(lines[5], "14");
     EXPECT_EQ(lines[8], "0");
     EXPECT_EQ(lines[11], cpText("Коваль О."));
     EXPECT_EQ(p().score.score, 120);

@@ -2,4 +2,10 @@
 #pragma once
 #include "session/sequence_view.h"
 
-class FakeSequenceView : public NullSequenceView {};
+class FakeSequenceView : public NullSequenceView {
+public:
+    void hideControls() override { labels = 0; }
+    void showNumberLabels(int count) override { labels = count; }
+
+    int labels = 0; // number labels shown
+};

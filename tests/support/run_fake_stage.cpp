@@ -33,6 +33,17 @@ void FakeStage::clearTaskArea()
     tints.clear();
 }
 
+// As the main window does: every format view hides its controls.
+void FakeStage::hideFormatControls()
+{
+    matching.hideControls();
+    restoration.hideControls();
+    sequence.hideControls();
+    completion.hideControls();
+    entry.hideControls();
+    card.hideControls();
+}
+
 void FakeStage::showAnswerWindows(const std::vector<Text>& texts)
 {
     windows = texts;

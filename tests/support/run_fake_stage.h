@@ -47,7 +47,7 @@ public:
     void setSkipLook(SkipLook look) override { skipLook = look; }
     void setMenuEnabled(MenuCaption m, bool enabled) override { menu[m] = enabled; }
     void clearTaskArea() override;
-    void hideFormatControls() override { card.hideControls(); }
+    void hideFormatControls() override;
     void showAnswerWindows(const std::vector<Text>& texts) override;
     void tintWindow(int window, Tint tint) override;
     void untintWindow(int window) override;

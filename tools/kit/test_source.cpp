@@ -145,6 +145,7 @@ struct TaskDraft {
     std::vector<Text> prompts;
     std::vector<std::vector<Text>> answers;
     int number = 0;
+    bool numberGiven = false;
     std::vector<std::string> rows, levels;
     std::optional<std::string> gapOrder;
     std::optional<Text> keys;
@@ -338,7 +339,9 @@ TTestTask finishTask(const TaskDraft& d)
         t.variants[1] = *d.passage;
         t.blankCount = t.items = blanks;
         t.choiceCount = choices;
-        t.count = t.countLine = d.number;
+        // The result file keeps count variants of the task: one, so that a
+        // review has the passage.
+        t.count = t.countLine = d.numberGiven ? d.number : 1;
         break;
     }
     }
@@ -506,9 +509,17 @@ private:
             if (key == "deletion-in-place") { d.deletionInPlace = toBool(value, "deletion-in-place"); return; }
             break;
         case TTaskFormat::Completion:
-            if (key == "number") { d.number = toInt(value, "number", 0, 1000); return; }
+            if (key == "number") {
+                d.number = toInt(value, "number", 0, 1000);
+                d.numberGiven = true;
+                return;
+            }
             if (key == "passage") { d.passage = toText(value, "the passage"); return; }
             if (key == "blank") {
+                // Refused where it is written: the screen has ten fill-in
+                // boxes, each listing at most twelve choices.
+                if (d.blanks.size() >= 10)
+                    throw Fault{"a completion task has at most 10 blank: lines (ten fill-in boxes on the screen)"};
                 std::vector<Text> choices;
                 int correctAt = 0;
                 for (auto c : splitBar(value)) {
@@ -520,6 +531,9 @@ private:
                     if (c.empty()) throw Fault{"a choice is empty"};
                     choices.push_back(toText(c, "a choice"));
                 }
+                if (choices.size() > 12)
+                    throw Fault{"a blank offers at most 12 choices (a fill-in box lists twelve), not " +
+                                std::to_string(choices.size())};
                 if (correctAt > 1)
                     std::rotate(choices.begin(), choices.begin() + correctAt - 1, choices.begin() + correctAt);
                 d.blanks.push_back(choices);
@@ -632,7 +646,7 @@ void printTask(std::ostringstream& o, const TTestTask& t, int number, const TTes
         break;
     }
     case TTaskFormat::Completion:
-        if (t.countLine != 0) o << "number: " << t.countLine << "\n";
+        if (t.countLine != 1) o << "number: " << t.countLine << "\n";
         o << "passage: " << utf8(t.variants[1]) << "\n";
         for (int b = 1; b <= t.blankCount; ++b) {
             o << "blank: +" << utf8(t.answerTable[1][b]);

@@ -1,0 +1,171 @@
+#include "formats/completion_format.h"
+#include "formats/format_mechanics.h"
+#include <algorithm>
+
+namespace {
+
+int blanksOf(const TTestTask& t) { return std::clamp(t.blankCount, 0, kMaxFillInBoxes); }
+int choicesOf(const TTestTask& t) { return std::clamp(t.choiceCount, 0, kMaxOfferedChoices); }
+
+const Text& choiceText(const TTestTask& t, int r, int b)
+{
+    return t.answerTable[static_cast<std::size_t>(r)][static_cast<std::size_t>(b)];
+}
+
+unsigned char choiceLetter(const TTestTask& t, int r, int b)
+{
+    return t.choiceLetters[static_cast<std::size_t>(r)][static_cast<std::size_t>(b)];
+}
+
+Text& chosenText(TTestTask& t, int b) { return t.counterparts[static_cast<std::size_t>(b)]; }
+const Text& chosenText(const TTestTask& t, int b) { return t.counterparts[static_cast<std::size_t>(b)]; }
+
+// The blank's non-empty choices in their shuffled order, and room for the longest.
+FillInBox boxOf(const TTestTask& t, int b)
+{
+    FillInBox box;
+    for (int r = 1; r <= choicesOf(t); ++r) {
+        const Text& choice = choiceText(t, r, b);
+        if (choice.empty()) continue;
+        box.choices.push_back(choice);
+        if (choice.size() > box.sizing.size()) box.sizing = choice;
+    }
+    return box;
+}
+
+// The letter of the choice in the blank, "_" when it holds none of them.
+char answerLetter(const TTestTask& t, int b)
+{
+    const Text& chosen = chosenText(t, b);
+    if (chosen.empty()) return '_';
+    for (int r = 1; r <= choicesOf(t); ++r)
+        if (choiceText(t, r, b) == chosen) return static_cast<char>(choiceLetter(t, r, b));
+    return '_';
+}
+
+bool blankCorrect(const TTestTask& t, int b)
+{
+    const Text& chosen = chosenText(t, b);
+    return !chosen.empty() && chosen == t.correct[static_cast<std::size_t>(b)];
+}
+
+} // namespace
+
+void CompletionFormat::present(FormatContext& c)
+{
+    Program& p = c.program;
+    TTestTask& t = p.currentTask();
+    std::vector<FillInBox> boxes;
+    for (int b = 1; b <= blanksOf(t); ++b) {
+        chosenText(t, b).clear();
+        boxes.push_back(boxOf(t, b));
+    }
+    const Text& passage = t.variants[1];
+    c.stage.views.completion.showPassage(passage, boxes, passage.size() >= kLongPassage);
+    p.run.taskAreaLocked = false;
+    p.run.answerReady = true;
+    setOkOn(c, true);
+    setSkipActive(c, false);
+}
+
+void CompletionFormat::chooseFillIn(FormatContext& c, int blank, const Text& choice)
+{
+    TTestTask& t = c.program.currentTask();
+    if (blank < 1 || blank > blanksOf(t)) return;
+    chosenText(t, blank) = choice;
+}
+
+bool CompletionFormat::judge(FormatContext& c)
+{
+    Program& p = c.program;
+    TRunState& run = p.run;
+    const TWorkMode mode = p.settings.mode;
+    TTestTask& t = p.currentTask();
+    TTaskOutcome& o = p.currentOutcome();
+    CompletionView& view = c.stage.views.completion;
+    run.answerReady = false;
+    resetWaitAfterJudging(c);
+    const int blanks = blanksOf(t);
+    for (int b = 1; b <= blanks; ++b) o.answerRecord.push_back(answerLetter(t, b));
+    // A judged answer stays as judged while it is on screen ("Затримка", or
+    // a hint the run waits on).
+    view.lockBoxes();
+    for (int b = 1; b <= blanks; ++b) {
+        ++run.itemsCounted;
+        if (blankCorrect(t, b)) {
+            if (feedbackShown(mode)) view.colourBox(b, FillInColour::Correct);
+            continue;
+        }
+        if (mode == TWorkMode::Training || mode == TWorkMode::Credit) view.colourBox(b, FillInColour::Wrong);
+        if (mode == TWorkMode::Hint) {
+            view.showInBox(b, t.correct[static_cast<std::size_t>(b)]);
+            view.colourBox(b, FillInColour::Hint);
+            run.wait = true;
+        }
+        // A wrong fill-in is no guess: H stays.
+        ++run.errorTotal;
+        ++o.errors;
+    }
+    showRunProgress(c);
+    return true;
+}
+
+void CompletionFormat::freeHint(FormatContext& c)
+{
+    const TTestTask& t = c.program.currentTask();
+    CompletionView& view = c.stage.views.completion;
+    for (int b = 1; b <= blanksOf(t); ++b) {
+        view.showInBox(b, t.correct[static_cast<std::size_t>(b)]);
+        view.colourBox(b, FillInColour::Hint);
+    }
+    view.lockBoxes();
+}
+
+void CompletionFormat::presentForReview(FormatContext& c)
+{
+    // A recorded run keeps its tasks under their numbers in the test file.
+    const int number = c.program.order[static_cast<std::size_t>(c.program.run.position)];
+    const TTestTask& t = c.program.task(number);
+    std::vector<FillInBox> boxes;
+    for (int b = 1; b <= blanksOf(t); ++b) {
+        FillInBox box = boxOf(t, b);
+        // The box is sized by what the pupil chose, with a space to spare.
+        box.sizing = chosenText(t, b) + ' ';
+        box.shown = box.sizing;
+        boxes.push_back(box);
+    }
+    c.stage.controls.showFormatCaption(formatCaption(t.format, t.correctCount), false);
+    c.stage.views.completion.showPassage(t.variants[1], boxes, t.variants[1].size() >= kLongPassage);
+    c.stage.views.completion.lockBoxes();
+}
+
+bool CompletionFormat::hasAnswer(const FormatContext& c) const
+{
+    const Program& p = c.program;
+    if (p.outcome(p.run.position).done) return false;
+    const TTestTask& t = p.task(p.run.position);
+    for (int b = 1; b <= blanksOf(t); ++b)
+        if (!chosenText(t, b).empty()) return true;
+    return false;
+}
+
+std::vector<PupilAct> CompletionFormat::actsForAnswer(const FormatContext& c, const Text& answer) const
+{
+    const TTestTask& t = c.program.task(c.program.run.position);
+    const int blanks = blanksOf(t);
+    if (static_cast<int>(answer.size()) != blanks) return {};
+    std::vector<PupilAct> acts;
+    for (int b = 1; b <= blanks; ++b) {
+        const auto letter = static_cast<unsigned char>(answer[static_cast<std::size_t>(b - 1)]);
+        if (letter == '_') {
+            acts.push_back({ActKind::FillInChosen, b, 0, {}});
+            continue;
+        }
+        int row = 0;
+        for (int r = 1; r <= choicesOf(t); ++r)
+            if (choiceLetter(t, r, b) == letter && !choiceText(t, r, b).empty()) row = r;
+        if (row == 0) return {};
+        acts.push_back({ActKind::FillInChosen, b, 0, choiceText(t, row, b)});
+    }
+    return acts;
+}

@@ -1,0 +1,199 @@
+#include "formats/sequence_format.h"
+#include "formats/format_mechanics.h"
+#include <algorithm>
+
+namespace {
+
+int windowsOf(const TTestTask& t) { return std::clamp(t.count, 0, kMaxWindows); }
+
+std::vector<Text> windowTexts(const TTestTask::Slots<Text>& texts, int n)
+{
+    return {texts.begin() + 1, texts.begin() + 1 + n};
+}
+
+unsigned char letterOfPlace(int k) { return static_cast<unsigned char>('A' + k - 1); }
+
+bool anyHint(const TRunState& run)
+{
+    return std::any_of(run.windowHint.begin(), run.windowHint.end(), [](bool h) { return h; });
+}
+
+void bookError(Program& p)
+{
+    ++p.run.errorTotal;
+    ++p.currentOutcome().errors;
+    ++p.currentOutcome().guessableErrors;
+}
+
+} // namespace
+
+void SequenceFormat::present(FormatContext& c)
+{
+    Program& p = c.program;
+    TTestTask& t = p.currentTask();
+    const int n = windowsOf(t);
+    // The order as presented, to tell whether the pupil has changed anything.
+    for (int k = 1; k <= n; ++k) t.counterparts[static_cast<std::size_t>(k)] = t.variants[static_cast<std::size_t>(k)];
+    p.currentOutcome().selected.fill(false);
+    marked_ = 0;
+    everMarked_ = skipped_ = false;
+    c.stage.area.showAnswerWindows(windowTexts(t.variants, n));
+    c.stage.views.sequence.showNumberLabels(n);
+    p.run.taskAreaLocked = false;
+    p.run.answerReady = true;
+    setOkOn(c, true);
+    // The skip button acts only where the pupil may move freely between
+    // tasks; elsewhere it must not look as if it did.
+    setSkipActive(c, freeNavigationMode(p.settings.mode));
+}
+
+void SequenceFormat::unmark(FormatContext& c)
+{
+    if (marked_ != 0) c.program.currentOutcome().selected[static_cast<std::size_t>(marked_)] = false;
+    marked_ = 0;
+}
+
+void SequenceFormat::click(FormatContext& c, int k)
+{
+    Program& p = c.program;
+    TRunState& run = p.run;
+    TTestTask& t = p.currentTask();
+    const int n = windowsOf(t);
+    if (k < 1 || k > n || anyHint(run)) return;
+    if (marked_ == 0) {
+        marked_ = k;
+        everMarked_ = true;
+        p.currentOutcome().selected[static_cast<std::size_t>(k)] = true;
+        c.stage.area.tintWindow(k, Tint::Selected);
+        // Touching the order takes the skip away; and while a window is
+        // marked there is nothing to confirm, so OK goes dark.
+        if (run.skip) setSkipActive(c, false);
+        run.answerReady = false;
+        setOkOn(c, false);
+        return;
+    }
+    const auto j = static_cast<std::size_t>(marked_);
+    const auto w = static_cast<std::size_t>(k);
+    std::swap(t.variants[j], t.variants[w]);
+    std::swap(t.letters[j], t.letters[w]);
+    unmark(c);
+    run.answerReady = true;
+    setOkOn(c, true);
+    // Drawn again from the current order, which also takes the yellow mark away.
+    c.stage.area.showAnswerWindows(windowTexts(t.variants, n));
+}
+
+bool SequenceFormat::judge(FormatContext& c)
+{
+    Program& p = c.program;
+    TRunState& run = p.run;
+    const TWorkMode mode = p.settings.mode;
+    TTestTask& t = p.currentTask();
+    TTaskOutcome& o = p.currentOutcome();
+    const int n = windowsOf(t);
+    const bool untouched = !everMarked_;
+    unmark(c);
+    resetWaitAfterJudging(c);
+    for (int k = 1; k <= n; ++k) {
+        const auto w = static_cast<std::size_t>(k);
+        t.counterparts[w] = t.variants[w];
+        t.variants[w] = t.correct[w];
+    }
+    if (mode == TWorkMode::Hint) c.stage.area.showAnswerWindows(windowTexts(t.variants, n));
+    if (skipped_ && untouched) {
+        run.errorTotal += n;
+        o.errors += n;
+        run.wait = false;
+    } else {
+        for (int k = 1; k <= n; ++k) {
+            const unsigned char letter = t.letters[static_cast<std::size_t>(k)];
+            o.answerRecord.push_back(static_cast<char>(letter));
+            if (letter == letterOfPlace(k)) {
+                if (mode == TWorkMode::Hint || mode == TWorkMode::Training)
+                    c.stage.area.tintWindow(k, Tint::CorrectSelected);
+                continue;
+            }
+            if (mode == TWorkMode::Training || mode == TWorkMode::Credit) c.stage.area.tintWindow(k, Tint::Wrong);
+            if (mode == TWorkMode::Hint) {
+                c.stage.area.tintWindow(k, Tint::Hint);
+                run.wait = true;
+            }
+            bookError(p);
+        }
+    }
+    run.itemsCounted += n;
+    // Confirming the order as it was presented is no guess.
+    if (untouched && !skipped_) o.guessableErrors = 0;
+    if (run.skip) setSkipActive(c, false);
+    showRunProgress(c);
+    run.answerReady = false;
+    return true;
+}
+
+void SequenceFormat::skip(FormatContext& c)
+{
+    skipped_ = true;
+    c.control.startJudging();
+}
+
+void SequenceFormat::freeHint(FormatContext& c)
+{
+    Program& p = c.program;
+    const TTestTask& t = p.currentTask();
+    const int n = windowsOf(t);
+    unmark(c);
+    c.stage.area.showAnswerWindows(windowTexts(t.correct, n));
+    for (int k = 1; k <= n; ++k) {
+        c.stage.area.tintWindow(k, Tint::Hint);
+        p.run.windowHint[static_cast<std::size_t>(k)] = true;
+    }
+    // The task keeps the pupil's current order: moved later, it comes back
+    // as the pupil left it.
+}
+
+void SequenceFormat::presentForReview(FormatContext& c)
+{
+    // A recorded run keeps its tasks under their numbers in the test file.
+    const int number = c.program.order[static_cast<std::size_t>(c.program.run.position)];
+    const TTestTask& t = c.program.task(number);
+    const int n = windowsOf(t);
+    c.stage.controls.showFormatCaption(formatCaption(t.format, t.correctCount), false);
+    c.stage.area.showAnswerWindows(windowTexts(t.counterparts, n));
+    c.stage.views.sequence.showNumberLabels(n);
+}
+
+bool SequenceFormat::hasAnswer(const FormatContext& c) const
+{
+    const Program& p = c.program;
+    if (p.outcome(p.run.position).done) return false;
+    const TTestTask& t = p.task(p.run.position);
+    for (int k = 1; k <= windowsOf(t); ++k)
+        if (t.variants[static_cast<std::size_t>(k)] != t.counterparts[static_cast<std::size_t>(k)]) return true;
+    return false;
+}
+
+std::vector<PupilAct> SequenceFormat::actsForAnswer(const FormatContext& c, const Text& answer) const
+{
+    const TTestTask& t = c.program.task(c.program.run.position);
+    const int n = windowsOf(t);
+    if (static_cast<int>(answer.size()) != n) return {};
+    for (int k = 1; k <= n; ++k)
+        if (std::count(answer.begin(), answer.end(), static_cast<char>(letterOfPlace(k))) != 1) return {};
+    std::vector<PupilAct> acts;
+    if (marked_ != 0) acts.push_back({ActKind::WindowClick, marked_, 0, {}});
+    auto order = t.letters;
+    for (int i = 1; i <= n; ++i) {
+        const auto wanted = static_cast<unsigned char>(answer[static_cast<std::size_t>(i - 1)]);
+        int j = i;
+        while (j <= n && order[static_cast<std::size_t>(j)] != wanted) ++j;
+        if (j > n) return {};
+        if (j == i) continue;
+        acts.push_back({ActKind::WindowClick, j, 0, {}});
+        acts.push_back({ActKind::WindowClick, i, 0, {}});
+        std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(j)]);
+    }
+    // The order as it stands is confirmed untouched; a click beside the
+    // windows keeps the answer from reading as none at all.
+    if (acts.empty()) acts.push_back({ActKind::WindowClick, 0, 0, {}});
+    return acts;
+}
