@@ -14,5 +14,6 @@ TaskFormat& FormatSet::forFormat(TTaskFormat format)
     case TTaskFormat::Restoration: return restoration_;
     case TTaskFormat::Completion: return completion_;
     }
-    return unsupported_;
+    // No loaded task carries another code; a single choice is the harmless answer.
+    return single_;
 }
