@@ -61,6 +61,7 @@ public:
     TForm1& mainWindow() { return *form1_; }
     TForm6& dropDown() { return *form6_; }
     MainStage& stage() { return *stage_; }
+    RunEngine& engine() { return *engine_; }
     MessageBoxes& messages() { return messages_; }
     bool startSequenceRunning() const { return sequence_.running(); }
     int startState() const { return sequence_.state(); }
