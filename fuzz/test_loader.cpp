@@ -9,8 +9,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Text bytes(reinterpret_cast<const char*>(data), size);
     Random random(size);
     TTest test;
-    const int shuffled = loadTestBytes(bytes, test, random);
-    const int canonical = loadTestBytes(bytes, test, random, LoadOptions{false});
-    if (shuffled != canonical || shuffled < 0 || shuffled > kMaxTasks + 1) __builtin_trap();
+    const LoadResult shuffled = loadTestBytes(bytes, test, random);
+    const LoadResult canonical = loadTestBytes(bytes, test, random, LoadOptions{false});
+    if (shuffled.tasks != canonical.tasks || shuffled.failure != canonical.failure || shuffled.tasks < 0 ||
+        shuffled.tasks > kMaxTasks || (!shuffled.loaded() && shuffled.tasks != 0))
+        __builtin_trap();
     return 0;
 }

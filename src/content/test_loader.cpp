@@ -330,15 +330,15 @@ void readTask(Lines& in, TTestTask& t, int taskNumber, const std::filesystem::pa
     }
 }
 
-int load(const Text& bytes, TTest& test, Random& random, LoadOptions options, LoadReport* report)
+int load(const Text& bytes, TTest& test, Random& random, LoadOptions options, LoadResult* report)
 {
     const std::filesystem::path folder = test.folder;
     test = TTest{};
     test.folder = folder;
     Lines in(bytes);
-    LoadReport local;
-    LoadReport& rep = report ? *report : local;
-    rep = LoadReport{};
+    LoadResult local;
+    LoadResult& rep = report ? *report : local;
+    rep = LoadResult{};
     test.title = in.atEnd() ? Text() : in.take("the title");
     int t = 1;
     bool tagMismatch = false;
@@ -390,7 +390,7 @@ Text loadFailureMessage(LoadFailure failure)
 
 namespace {
 
-LoadReport unreadableTestFile(files::ReadFault fault)
+LoadResult unreadableTestFile(files::ReadFault fault)
 {
     switch (fault) {
     case files::ReadFault::Link: return {LoadFailure::Incompatible, 0, "test.txt is a link"};
@@ -400,18 +400,27 @@ LoadReport unreadableTestFile(files::ReadFault fault)
     }
 }
 
-} // namespace
-
-int loadTestBytes(const Text& bytes, TTest& test, Random& random, LoadOptions options, LoadReport* report)
+// The loader's count is the tasks loaded + 1, 0 when no test is usable.
+LoadResult withTasks(LoadResult result, int count)
 {
-    return load(bytes, test, random, options, report);
+    result.tasks = count > 0 ? count - 1 : 0;
+    if (count == 0 && result.loaded()) result.failure = LoadFailure::NoData;
+    return result;
 }
 
-int loadTest(const std::filesystem::path& folder, TTest& test, Random& random, MessagePort* messages,
-             LoadOptions options, LoadReport* report)
+} // namespace
+
+LoadResult loadTestBytes(const Text& bytes, TTest& test, Random& random, LoadOptions options)
 {
-    LoadReport local;
-    LoadReport& rep = report ? *report : local;
+    LoadResult result;
+    const int count = load(bytes, test, random, options, &result);
+    return withTasks(result, count);
+}
+
+LoadResult loadTest(const std::filesystem::path& folder, TTest& test, Random& random, MessagePort* messages,
+                    LoadOptions options)
+{
+    LoadResult rep;
     test = TTest{};
     test.folder = folder;
     const auto path = files::findIgnoringCase(folder, "test.txt");
@@ -422,9 +431,10 @@ int loadTest(const std::filesystem::path& folder, TTest& test, Random& random, M
     if (!file) {
         rep = unreadableTestFile(file.fault);
         if (messages) messages->showMessage(loadFailureMessage(rep.failure));
-        return 0;
+        return rep;
     }
-    const int result = load(file.bytes, test, random, options, &rep);
-    if (result == 0 && messages) messages->showMessage(loadFailureMessage(rep.failure));
+    const int count = load(file.bytes, test, random, options, &rep);
+    const LoadResult result = withTasks(rep, count);
+    if (!result.loaded() && messages) messages->showMessage(loadFailureMessage(result.failure));
     return result;
 }

@@ -15,21 +15,24 @@ struct LoadOptions {
     bool shuffle = true;
 };
 
-struct LoadReport {
+// What loading a test file came to: the tasks loaded, or why none could be.
+struct LoadResult {
     LoadFailure failure = LoadFailure::None;
     int line = 0;       // the file line where an incompatibility was found
     std::string reason; // in plain words, for the kit
+    int tasks = 0;      // tasks loaded; none with no failure is a test of a title only
+
+    bool loaded() const { return failure == LoadFailure::None; }
 };
 
-// Loads folder/"test.txt" into test (test.folder is set to folder). Returns
-// the number of tasks loaded + 1, or 0 when no test is usable; the message
-// "Нема даних" or "Несумісний тест" then goes to messages (when given).
-int loadTest(const std::filesystem::path& folder, TTest& test, Random& random,
-             MessagePort* messages, LoadOptions options = {}, LoadReport* report = nullptr);
+// Loads folder/"test.txt" into test (test.folder is set to folder). When no
+// test is usable the message "Нема даних" or "Несумісний тест" goes to
+// messages (when given).
+LoadResult loadTest(const std::filesystem::path& folder, TTest& test, Random& random, MessagePort* messages,
+                    LoadOptions options = {});
 
 // The same from bytes already read (the fuzzer and the kit's checks use it).
-int loadTestBytes(const Text& bytes, TTest& test, Random& random, LoadOptions options = {},
-                  LoadReport* report = nullptr);
+LoadResult loadTestBytes(const Text& bytes, TTest& test, Random& random, LoadOptions options = {});
 
 // Message texts of the two failures (cp1251).
 Text loadFailureMessage(LoadFailure failure);

@@ -19,10 +19,11 @@ TestOpening openTest(const OpenRequest& request, TTest& test, TTestSettings& set
     opening.folder = baseFolder(request.programFolder) / request.setName / opening.testName;
     settings = TTestSettings::defaults(0, request.defaultPassword);
     files::makeFilesWritable(opening.folder);
-    opening.n = loadTest(opening.folder, test, random, messages) - 1;
-    if (opening.n < 1) return opening;
-    settings = TTestSettings::defaults(opening.n, request.defaultPassword);
-    readTestSettings(opening.folder, opening.n, request.defaultPassword, settings);
+    opening.load = loadTest(opening.folder, test, random, messages);
+    const int n = opening.tasks();
+    if (n < 1) return opening;
+    settings = TTestSettings::defaults(n, request.defaultPassword);
+    readTestSettings(opening.folder, n, request.defaultPassword, settings);
     opening.resultName = chooseFreeResultName(opening.folder, settings.mode, request.runLetter, random);
     // Said now, before a pupil works through a test whose run could not be kept.
     if (opening.resultName.empty() && messages) messages->showMessage(cpText(kNoFreeResultName));

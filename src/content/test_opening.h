@@ -4,6 +4,7 @@
 // the run engine.
 #pragma once
 #include "content/test_settings.h"
+#include "content/test_loader.h"
 #include "content/test_sets.h"
 #include "core/message_port.h"
 #include "core/random.h"
@@ -21,9 +22,12 @@ struct OpenRequest {
 struct TestOpening {
     std::filesystem::path folder; // the test folder
     std::string testName;         // hot-key marks removed
-    int n = -1;                   // tasks loaded; -1 when loading failed
+    LoadResult load;              // what loading the test file came to
     ResultList results;
     std::string resultName;
+
+    bool failed() const { return !load.loaded(); }
+    int tasks() const { return load.tasks; }
 };
 
 TestOpening openTest(const OpenRequest& request, TTest& test, TTestSettings& settings, Random& random,

@@ -70,7 +70,7 @@ OpenOutcome RunEngine::openTest(const std::string& menuCaption)
     resetOutcomes();
     stage_.views.card.hideControls();
     setSkip(SkipLook::Inactive, false);
-    if (opening.n < 0) {
+    if (opening.failed()) {
         p.sets.testFolder.clear();
         setOk(OkLook::Blank);
         stage_.controls.setMenuEnabled(MenuCaption::Settings, false);
@@ -78,11 +78,11 @@ OpenOutcome RunEngine::openTest(const std::string& menuCaption)
         return {OpenOutcome::Kind::Failed, 0};
     }
     p.sets.testFolder = opening.folder;
-    if (opening.n == 0) {
+    if (opening.tasks() == 0) {
         setOk(OkLook::Blank);
         return {OpenOutcome::Kind::NoTasks, 0};
     }
-    const int n = opening.n;
+    const int n = opening.tasks();
     stage_.controls.showSetName();
     stage_.question.showTitleCard(p.test.title);
     p.run.resultName = opening.resultName;
@@ -325,7 +325,7 @@ void RunEngine::timerFired(TimerId id)
 bool RunEngine::reloadForNextAttempt()
 {
     Program& p = program_;
-    const int loaded = loadTest(p.sets.testFolder, p.test, p.random, &stage_.messages) - 1;
+    const int loaded = loadTest(p.sets.testFolder, p.test, p.random, &stage_.messages).tasks;
     resetTaskOrder(p);
     resetOutcomes();
     return loaded >= 1;

@@ -61,14 +61,13 @@ TEST_F(TempFolder, ACompletionTaskBeyondTheScreenMakesTheTestIncompatible)
         TTest test;
         Random random(1);
         RecordedMessages messages;
-        LoadReport report;
-        const int loaded = loadTest(dir, test, random, &messages, {}, &report);
+        const LoadResult report = loadTest(dir, test, random, &messages);
         if (c.line == 0) {
-            EXPECT_EQ(loaded, 3);
+            EXPECT_EQ(report.tasks, 2);
             EXPECT_TRUE(messages.messages.empty());
             continue;
         }
-        EXPECT_EQ(loaded, 0);
+        EXPECT_FALSE(report.loaded());
         EXPECT_EQ(messages.messages, std::vector<Text>{cpText("Несумісний тест")});
         EXPECT_EQ(report.failure, LoadFailure::Incompatible);
         // The single choice task before it takes six lines.

@@ -11,10 +11,12 @@ namespace {
 
 using F = TTaskFormat;
 
+// The tasks loaded; -1 when the file is no usable test.
 int load(const std::vector<Text>& lines, TTest& test, std::uint64_t seed = 1, bool shuffle = true)
 {
     Random random(seed);
-    return loadTestBytes(rawFile(lines), test, random, LoadOptions{shuffle});
+    const LoadResult r = loadTestBytes(rawFile(lines), test, random, LoadOptions{shuffle});
+    return r.loaded() ? r.tasks : -1;
 }
 
 TEST(CheckTag, DigitsOfTheLengthPlus1913PassThroughTheSubstitution)
@@ -27,7 +29,7 @@ TEST(CheckTag, DigitsOfTheLengthPlus1913PassThroughTheSubstitution)
 TEST(Loader, ATitleWithoutTasksLoadsAsZeroTasks)
 {
     TTest test;
-    EXPECT_EQ(load({"Назва"}, test), 1);
+    EXPECT_EQ(load({"Назва"}, test), 0);
     EXPECT_EQ(test.taskCount, 0);
     EXPECT_EQ(test.title, "Назва");
 }
@@ -38,7 +40,7 @@ TEST(Loader, ReadsSixtyTasksAndNeverLooksAtTheSixtyFirst)
     for (int t = 1; t <= 60; ++t) append(lines, singleChoiceLines("q" + std::to_string(t), 2, 1));
     lines.push_back("8 is a digit and would make the file incompatible");
     TTest test;
-    EXPECT_EQ(load(lines, test), 61);
+    EXPECT_EQ(load(lines, test), 60);
     EXPECT_EQ(test.taskCount, 60);
     EXPECT_EQ(test.tasks[60].text, "q60");
 }
@@ -46,14 +48,14 @@ TEST(Loader, ReadsSixtyTasksAndNeverLooksAtTheSixtyFirst)
 TEST(Loader, SingleChoiceCorrectVariantComesFirstAsLetterA)
 {
     TTest test;
-    ASSERT_EQ(load({"T", tagLine(F::SingleChoice, "q"), "4", "q", bytesLine({3}), "a", "b", "c", "d"}, test, 1, false), 2);
+    ASSERT_EQ(load({"T", tagLine(F::SingleChoice, "q"), "4", "q", bytesLine({3}), "a", "b", "c", "d"}, test, 1, false), 1);
     const TTestTask& t = test.tasks[1];
     EXPECT_EQ(t.variants[1], "c");
     EXPECT_EQ(t.correct[1], "c");
     EXPECT_EQ(t.letters[1], 'A');
     EXPECT_EQ(t.items, 1);
     for (std::uint64_t seed = 1; seed <= 50; ++seed) {
-        ASSERT_EQ(load({"T", tagLine(F::SingleChoice, "q"), "4", "q", bytesLine({3}), "a", "b", "c", "d"}, test, seed), 2);
+        ASSERT_EQ(load({"T", tagLine(F::SingleChoice, "q"), "4", "q", bytesLine({3}), "a", "b", "c", "d"}, test, seed), 1);
         const TTestTask& s = test.tasks[1];
         int withA = 0;
         for (int k = 1; k <= 4; ++k) {
@@ -68,7 +70,7 @@ TEST(Loader, MultipleChoicePlacesVariantsByTheArrangementLine)
 {
     for (F format : {F::MultipleChoice, F::MultipleChoiceN}) {
         TTest test;
-        ASSERT_EQ(load({"T", tagLine(format, "q"), "3", "q", bytesLine({2, 3, 1, 2}), "one", "two", "three"}, test, 1, false), 2);
+        ASSERT_EQ(load({"T", tagLine(format, "q"), "3", "q", bytesLine({2, 3, 1, 2}), "one", "two", "three"}, test, 1, false), 1);
         const TTestTask& t = test.tasks[1];
         EXPECT_EQ(t.correctCount, 2);
         EXPECT_EQ(t.items, 2);
@@ -88,7 +90,7 @@ TEST(Loader, ASequenceNeverStartsWithAnItemInItsPlace)
     const std::vector<Text> lines = {"T", tagLine(F::Sequence, "q"), "3", "q", bytesLine({9, 3, 1, 2}), "c", "a", "b"};
     for (std::uint64_t seed = 1; seed <= 200; ++seed) {
         TTest test;
-        ASSERT_EQ(load(lines, test, seed), 2);
+        ASSERT_EQ(load(lines, test, seed), 1);
         const TTestTask& t = test.tasks[1];
         EXPECT_EQ(t.correctCount, 9);
         EXPECT_EQ(t.correct[1], "a");
@@ -108,7 +110,7 @@ TEST(Loader, DirectEntryAnswersLoseTheKeyAndTurnUnderscoresIntoSpaces)
     for (std::size_t i = 0; i < plain.size(); ++i)
         scrambled.push_back(static_cast<char>(static_cast<unsigned char>(plain[i]) + static_cast<unsigned char>(key[i])));
     TTest test;
-    ASSERT_EQ(load({"T", tagLine(F::DirectEntry, "q"), "1", "q", "prompt", "1", key, scrambled}, test), 2);
+    ASSERT_EQ(load({"T", tagLine(F::DirectEntry, "q"), "1", "q", "prompt", "1", key, scrambled}, test), 1);
     EXPECT_EQ(test.tasks[1].answerTable[1][1], cpText("два три"));
     EXPECT_EQ(test.tasks[1].entryAnswerCount[1], 1);
     EXPECT_EQ(test.tasks[1].items, 1);
@@ -117,7 +119,7 @@ TEST(Loader, DirectEntryAnswersLoseTheKeyAndTurnUnderscoresIntoSpaces)
 TEST(Loader, MatchingWithoutExtraCounterpart)
 {
     TTest test;
-    ASSERT_EQ(load({"T", tagLine(F::Matching, "q"), "2", "q", "x", "y", bytesLine({3, 1, 2}), "--", "X", "Y"}, test), 2);
+    ASSERT_EQ(load({"T", tagLine(F::Matching, "q"), "2", "q", "x", "y", bytesLine({3, 1, 2}), "--", "X", "Y"}, test), 1);
     const TTestTask& t = test.tasks[1];
     EXPECT_TRUE(t.noExtraCounterpart);
     EXPECT_EQ(t.count, 3);
@@ -142,10 +144,10 @@ TEST(Loader, AMatchingTaskOfMoreConceptsThanTheScreenShowsIsIncompatible)
         return lines;
     };
     TTest test;
-    EXPECT_EQ(load(matching(7), test), 2);
-    LoadReport report;
+    EXPECT_EQ(load(matching(7), test), 1);
     Random random(1);
-    EXPECT_EQ(loadTestBytes(rawFile(matching(8)), test, random, {}, &report), 0);
+    const LoadResult report = loadTestBytes(rawFile(matching(8)), test, random);
+    EXPECT_FALSE(report.loaded());
     EXPECT_EQ(report.failure, LoadFailure::Incompatible);
     EXPECT_EQ(report.line, 3) << "the count line of the task";
     EXPECT_NE(report.reason.find("at most 7"), std::string::npos) << report.reason;
@@ -175,7 +177,7 @@ TEST_F(TempFolder, RestorationCountsKeysAndGapsAndFindsItsPicture)
     write("test.txt", rawFile(lines));
     TTest test;
     Random random(1);
-    ASSERT_EQ(loadTest(dir, test, random, nullptr), 4);
+    ASSERT_EQ(loadTest(dir, test, random, nullptr).tasks, 3);
     EXPECT_EQ(test.tasks[1].items, 0);
     EXPECT_EQ(test.tasks[1].count, 4);
     EXPECT_TRUE(test.tasks[1].variants[1].empty());
@@ -192,7 +194,7 @@ TEST(Loader, CompletionKeepsLetterAOnTheCorrectChoice)
                                      bytesLine({2}), "x_1", "right_one", "z", bytesLine({3}), "p", "q", "r"};
     for (std::uint64_t seed = 1; seed <= 30; ++seed) {
         TTest test;
-        ASSERT_EQ(load(lines, test, seed), 2);
+        ASSERT_EQ(load(lines, test, seed), 1);
         const TTestTask& t = test.tasks[1];
         EXPECT_EQ(t.blankCount, 2);
         EXPECT_EQ(t.choiceCount, 3);
@@ -213,8 +215,8 @@ TEST(Loader, TwoLoadsOfTheSameFileDiffer)
     const Text bytes = rawFile(lines);
     Random random(7);
     TTest first, second;
-    ASSERT_EQ(loadTestBytes(bytes, first, random), 6);
-    ASSERT_EQ(loadTestBytes(bytes, second, random), 6);
+    ASSERT_EQ(loadTestBytes(bytes, first, random).tasks, 5);
+    ASSERT_EQ(loadTestBytes(bytes, second, random).tasks, 5);
     bool differ = false;
     for (int t = 1; t <= 5; ++t) differ = differ || first.tasks[t].variants != second.tasks[t].variants;
     EXPECT_TRUE(differ);
@@ -225,7 +227,7 @@ TEST_F(TempFolder, MissingFileSaysNoData)
     TTest test;
     Random random(1);
     RecordedMessages messages;
-    EXPECT_EQ(loadTest(dir, test, random, &messages), 0);
+    EXPECT_FALSE(loadTest(dir, test, random, &messages).loaded());
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0], cpText("Нема даних"));
 }
@@ -240,8 +242,8 @@ TEST_F(TempFolder, ATagMismatchIsReadToTheEndAndThenIncompatible)
     TTest test;
     Random random(1);
     RecordedMessages messages;
-    LoadReport report;
-    EXPECT_EQ(loadTest(dir, test, random, &messages, {}, &report), 0);
+    const LoadResult report = loadTest(dir, test, random, &messages);
+    EXPECT_FALSE(report.loaded());
     EXPECT_EQ(messages.messages, std::vector<Text>{cpText("Несумісний тест")});
     EXPECT_EQ(report.failure, LoadFailure::Incompatible);
     EXPECT_EQ(test.taskCount, 0);
@@ -296,9 +298,9 @@ TEST(Loader, MalformedFilesAreIncompatible)
     for (const auto& m : malformedFiles()) {
         SCOPED_TRACE(m.what);
         TTest test;
-        LoadReport report;
         Random random(1);
-        EXPECT_EQ(loadTestBytes(rawFile(m.lines), test, random, {}, &report), 0);
+        const LoadResult report = loadTestBytes(rawFile(m.lines), test, random);
+        EXPECT_FALSE(report.loaded());
         EXPECT_EQ(report.failure, LoadFailure::Incompatible);
         EXPECT_FALSE(report.reason.empty());
         EXPECT_EQ(test.taskCount, 0);
@@ -312,7 +314,7 @@ TEST(Loader, TrailingEmptyLinesEndTheFile)
     lines.push_back("");
     lines.push_back("");
     TTest test;
-    EXPECT_EQ(load(lines, test), 2);
+    EXPECT_EQ(load(lines, test), 1);
 }
 
 } // namespace

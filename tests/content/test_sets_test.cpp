@@ -67,7 +67,7 @@ TEST_F(TestSets, OpensATestWhoseNamesHoldAnAmpersand)
     Random random(1);
     RecordedMessages messages;
     const TestOpening o = openTest(request("S & T", menuCaptionFor("Фізика & хімія")), test, settings, random, &messages);
-    EXPECT_EQ(o.n, 3);
+    EXPECT_EQ(o.tasks(), 3);
     EXPECT_EQ(o.testName, "Фізика & хімія");
     EXPECT_EQ(o.folder, dir / "Base_U" / "S & T" / "Фізика & хімія");
     EXPECT_TRUE(messages.messages.empty());
@@ -81,7 +81,7 @@ TEST_F(TestSets, OpeningWithoutSettingsFileGivesTheDefaults)
     settings.timeLimit = 3;
     Random random(1);
     const TestOpening o = openTest(request("S", "T"), test, settings, random, nullptr);
-    ASSERT_EQ(o.n, 4);
+    ASSERT_EQ(o.tasks(), 4);
     EXPECT_EQ(settings.mode, TWorkMode::Training);
     EXPECT_EQ(settings.timeLimit, 45);
     EXPECT_EQ(settings.gradingSystem, 12);
@@ -100,8 +100,8 @@ TEST_F(TestSets, AFailedLoadReturnsMinusOneWithItsMessage)
     TTestSettings settings;
     Random random(1);
     RecordedMessages messages;
-    EXPECT_EQ(openTest(request("S", "Broken"), test, settings, random, &messages).n, -1);
-    EXPECT_EQ(openTest(request("S", "Missing"), test, settings, random, &messages).n, -1);
+    EXPECT_TRUE(openTest(request("S", "Broken"), test, settings, random, &messages).failed());
+    EXPECT_TRUE(openTest(request("S", "Missing"), test, settings, random, &messages).failed());
     EXPECT_EQ(messages.messages, (std::vector<Text>{cpText("Несумісний тест"), cpText("Нема даних")}));
 }
 
@@ -146,8 +146,8 @@ TEST_F(TestSets, OpeningRefusesATestFileThatIsNoPlainFileOfTheFolder)
             TTestSettings settings;
             Random random(1);
             RecordedMessages messages;
-            const int n = openTest(request("S", name), test, settings, random, &messages).n;
-            return n == -1 && messages.messages == std::vector<Text>{cpText("Несумісний тест")} ? 0 : 1;
+            const bool failed = openTest(request("S", name), test, settings, random, &messages).failed();
+            return failed && messages.messages == std::vector<Text>{cpText("Несумісний тест")} ? 0 : 1;
         }));
         EXPECT_EQ(status, 0);
     }
@@ -163,7 +163,7 @@ TEST_F(TestSets, ASettingsFileThatIsAFifoLeavesTheDefaults)
         TTestSettings settings;
         Random random(1);
         const TestOpening o = openTest(request("S", "T"), test, settings, random, nullptr);
-        return o.n == 2 && settings.timeLimit == 45 ? 0 : 1;
+        return o.tasks() == 2 && settings.timeLimit == 45 ? 0 : 1;
     }));
     EXPECT_EQ(status, 0);
 }
@@ -179,7 +179,7 @@ TEST_F(TestSets, ATestFolderThatIsALinkOpensAndLinksInsideItAreLeftAlone)
     TTest test;
     TTestSettings settings;
     Random random(1);
-    EXPECT_EQ(openTest(request("S", "T"), test, settings, random, nullptr).n, 3);
+    EXPECT_EQ(openTest(request("S", "T"), test, settings, random, nullptr).tasks(), 3);
     EXPECT_EQ(std::filesystem::status(outside).permissions() & std::filesystem::perms::mask,
               std::filesystem::perms::owner_read);
 }
@@ -193,7 +193,7 @@ TEST_F(TestSets, ATestWithoutAFreeResultNameIsToldWhenItIsOpened)
     Random random(1);
     RecordedMessages messages;
     const TestOpening o = openTest(request("S", "T"), test, settings, random, &messages);
-    EXPECT_EQ(o.n, 2); // open, so that its results can be cleared
+    EXPECT_EQ(o.tasks(), 2); // open, so that its results can be cleared
     EXPECT_EQ(o.resultName, "");
     EXPECT_EQ(messages.messages,
               std::vector<Text>{cpText("Немає вільного імені для результату: очистіть результати тесту")});

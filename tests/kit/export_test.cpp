@@ -68,7 +68,7 @@ protected:
         p->programFolder = dir;
         p->sets.testFolder = dir / "Base_U" / "Набір" / "Тест";
         p->sets.testName = "Тест";
-        EXPECT_EQ(loadTest(p->sets.testFolder, p->test, p->random, nullptr, LoadOptions{false}), 3);
+        EXPECT_EQ(loadTest(p->sets.testFolder, p->test, p->random, nullptr, LoadOptions{false}).tasks, 2);
         p->test.taskCount = 2;
         for (int t = 1; t <= 2; ++t) p->order[static_cast<std::size_t>(t)] = t;
         p->settings = TTestSettings::defaults(2, 47302);

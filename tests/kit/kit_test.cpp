@@ -107,7 +107,7 @@ std::vector<TTestTask> compileAndLoad(const kit::TestSource& source, std::uint64
     WriteProblem problem;
     EXPECT_TRUE(writeTestFile(source.title, source.tasks, random, &bytes, &problem)) << problem.reason;
     TTest test;
-    EXPECT_EQ(loadTestBytes(bytes, test, random, LoadOptions{false}), static_cast<int>(source.tasks.size()) + 1);
+    EXPECT_EQ(loadTestBytes(bytes, test, random, LoadOptions{false}).tasks, static_cast<int>(source.tasks.size()));
     return std::vector<TTestTask>(test.tasks.begin() + 1, test.tasks.begin() + 1 + test.taskCount);
 }
 

@@ -98,7 +98,7 @@ void monitoringRows(const fs::path& programFolder, std::vector<ExportRow>& rows,
                                      monitor->filename().string();
             TTest loaded;
             Random random(1);
-            if (loadTest(folder, loaded, random, nullptr, LoadOptions{false}) == 0) {
+            if (!loadTest(folder, loaded, random, nullptr, LoadOptions{false}).loaded()) {
                 // Without its test the file cannot be split into runs.
                 std::fprintf(err, "%s: the test cannot be loaded; its monitoring file is left out\n", file.c_str());
                 continue;

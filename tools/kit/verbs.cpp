@@ -45,8 +45,8 @@ int usage(std::FILE* err)
 bool loadCanonical(const std::filesystem::path& folder, TTest& test, std::FILE* err)
 {
     Random random(1);
-    LoadReport report;
-    if (loadTest(folder, test, random, nullptr, LoadOptions{false}, &report) == 0) {
+    const LoadResult report = loadTest(folder, test, random, nullptr, LoadOptions{false});
+    if (!report.loaded()) {
         std::fprintf(err, "%s\n", cp1251::toUtf8(loadFailureMessage(report.failure)).c_str());
         if (!report.reason.empty())
             std::fprintf(err, "  line %d: %s\n", report.line, report.reason.c_str());
@@ -80,7 +80,8 @@ std::string roundTripFault(const TTest& test, const TestSource& source, const st
     if (!writeTestFile(again.title, again.tasks, random, &bytes, &problem))
         return "task " + std::to_string(problem.task) + " of the printed source cannot be written: " + problem.reason;
     TTest reloaded;
-    if (loadTestBytes(bytes, reloaded, random, LoadOptions{false}) != test.taskCount + 1 || reloaded.title != test.title)
+    const LoadResult back = loadTestBytes(bytes, reloaded, random, LoadOptions{false});
+    if (!back.loaded() || back.tasks != test.taskCount || reloaded.title != test.title)
         return "the printed source gives another test";
     for (int t = 1; t <= test.taskCount; ++t) {
         // The picture of a restoration task comes from the folder, not from the file.
