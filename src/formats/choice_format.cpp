@@ -14,18 +14,6 @@ int selectedCount(const TTaskOutcome& o, int windows)
 
 int windowsOf(const TTestTask& t) { return std::clamp(t.count, 0, kMaxWindows); }
 
-bool anyHint(const TRunState& run)
-{
-    return std::any_of(run.windowHint.begin(), run.windowHint.end(), [](bool h) { return h; });
-}
-
-void bookError(Program& p)
-{
-    ++p.run.errorTotal;
-    ++p.currentOutcome().errors;
-    ++p.currentOutcome().guessableErrors;
-}
-
 // A correct window the pupil missed, shown as a hint; the run then waits.
 void showMissed(FormatContext& c, int k)
 {
@@ -114,7 +102,7 @@ void ChoiceFormat::judgeSingle(FormatContext& c)
             c.stage.area.tintWindow(k, Tint::CorrectSelected);
         if (!cor && sel) {
             if (feedbackShown(mode)) c.stage.area.tintWindow(k, Tint::WrongSelected);
-            bookError(p);
+            bookGuessableError(p);
         }
         if (cor && !sel && mode == TWorkMode::Hint) showMissed(c, k);
         p.run.windowHint[static_cast<std::size_t>(k)] = false;
@@ -150,11 +138,11 @@ void ChoiceFormat::judgeMultiple(FormatContext& c)
                 run.windowHint[w] = false;
                 c.stage.area.tintWindow(k, Tint::WrongSelected);
             }
-            bookError(p);
+            bookGuessableError(p);
             counted = true;
         }
         if (cor && !sel) {
-            if (anyNumber) bookError(p);
+            if (anyNumber) bookGuessableError(p);
             if (mode == TWorkMode::Hint) showMissed(c, k);
             counted = anyNumber;
         }

@@ -29,12 +29,6 @@ std::vector<Text> prompts(const TTestTask& t)
     return texts;
 }
 
-void bookError(Program& p)
-{
-    ++p.run.errorTotal;
-    ++p.currentOutcome().errors;
-}
-
 } // namespace
 
 bool lineAccepted(const TTestTask& t, int line, TextView judged)

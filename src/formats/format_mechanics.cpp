@@ -1,5 +1,25 @@
 #include "formats/format_mechanics.h"
+
+#include <algorithm>
 #include "scoring/scoring.h"
+
+bool anyHint(const TRunState& run)
+{
+    return std::any_of(run.windowHint.begin(), run.windowHint.end(), [](bool h) { return h; });
+}
+
+void bookGuessableError(Program& p)
+{
+    ++p.run.errorTotal;
+    ++p.currentOutcome().errors;
+    ++p.currentOutcome().guessableErrors;
+}
+
+void bookError(Program& p)
+{
+    ++p.run.errorTotal;
+    ++p.currentOutcome().errors;
+}
 
 void setOkOn(FormatContext& c, bool on)
 {

@@ -10,6 +10,15 @@ bool feedbackShown(TWorkMode mode);
 // pupil jump between tasks.
 bool freeNavigationMode(TWorkMode mode);
 
+// Some answer window of the current task shows a hint.
+bool anyHint(const TRunState& run);
+// One wrong item of the current task that guessing could explain: it counts
+// for the error total, E and H alike.
+void bookGuessableError(Program& p);
+// One wrong item no guess explains (a typed line, a concept, a blank): the
+// error total and E only.
+void bookError(Program& p);
+
 void setOkOn(FormatContext& c, bool on);
 void setSkipActive(FormatContext& c, bool active);
 void setSkipLook(FormatContext& c, SkipLook look);

@@ -13,18 +13,6 @@ std::vector<Text> windowTexts(const TTestTask::Slots<Text>& texts, int n)
 
 unsigned char letterOfPlace(int k) { return static_cast<unsigned char>('A' + k - 1); }
 
-bool anyHint(const TRunState& run)
-{
-    return std::any_of(run.windowHint.begin(), run.windowHint.end(), [](bool h) { return h; });
-}
-
-void bookError(Program& p)
-{
-    ++p.run.errorTotal;
-    ++p.currentOutcome().errors;
-    ++p.currentOutcome().guessableErrors;
-}
-
 } // namespace
 
 void SequenceFormat::present(FormatContext& c)
@@ -118,7 +106,7 @@ bool SequenceFormat::judge(FormatContext& c)
                 c.stage.area.tintWindow(k, Tint::Hint);
                 run.wait = true;
             }
-            bookError(p);
+            bookGuessableError(p);
         }
     }
     run.itemsCounted += n;

@@ -8,6 +8,7 @@
 #include "results/outbox.h"
 #include "results/result_recorder.h"
 #include "session/program.h"
+#include "support/finished_run.h"
 #include "support/journal_process.h"
 #include "support/temp_folder.h"
 
@@ -43,27 +44,8 @@ protected:
     // The k-th finished control-work run of a one-task test.
     std::unique_ptr<Program> finishedRun(int k)
     {
-        auto p = std::make_unique<Program>();
-        p->programFolder = dir;
-        p->installation.journalPort = port;
-        p->sets.testName = "Тест";
-        p->sets.testFolder = dir / "Base_U" / "Набір" / "Тест";
-        std::filesystem::create_directories(p->sets.testFolder);
-        p->test.taskCount = 1;
-        p->test.tasks[1].count = 2;
-        p->test.tasks[1].items = 1;
-        p->order[1] = 1;
-        p->settings.mode = TWorkMode::ControlWork;
-        p->outcomes[1].done = true;
-        p->outcomes[1].answerRecord = "A";
-        p->run.resultName = std::string(1, static_cast<char>('a' + k / 899)) + std::to_string(100 + k % 899);
-        p->run.pupilName = cpText("Учень ") + std::to_string(k);
-        p->run.itemsCounted = 1;
-        p->run.position = 2;
-        p->run.completedCount = 1;
-        p->run.endReached = true;
-        p->run.iconArmed = true;
-        return p;
+        const std::string name = std::string(1, static_cast<char>('a' + k / 899)) + std::to_string(100 + k % 899);
+        return finishedControlRun(dir, port, name, cpText("Учень ") + std::to_string(k));
     }
     // The mode icon click and, a second later, the end of the result animation.
     void record(ResultRecorder& recorder, int k)

@@ -5,6 +5,7 @@
 #include "results/outbox.h"
 #include "results/result_recorder.h"
 #include "session/program.h"
+#include "support/finished_run.h"
 #include "support/journal_process.h"
 #include "support/temp_folder.h"
 
@@ -50,28 +51,7 @@ protected:
     // A finished control-work run of one task, as the engine leaves it.
     std::unique_ptr<Program> finishedRun(const std::string& name, quint16 port)
     {
-        auto p = std::make_unique<Program>();
-        p->programFolder = dir;
-        p->installation.journalPort = port;
-        p->sets.testName = "Тест";
-        p->sets.testFolder = dir / "Base_U" / "Набір" / "Тест";
-        std::filesystem::create_directories(p->sets.testFolder);
-        p->test.taskCount = 1;
-        p->test.tasks[1].count = 2;
-        p->test.tasks[1].items = 1;
-        p->order[1] = 1;
-        p->settings.mode = TWorkMode::ControlWork;
-        p->outcomes[1].done = true;
-        p->outcomes[1].answerRecord = "A";
-        p->run = TRunState{};
-        p->run.resultName = name;
-        p->run.pupilName = cpText("Коваль О.");
-        p->run.itemsCounted = 1;
-        p->run.position = 2;
-        p->run.completedCount = 1;
-        p->run.endReached = true;
-        p->run.iconArmed = true;
-        return p;
+        return finishedControlRun(dir, port, name, cpText("Коваль О."));
     }
     void click(ResultRecorder& recorder, Program& p)
     {

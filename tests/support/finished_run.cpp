@@ -1,0 +1,29 @@
+#include "support/finished_run.h"
+#include "core/cp1251.h"
+
+std::unique_ptr<Program> finishedControlRun(const std::filesystem::path& programFolder, int journalPort,
+                                            const std::string& resultName, const Text& pupil)
+{
+    auto p = std::make_unique<Program>();
+    p->programFolder = programFolder;
+    p->installation.journalPort = journalPort;
+    p->sets.testName = "Тест";
+    p->sets.testFolder = programFolder / "Base_U" / "Набір" / "Тест";
+    std::filesystem::create_directories(p->sets.testFolder);
+    p->test.taskCount = 1;
+    p->test.tasks[1].count = 2;
+    p->test.tasks[1].items = 1;
+    p->order[1] = 1;
+    p->settings.mode = TWorkMode::ControlWork;
+    p->outcomes[1].done = true;
+    p->outcomes[1].answerRecord = "A";
+    p->run = TRunState{};
+    p->run.resultName = resultName;
+    p->run.pupilName = pupil;
+    p->run.itemsCounted = 1;
+    p->run.position = 2;
+    p->run.completedCount = 1;
+    p->run.endReached = true;
+    p->run.iconArmed = true;
+    return p;
+}
