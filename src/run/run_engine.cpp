@@ -692,6 +692,18 @@ void RunEngine::resultAnimationTick()
     if (recorder_) recorder_->resultShown(p);
 }
 
+void RunEngine::closeAsItStands()
+{
+    if (!program_.run.inProgress || !currentTaskExists()) return;
+    // An answer the pupil confirmed is judged before the run closes.
+    if (timers_.isActive(TimerId::Judging)) judgingStep();
+    for (TimerId id : {TimerId::Judging, TimerId::Presentation, TimerId::Pointer}) timers_.stop(id);
+    stage_.area.hideFormatControls();
+    showTimeOut();
+    stage_.question.startTransition(2);
+    timers_.start(TimerId::Presentation);
+}
+
 // ---- abort ---------------------------------------------------------------
 
 void RunEngine::abortRun()

@@ -49,6 +49,9 @@ public:
     void modeIconClick();
     // The exit command while the run clock runs.
     void abortRun();
+    // A run rebuilt from its journal, closed as it stands for recording: as
+    // if its time had run out now (the open tasks count as not done).
+    void closeAsItStands();
 
     void timerFired(TimerId id) override;
 

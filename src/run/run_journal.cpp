@@ -217,7 +217,12 @@ void MemoryJournal::actHandled(const PupilAct& act, std::int64_t ms)
     data.events.push_back(e);
 }
 
-RunJournalFile::~RunJournalFile() { closeFile(); }
+RunJournalFile::~RunJournalFile()
+{
+    // The ticks since the last act still reach the disk's cache.
+    if (fd_ >= 0) flush(false);
+    closeFile();
+}
 
 void RunJournalFile::closeFile()
 {

@@ -38,6 +38,8 @@ public:
     // The drop-down's item, carried out by the dispatcher.
     void itemChosen(const QString& caption);
     void dispatch();
+    // The test of the current set under its menu caption, as its item opens it.
+    void openTest(const QString& caption);
 
 private:
     bool isHighlighted(MenuCaption c) const;
@@ -45,7 +47,6 @@ private:
     void highlight(MenuCaption c);
     void openTestList();
     void exitCommand();
-    void openTest(const QString& caption);
 
     Program& program_;
     TForm1& form_;

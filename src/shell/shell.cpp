@@ -217,6 +217,7 @@ void Shell::startTick()
     case StartAction::ColourMenu:
         stage_->setMenuEnabled(MenuCaption::Test, !program_.sets.setName.empty());
         stage_->setMenuEnabled(MenuCaption::Decor, true);
+        takeUpInterruptedRun();
         break;
     case StartAction::SlowTimer: startTimer_.setInterval(StartSequence::kSlowInterval); break;
     case StartAction::IdleBlink:
@@ -277,13 +278,35 @@ void Shell::offerResume()
                                 QMessageBox::Yes | QMessageBox::No, form1_.get());
     box->button(QMessageBox::Yes)->setText(QString::fromUtf8("Продовжити"));
     box->button(QMessageBox::No)->setText(QString::fromUtf8("Ні"));
+    // Recording it as it stood is the teacher's choice: only while the
+    // test's password asks nothing.
+    if (program_.settings.password == program_.installation.defaultPassword) {
+        box->addButton(QMessageBox::Save);
+        box->button(QMessageBox::Save)->setText(QString::fromUtf8("Записати як є"));
+    }
     box->setAttribute(Qt::WA_DeleteOnClose);
     const RunJournalData kept = *journal;
     connect(box, &QMessageBox::finished, this, [this, path, kept](int answer) {
-        if (answer == QMessageBox::Yes) resumeRun(path, kept);
+        if (answer == QMessageBox::Yes || answer == QMessageBox::Save) resumeRun(path, kept);
+        if (answer == QMessageBox::Save) engine_->closeAsItStands();
     });
     resumeQuestion_ = box;
     box->open();
+}
+
+// At start-up, a run of this PC that the program's death interrupted in a
+// test of the current set is offered at once: its test is opened.
+void Shell::takeUpInterruptedRun()
+{
+    if (program_.sets.setName.empty()) return;
+    const auto set = baseFolder(program_.programFolder) / program_.sets.setName;
+    for (const std::string& test : program_.sets.tests) {
+        const auto journal = readRunJournal(runJournalPath(set / test));
+        if (!journal || actCount(*journal) == 0) continue;
+        stopStartSequence();
+        menu_->openTest(QString::fromStdString(menuCaptionFor(test)));
+        return;
+    }
 }
 
 // The run is rebuilt on the real window: every picture it drew is drawn

@@ -88,6 +88,7 @@ private:
     void connectMainWindow();
     void pressOk();
     void resumeRun(const std::filesystem::path& path, const RunJournalData& journal);
+    void takeUpInterruptedRun();
     void diagramClick(QPoint at);
 
     Program& program_;

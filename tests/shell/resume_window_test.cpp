@@ -1,6 +1,6 @@
 // A pupil's run outlives the program: the window is closed in the middle of
-// a run, the program is started again, and opening the test offers the run
-// back where it stood.
+// a run, the program is started again and offers the run back where it
+// stood, to go on with or to record as it stood.
 #include "main_window_fixture.h"
 #include "run/run_journal.h"
 
@@ -24,10 +24,10 @@ TEST_F(MainWindowTest, AnInterruptedRunIsOfferedAgainAndGoesOnWhereItStood)
     EXPECT_EQ(resultFiles(testFolder), 0);
     ASSERT_TRUE(std::filesystem::exists(runJournalPath(testFolder)));
 
+    // The start offers it at once: its test is opened.
     ASSERT_NO_FATAL_FAILURE(startTheProgram());
-    ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
-    ASSERT_NO_FATAL_FAILURE(chooseFromTheTestList(kTest));
-    ASSERT_TRUE(waitUntil([this] { return shell->resumeQuestion() && shell->resumeQuestion()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([this] { return shell->resumeQuestion() && shell->resumeQuestion()->isVisible(); }, 10000));
+    EXPECT_TRUE(p().testOpen());
     QAbstractButton* goOn = shell->resumeQuestion()->button(QMessageBox::Yes);
     ASSERT_NE(goOn, nullptr);
     EXPECT_EQ(goOn->text(), QString::fromUtf8("Продовжити"));
@@ -52,6 +52,34 @@ TEST_F(MainWindowTest, AnInterruptedRunIsOfferedAgainAndGoesOnWhereItStood)
     EXPECT_EQ(lines[5], "6");             // items
     EXPECT_EQ(lines[8], "0");             // no error
     EXPECT_FALSE(std::filesystem::exists(runJournalPath(testFolder))) << "a recorded run leaves no journal";
+}
+
+TEST_F(MainWindowTest, AnInterruptedRunCanBeRecordedAsItStood)
+{
+    ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+    ASSERT_NO_FATAL_FAILURE(openTheTest());
+    ASSERT_NO_FATAL_FAILURE(startTheRun());
+    ASSERT_NO_FATAL_FAILURE(answerRight());
+    shell.reset();
+
+    ASSERT_NO_FATAL_FAILURE(startTheProgram());
+    ASSERT_TRUE(waitUntil([this] { return shell->resumeQuestion() && shell->resumeQuestion()->isVisible(); }, 10000));
+    QAbstractButton* record = shell->resumeQuestion()->button(QMessageBox::Save);
+    ASSERT_NE(record, nullptr) << "no password is asked: the choice is offered";
+    EXPECT_EQ(record->text(), QString::fromUtf8("Записати як є"));
+    record->click();
+
+    ASSERT_TRUE(waitUntil([this] { return p().run.endAnimationTicks >= FlowerDiagram::kFirstSpinTick; }, 5000));
+    EXPECT_EQ(p().run.end, RunEnd::TimedOut);
+    click(form().PaintBox2(), iconCentre());
+    ASSERT_TRUE(waitUntil([this] { return p().run.position == 0; }, 3000));
+    ASSERT_EQ(resultFiles(testFolder), 1);
+    const auto lines = theResultFile();
+    ASSERT_GE(lines.size(), 9u);
+    EXPECT_EQ(lines[3], "1");  // the one task answered before the program died
+    EXPECT_EQ(lines[5], "6");  // every item counts
+    EXPECT_EQ(lines[8], "5");  // the open tasks' items as errors
+    EXPECT_FALSE(std::filesystem::exists(runJournalPath(testFolder)));
 }
 
 TEST_F(MainWindowTest, ARunThatEndedLeavesNothingToOffer)
