@@ -13,7 +13,13 @@ class ChoiceFormat : public TaskFormat {
 public:
     explicit ChoiceFormat(TTaskFormat kind) : kind_(kind) {}
 
-    FormatTraits traits() const override { return {}; }
+    FormatTraits traits() const override
+    {
+        FormatTraits t;
+        // The windows of a choice of N answers keep their colour.
+        if (kind_ == TTaskFormat::MultipleChoiceN) t.colourKey = AnswerStyleKeys::Never;
+        return t;
+    }
     void present(FormatContext& c) override;
     void click(FormatContext& c, int window) override;
     bool judge(FormatContext& c) override;

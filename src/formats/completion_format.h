@@ -15,7 +15,15 @@ constexpr std::size_t kLongPassage = 250;
 class CompletionFormat : public TaskFormat {
 public:
     // OK is on from the start; there is no skip.
-    FormatTraits traits() const override { return {true, false, false, RecolourTarget::AnswerWindows}; }
+    FormatTraits traits() const override
+    {
+        FormatTraits t;
+        t.okOnFromStart = true;
+        t.skipsAfterPresenting = false;
+        t.hasSkip = false;
+        t.colourKey = t.boldKey = AnswerStyleKeys::Never;
+        return t;
+    }
     void present(FormatContext& c) override;
     void chooseFillIn(FormatContext& c, int blank, const Text& choice) override;
     bool judge(FormatContext& c) override;

@@ -50,7 +50,6 @@ FormatTraits DirectEntryFormat::traits() const
     t.okOnFromStart = true;
     t.skipsAfterPresenting = false;
     t.hasSkip = false;
-    t.recolour = RecolourTarget::AnswerLines;
     return t;
 }
 

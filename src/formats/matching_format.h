@@ -16,7 +16,12 @@ Text rowLetter(int row);
 
 class MatchingFormat : public TaskFormat {
 public:
-    FormatTraits traits() const override { return {}; }
+    FormatTraits traits() const override
+    {
+        FormatTraits t;
+        t.colourKey = t.boldKey = AnswerStyleKeys::Always;
+        return t;
+    }
     void present(FormatContext& c) override;
     void chooseLetter(FormatContext& c, int conceptIndex, int row) override;
     bool judge(FormatContext& c) override;

@@ -18,7 +18,7 @@ bool hintRun(const Program& p)
 FormatTraits RestorationFormat::traits() const
 {
     FormatTraits t;
-    t.recolour = RecolourTarget::TextGrid;
+    t.colourKey = t.boldKey = AnswerStyleKeys::Never;
     t.judgedByParts = true;
     return t;
 }

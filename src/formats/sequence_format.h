@@ -7,7 +7,13 @@
 class SequenceFormat : public TaskFormat {
 public:
     // OK is on from the start; the format sets the skip button itself.
-    FormatTraits traits() const override { return {true, false, true, RecolourTarget::AnswerWindows}; }
+    FormatTraits traits() const override
+    {
+        FormatTraits t;
+        t.okOnFromStart = true;
+        t.skipsAfterPresenting = false;
+        return t;
+    }
     void present(FormatContext& c) override;
     void click(FormatContext& c, int window) override;
     bool judge(FormatContext& c) override;

@@ -28,8 +28,9 @@ struct FormatContext {
     RunControl& control;
 };
 
-// What F5 recolours in the task area.
-enum class RecolourTarget { AnswerWindows, TextGrid, AnswerLines };
+// When the answer-style keys (F5 the answers' colour, F7 their bold style)
+// act on a task: answer windows can be restyled only while none is selected.
+enum class AnswerStyleKeys { Never, WhileNothingSelected, Always };
 
 // What the engine and the window need to know of a format without asking
 // which one it is.
@@ -41,7 +42,8 @@ struct FormatTraits {
     bool skipsAfterPresenting = true;
     // The skip button does something for this format at all.
     bool hasSkip = true;
-    RecolourTarget recolour = RecolourTarget::AnswerWindows;
+    AnswerStyleKeys colourKey = AnswerStyleKeys::WhileNothingSelected;
+    AnswerStyleKeys boldKey = AnswerStyleKeys::WhileNothingSelected;
     // The judging step runs after every part of the answer (a restoration
     // gap), so a task already marked done may still take its next part.
     bool judgedByParts = false;

@@ -16,8 +16,8 @@ QColor textColour(int index)
     return index >= 0 && index < 8 ? kColours[index] : QColor(0, 0, 0);
 }
 
-HotKeys::HotKeys(Program& program, MainStage& stage, Timers& timers, ShellActions& shell)
-    : program_(program), stage_(stage), timers_(timers), shell_(shell)
+HotKeys::HotKeys(Program& program, MainStage& stage, Timers& timers, FormatLookup& formats, ShellActions& shell)
+    : program_(program), stage_(stage), timers_(timers), formats_(formats), shell_(shell)
 {
 }
 
@@ -41,14 +41,10 @@ bool HotKeys::press(int key)
     const MainScreenLook* look = stage_.look();
     const bool colourTheme = look && look->colourTheme();
     TextLook& text = stage_.textLook();
-    const auto format = [this] { return program_.currentTask().format; };
-    const auto choiceLike = [&](bool withN) {
-        const TTaskFormat f = format();
-        const bool windows = f == TTaskFormat::SingleChoice || f == TTaskFormat::MultipleChoice ||
-                             f == TTaskFormat::DirectEntry || f == TTaskFormat::Sequence ||
-                             (withN && f == TTaskFormat::MultipleChoiceN);
-        return (windows && !windowSelected()) || f == TTaskFormat::Matching;
+    const auto styleKeyActs = [this](AnswerStyleKeys rule) {
+        return rule == AnswerStyleKeys::Always || (rule == AnswerStyleKeys::WhileNothingSelected && !windowSelected());
     };
+    const auto traits = [this] { return formats_.forFormat(program_.currentTask().format).traits(); };
     switch (key) {
     case Qt::Key_F1:
         if (!clock) shell_.openHelp();
@@ -76,7 +72,7 @@ bool HotKeys::press(int key)
         }
         return true;
     case Qt::Key_F5:
-        if (clock && taskCurrent() && choiceLike(false)) {
+        if (clock && taskCurrent() && styleKeyActs(traits().colourKey)) {
             text.answers = textColour(program_.random(8));
             stage_.redrawAnswers();
         }
@@ -88,7 +84,7 @@ bool HotKeys::press(int key)
         }
         return true;
     case Qt::Key_F7:
-        if (clock && taskCurrent() && choiceLike(true)) {
+        if (clock && taskCurrent() && styleKeyActs(traits().boldKey)) {
             text.answersBold = !text.answersBold;
             stage_.redrawAnswers();
         }

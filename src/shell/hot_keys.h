@@ -3,6 +3,7 @@
 // of the task on screen. Each acts only where its condition holds, and none
 // while a presentation step is pending.
 #pragma once
+#include "session/task_format.h"
 #include "session/program.h"
 
 #include <QColor>
@@ -16,7 +17,7 @@ QColor textColour(int index);
 
 class HotKeys {
 public:
-    HotKeys(Program& program, MainStage& stage, Timers& timers, ShellActions& shell);
+    HotKeys(Program& program, MainStage& stage, Timers& timers, FormatLookup& formats, ShellActions& shell);
 
     // True when the key was one of the hot keys (taken or refused).
     bool press(int key);
@@ -28,5 +29,6 @@ private:
     Program& program_;
     MainStage& stage_;
     Timers& timers_;
+    FormatLookup& formats_;
     ShellActions& shell_;
 };

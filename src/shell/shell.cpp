@@ -112,7 +112,7 @@ void Shell::startUp(const ShellOptions& options)
     form9_ = std::make_unique<ShellWindow>("TForm9", "Довідка", form1_.get());
 
     menu_ = std::make_unique<MenuController>(program_, *form1_, *form6_, *stage_, *engine_, timers_, *this);
-    keys_ = std::make_unique<HotKeys>(program_, *stage_, timers_, *this);
+    keys_ = std::make_unique<HotKeys>(program_, *stage_, timers_, formats_, *this);
     connectMainWindow();
 
     startTimer_.setTimerType(Qt::PreciseTimer);
