@@ -93,15 +93,19 @@ TEST_F(TestSets, OpeningWithoutSettingsFileGivesTheDefaults)
     EXPECT_EQ(o.resultName[0], 'Y');
 }
 
-TEST_F(TestSets, AFailedLoadReturnsMinusOneWithItsMessage)
+TEST_F(TestSets, AFailedLoadSaysWhyWithItsMessage)
 {
     write("Base_U/S/Broken/test.txt", "T\r\n1\r\n");
     TTest test;
     TTestSettings settings;
     Random random(1);
     RecordedMessages messages;
-    EXPECT_TRUE(openTest(request("S", "Broken"), test, settings, random, &messages).failed());
-    EXPECT_TRUE(openTest(request("S", "Missing"), test, settings, random, &messages).failed());
+    const TestOpening broken = openTest(request("S", "Broken"), test, settings, random, &messages);
+    EXPECT_TRUE(broken.failed());
+    EXPECT_EQ(broken.load.failure, LoadFailure::Incompatible);
+    const TestOpening missing = openTest(request("S", "Missing"), test, settings, random, &messages);
+    EXPECT_TRUE(missing.failed());
+    EXPECT_EQ(missing.load.failure, LoadFailure::NoData);
     EXPECT_EQ(messages.messages, (std::vector<Text>{cpText("Несумісний тест"), cpText("Нема даних")}));
 }
 
