@@ -250,6 +250,16 @@ TEST_F(Simulate, RestorationTasksByTheirKey)
     expectFigures(simulate(answers), {{"items", "4"}, {"errors", "1"}, {"score", "75"}, {"grade", "8"}});
 }
 
+TEST_F(Simulate, SkippingARestorationTaskSkipsEveryGap)
+{
+    const std::vector<TTestTask> tasks = {restorationTask({"|a{b}c{d}e{f}|"}, "bdfq"),
+                                          singleChoiceTask("?", {"a", "b"})};
+    TTestSettings s = runSettings(2, TWorkMode::Training);
+    s.guessingCode = 0;
+    installTest(dir, "Set", "Test", tasks, s);
+    expectFigures(simulate("1: skip\n2: A\n"), {{"result", "Тест завершено"}, {"items", "4"}, {"errors", "3"}});
+}
+
 TEST(AnswerScript, Forms)
 {
     kit::AnswerScript script;

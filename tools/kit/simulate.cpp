@@ -402,12 +402,22 @@ private:
         const bool midAnswer = planTask_ == task && planPosition_ == p.run.position;
         if (!midAnswer && !think()) return;
         if (a->kind == ScriptedAnswer::Kind::Skip) {
-            act({ActKind::Skip, 0, 0, {}});
-            settle();
-            if (presented() && number() == task) {
-                warnOnce(task, "the skip button is not available; the task stays unanswered");
-                given_.insert(task);
+            // A restoration task is skipped a gap at a time: the button is
+            // pressed until the task has gone.
+            for (int press = 0; press <= kMaxTasks * kSlots * 8; ++press) {
+                const int items = p.run.itemsCounted;
+                act({ActKind::Skip, 0, 0, {}});
+                settle();
+                if (crashed_ || !presented() || number() != task) return;
+                if (p.run.itemsCounted == items) break;
             }
+            if (p.run.answerReady) {
+                act({ActKind::Ok, 0, 0, {}});
+                settle();
+                return;
+            }
+            warnOnce(task, "the skip button is not available; the task stays unanswered");
+            given_.insert(task);
             return;
         }
         if (a->kind == ScriptedAnswer::Kind::Hint && hinted_.count(task) == 0) {
