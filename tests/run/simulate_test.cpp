@@ -1,7 +1,11 @@
 #include "core/cp1251.h"
 #include "kit/simulate.h"
 #include "core/files.h"
+#include "support/completion_tasks.h"
+#include "support/entry_tasks.h"
+#include "support/matching_tasks.h"
 #include "support/restoration_tasks.h"
+#include "support/sequence_tasks.h"
 #include "support/run_harness.h"
 #include "support/school_lists.h"
 #include "support/temp_folder.h"
@@ -289,7 +293,13 @@ protected:
         std::vector<TTestTask> tasks = singleChoiceTasks(3);
         tasks.push_back(multipleChoiceTask("Which two?", {"a", "b", "c", "d"}, 2));
         tasks.push_back(multipleChoiceTask("Which three?", {"a", "b", "c", "d", "e"}, 3, true));
-        TTestSettings s = runSettings(5, mode);
+        // Tasks 6 to 10: one of every other format.
+        tasks.push_back(matchingTask("Pairs", {{"a", "1"}, {"b", "2"}, {"c", "3"}}, "4"));
+        tasks.push_back(restorationTask({"|a{b}c{d}e{f}|"}, "bdfq"));
+        tasks.push_back(sequenceTask("Order", {"1", "2", "3", "4"}));
+        tasks.push_back(completionTask("Fill", "x ‹ y ‹ z", {{"p", "q", "r"}, {"s", "t", "u"}}));
+        tasks.push_back(entryTask("Type", {{"cat", {"кіт"}}, {"dog", {"пес"}}}));
+        TTestSettings s = runSettings(static_cast<int>(tasks.size()), mode);
         s.guessingCode = 0;
         installTest(folder, "Set", "Test", tasks, s);
         std::filesystem::create_directories(folder / "Decor");
@@ -329,11 +339,17 @@ TEST_F(Resume, ARunKilledAfterAnyActEndsAsTheSameRunWithoutTheKill)
         TWorkMode mode;
         const char* answers;
     } const cases[] = {
-        {"training with a skip and a wrong answer", TWorkMode::Training, "1: A\n2: skip\n3: B\n4: AC\n5: ABC\n"},
-        {"hint mode with a free hint", TWorkMode::Hint, "1: A\n2: hint A\n3: A\n4: AB\n5: ABC\n"},
-        {"control work", TWorkMode::ControlWork, "1: A\n2: A\n3: C\n4: AB\n5: ABD\n"},
-        {"monitoring", TWorkMode::Monitoring, "1: B\n2: A\n3: A\n4: AB\n5: ABC\n"},
-        {"credit with a failed attempt", TWorkMode::Credit, "1@1: A\n2@1: B\n1@2: A\n2@2: A\n3@2: A\n4@2: AB\n5@2: ABC\n"},
+        {"training with skips and wrong answers", TWorkMode::Training,
+         "1: A\n2: skip\n3: B\n4: AC\n5: ABC\n6: BAC\n7: skip\n8: BACD\n9: AB\n10: кіт|кит\n"},
+        {"hint mode with free hints", TWorkMode::Hint,
+         "1: A\n2: hint A\n3: A\n4: AB\n5: ABC\n6: hint ABC\n7: bdqf\n8: ABCD\n9: A_\n10: кіт|пес\n"},
+        {"control work", TWorkMode::ControlWork,
+         "1: A\n2: A\n3: C\n4: AB\n5: ABD\n6: ABC\n7: bdf\n8: ABDC\n9: AA\n10: кіт|пес\n"},
+        {"monitoring", TWorkMode::Monitoring,
+         "1: B\n2: A\n3: A\n4: AB\n5: ABC\n6: ACB\n7: bdf\n8: ABCD\n9: AA\n10: кот|пес\n"},
+        {"credit with a failed attempt", TWorkMode::Credit,
+         "1@1: A\n2@1: B\n1@2: A\n2@2: A\n3@2: A\n4@2: AB\n5@2: ABC\n6@2: ABC\n7@2: bdf\n8@2: ABCD\n"
+         "9@2: AA\n10@2: кіт|пес\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -342,6 +358,7 @@ TEST_F(Resume, ARunKilledAfterAnyActEndsAsTheSameRunWithoutTheKill)
         int status = 0;
         const std::string output = runVerb(kit::simulateVerb, args(whole, answers), &status);
         ASSERT_EQ(status, 0) << output;
+        EXPECT_EQ(output.find("task "), std::string::npos) << "every scripted answer is taken: " << output;
         const auto expected = filesOf(whole);
         ASSERT_EQ(std::count_if(expected.begin(), expected.end(),
                                 [](const auto& f) { return f.first.find(".jrn") != std::string::npos; }),

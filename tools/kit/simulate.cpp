@@ -264,6 +264,7 @@ private:
         if (!current) return;
         const int task = number();
         if (a.kind == ActKind::ModeIcon) hinted_.insert(task);
+        skipTask_ = a.kind == ActKind::Skip ? task : 0;
         if (isTaskAreaAct(a.kind)) {
             if (planTask_ != task || planPosition_ != p.run.position) startPlan(task);
             ++planNext_;
@@ -399,7 +400,7 @@ private:
         const ScriptedAnswer* a = script_.find(task, p.settings.mode == TWorkMode::Credit ? p.run.attempts : 0);
         if (!a || given_.count(task) != 0) return waitSecond();
         // A rebuilt run may stand in the middle of an answer: it goes on at once.
-        const bool midAnswer = planTask_ == task && planPosition_ == p.run.position;
+        const bool midAnswer = (planTask_ == task && planPosition_ == p.run.position) || skipTask_ == task;
         if (!midAnswer && !think()) return;
         if (a->kind == ScriptedAnswer::Kind::Skip) {
             // A restoration task is skipped a gap at a time: the button is
@@ -506,6 +507,7 @@ private:
     std::vector<PupilAct> plan_;
     std::size_t planNext_ = 0;
     int planTask_ = 0, planPosition_ = 0;
+    int skipTask_ = 0; // a rebuilt run stands between two skips of this task
     std::set<int> hinted_;
     std::set<int> given_; // tasks the script cannot answer
     std::set<int> warned_;
