@@ -106,13 +106,13 @@ void CompletionBoxes::showPassage(const Text& passage, const std::vector<FillInB
     const QRect window = context_.stage.answerWindow(1);
     const int placed = std::min({count, places.count, places.used});
     for (int k = 1; k <= placed; ++k) {
-        const FillInBox& spec = boxes[static_cast<std::size_t>(k - 1)];
+        const FillInBox& wanted = boxes[static_cast<std::size_t>(k - 1)];
         const markup::FillInAnchor& anchor = places.anchors[static_cast<std::size_t>(k - 1)];
         FillInList* b = boxFor(k);
-        choices_[static_cast<std::size_t>(k)] = spec.choices;
+        choices_[static_cast<std::size_t>(k)] = wanted.choices;
         b->clear();
-        for (const Text& choice : spec.choices) b->addItem(utf8(choice));
-        const FillInGeometry g = fillInGeometry(static_cast<int>(spec.sizing.size()), places.cell);
+        for (const Text& choice : wanted.choices) b->addItem(utf8(choice));
+        const FillInGeometry g = fillInGeometry(static_cast<int>(wanted.sizing.size()), places.cell);
         b->setFont(context_.fonts.font(QStringLiteral("Arial"), g.pointSize));
         b->setMinimumContentsLength(0);
         b->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -120,7 +120,7 @@ void CompletionBoxes::showPassage(const Text& passage, const std::vector<FillInB
                        b->sizeHint().height());
         b->setEnabled(true);
         b->setStyleSheet(styleOf(FillInColour::Plain));
-        showInBox(k, spec.shown);
+        showInBox(k, wanted.shown);
         b->show();
         b->raise();
     }
