@@ -1,11 +1,12 @@
 #include "platform/message_boxes.h"
+#include "platform/qt_text.h"
 #include "core/cp1251.h"
 
 #include <QMessageBox>
 
 void MessageBoxes::showMessage(const Text& message)
 {
-    last_ = QString::fromStdString(cp1251::toUtf8(message));
+    last_ = qtText(message);
     // One box at a time: a second message replaces the text of the first.
     if (!box_) {
         box_ = new QMessageBox(owner_);

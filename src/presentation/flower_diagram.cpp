@@ -1,4 +1,5 @@
 #include "presentation/flower_diagram.h"
+#include "platform/qt_text.h"
 
 #include "core/cp1251.h"
 #include "core/rounding.h"
@@ -58,7 +59,6 @@ void fillBox(QImage& layer, QPoint from, QPoint to, QRgb fill)
 
 bool isPercent(const Text& text) { return !text.empty() && text.back() == '%'; }
 
-QString qText(const Text& text) { return QString::fromStdString(cp1251::toUtf8(text)); }
 
 } // namespace
 
@@ -200,7 +200,7 @@ void FlowerDiagram::drawProgressText(const Text& text, bool best)
     QPainter p(&layer_);
     prepareLayerPainter(p);
     p.setPen(QColor(0, 125 + progressStep_, progressStep_));
-    const QString shown = qText(text);
+    const QString shown = qtText(text);
     if (isPercent(text)) {
         p.setFont(fonts_.font(QStringLiteral("Arial"), 3 * R(20 * s_), true, true));
         drawTextAt(p, layerPoint(left, 70), shown);

@@ -1,4 +1,5 @@
 #include "presentation/start_card.h"
+#include "platform/qt_text.h"
 
 #include "core/files.h"
 #include "core/line_reader.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr int kFramePen = 12;
 const QColor kNavy(0, 0, 128);
 
-QString qText(const Text& text) { return QString::fromStdString(cp1251::toUtf8(text)); }
 
 // Text centred across the layer with its top at y.
 QPoint centredAt(const QPainter& p, const QString& text, int layerWidth, int y)
@@ -109,11 +109,11 @@ void CardPictures::drawHeading(QImage& layer, const SetTitle& title) const
     const QString lines[10] = {{},
                                QStringLiteral("У К Р А Ї Н А"),
                                {},
-                               qText(title.institution[0]),
+                               qtText(title.institution[0]),
                                {},
-                               qText(title.institution[1]),
-                               qText(title.institution[2]),
-                               qText(title.institution[3]),
+                               qtText(title.institution[1]),
+                               qtText(title.institution[2]),
+                               qtText(title.institution[3]),
                                {},
                                {}};
     const int top = 3 * look_.layout.y(25), step = 3 * look_.layout.y(13);
@@ -135,7 +135,7 @@ QImage CardPictures::BuildStartCard(const SetTitle& title, const CardDate& date,
     prepareLayerPainter(p);
 
     p.setFont(fonts_.font(QStringLiteral("Courier New"), 3 * l.size(17), true));
-    const QString subject = qText(title.subject);
+    const QString subject = qtText(title.subject);
     const QPoint at = centredAt(p, subject, w, 4 * h / 9);
     p.setPen(QColor(255, 255, 200));
     drawTextAt(p, at, subject);
@@ -144,7 +144,7 @@ QImage CardPictures::BuildStartCard(const SetTitle& title, const CardDate& date,
     p.setPen(QColor(0, 160, 255));
     drawTextAt(p, at + QPoint(2, 2), subject);
 
-    const QString subtitle = qText(title.subtitle);
+    const QString subtitle = qtText(title.subtitle);
     int subtitleTop = h / 2;
     if (fonts_.IsFontInstalled(QStringLiteral("MonoType Corsiva"))) {
         p.setFont(fonts_.font(QStringLiteral("MonoType Corsiva"), 3 * l.size(15), false, true));

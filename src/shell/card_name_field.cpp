@@ -1,4 +1,5 @@
 #include "shell/card_name_field.h"
+#include "platform/qt_text.h"
 #include "core/cp1251.h"
 #include "run/registration_card.h"
 
@@ -8,7 +9,6 @@
 
 namespace {
 
-QString shown(const Text& text) { return QString::fromStdString(cp1251::toUtf8(text)); }
 
 } // namespace
 
@@ -33,7 +33,7 @@ void CardNameField::take(const Text& text)
 {
     if (text == name_) return;
     name_ = text;
-    setText(shown(name_));
+    setText(qtText(name_));
     end(false);
     emit nameChanged(name_);
 }

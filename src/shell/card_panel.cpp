@@ -1,4 +1,5 @@
 #include "shell/card_panel.h"
+#include "platform/qt_text.h"
 #include "platform/keyboard_language_filter.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
@@ -18,7 +19,6 @@ namespace {
 const QColor kPanelText(80, 80, 80);
 const QString kFace = QStringLiteral("Arial");
 
-QString shown(const Text& text) { return QString::fromStdString(cp1251::toUtf8(text)); }
 
 // A panel as high as a list line of its font with a little air.
 int panelHeight(const QFont& font) { return QFontMetrics(font).height() + 6; }
@@ -107,7 +107,7 @@ void CardPanel::showCard(const CardFields& fields)
     number_->setGeometry(QRect(at(card.classNumberAnchor, listSize), numberSize));
     number_->setItems(numbers, listFont, numberSize.width(), kClassNumbers - 1);
     QStringList letters;
-    for (const Text& letter : classLetters()) letters << shown(letter);
+    for (const Text& letter : classLetters()) letters << qtText(letter);
     letters << QStringLiteral(" ");
     letter_->setGeometry(QRect(at(card.classLetterAnchor, listSize), letterSize));
     letter_->setItems(letters, listFont, letterSize.width());
@@ -120,7 +120,7 @@ void CardPanel::showCard(const CardFields& fields)
     }
     if (fields.classLists) {
         number_->setText(fields.classNumber > 0 ? QString::number(fields.classNumber) : QString());
-        letter_->setText(shown(fields.classLetter));
+        letter_->setText(qtText(fields.classLetter));
     }
     const int gapLeft = number_->geometry().right() + 1;
     dash_->setFont(classFont);
@@ -131,7 +131,7 @@ void CardPanel::showCard(const CardFields& fields)
     const QRect nameRect(at(card.nameAnchor, nameSize), nameFieldSize);
     if (fields.classLists) {
         QStringList lines;
-        for (const Text& line : fields.pupils) lines << shown(line);
+        for (const Text& line : fields.pupils) lines << qtText(line);
         pupils_->setGeometry(nameRect);
         pupils_->setItems(lines, nameFont, nameFieldSize.width());
         pupils_->setPanelFont(nameFont);
@@ -166,7 +166,7 @@ void CardPanel::hideControls()
 void CardPanel::sendClass()
 {
     const QString number = number_->text();
-    const Text letter = cp1251::fromUtf8(letter_->text().trimmed().toStdString());
+    const Text letter = cp1251Text(letter_->text().trimmed());
     context_.act(PupilAct{ActKind::CardClass, 0, number.isEmpty() ? 0 : number.toInt(), letter});
 }
 
@@ -181,5 +181,5 @@ void CardPanel::choosePupil(const QString& line)
         font = context_.fonts.font(kFace, --size, true);
     pupils_->setPanelFont(font);
     pupils_->setText(line);
-    context_.act(PupilAct{ActKind::CardPupil, 0, 0, cp1251::fromUtf8(line.toStdString())});
+    context_.act(PupilAct{ActKind::CardPupil, 0, 0, cp1251Text(line)});
 }

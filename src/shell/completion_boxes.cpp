@@ -1,4 +1,5 @@
 #include "shell/completion_boxes.h"
+#include "platform/qt_text.h"
 #include "core/cp1251.h"
 #include "platform/font_catalogue.h"
 #include "shell/main_stage.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-QString utf8(const Text& text) { return QString::fromStdString(cp1251::toUtf8(text)); }
 
 QColor colourOf(FillInColour colour)
 {
@@ -111,7 +111,7 @@ void CompletionBoxes::showPassage(const Text& passage, const std::vector<FillInB
         FillInList* b = boxFor(k);
         choices_[static_cast<std::size_t>(k)] = wanted.choices;
         b->clear();
-        for (const Text& choice : wanted.choices) b->addItem(utf8(choice));
+        for (const Text& choice : wanted.choices) b->addItem(qtText(choice));
         const FillInGeometry g = fillInGeometry(static_cast<int>(wanted.sizing.size()), places.cell);
         b->setFont(context_.fonts.font(QStringLiteral("Arial"), g.pointSize));
         b->setMinimumContentsLength(0);
@@ -131,11 +131,11 @@ void CompletionBoxes::showInBox(int k, const Text& text)
 {
     FillInList* b = box(k);
     if (!b) return;
-    const int index = b->findText(utf8(text));
+    const int index = b->findText(qtText(text));
     b->setCurrentIndex(index);
     // A text that is no choice of the list (a reviewed choice with its
     // space) shows as the box's placeholder.
-    b->setPlaceholderText(index < 0 ? utf8(text) : QString());
+    b->setPlaceholderText(index < 0 ? qtText(text) : QString());
 }
 
 void CompletionBoxes::colourBox(int k, FillInColour colour)

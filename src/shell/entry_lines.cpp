@@ -1,4 +1,5 @@
 #include "shell/entry_lines.h"
+#include "platform/qt_text.h"
 #include "core/cp1251.h"
 #include "formats/entry_text.h"
 #include "platform/font_catalogue.h"
@@ -16,9 +17,7 @@
 
 namespace {
 
-QString utf8(const Text& text) { return QString::fromStdString(cp1251::toUtf8(text)); }
 
-Text cp1251Of(const QString& text) { return cp1251::fromUtf8(text.toStdString()); }
 
 QColor backgroundOf(LineColour colour)
 {
@@ -77,7 +76,7 @@ void EntryLines::build()
         line->hide();
         keys_->watch(line);
         QObject::connect(line, &QLineEdit::textEdited, line, [this, k](const QString& text) {
-            if (context_.act) context_.act(PupilAct{ActKind::LineText, k, 0, cp1251Of(text)});
+            if (context_.act) context_.act(PupilAct{ActKind::LineText, k, 0, cp1251Text(text)});
         });
         lines_[static_cast<std::size_t>(k)] = line;
     }
@@ -120,7 +119,7 @@ bool EntryLines::keyTaken(QWidget* target, const QKeyEvent& key) const
     if (text.size() != 1) return false;
     const int byte = cp1251::fromUnicode(text.at(0).unicode());
     if (byte < 0) return false; // a character the answers cannot hold
-    return lineTakesKey(cp1251Of(line->text()), static_cast<unsigned char>(byte));
+    return lineTakesKey(cp1251Text(line->text()), static_cast<unsigned char>(byte));
 }
 
 void EntryLines::placeLine(int k)
@@ -170,14 +169,14 @@ void EntryLines::showLines(int count)
 void EntryLines::showRecordedLines(const std::vector<Text>& texts)
 {
     showLines(static_cast<int>(texts.size()));
-    for (std::size_t k = 1; k <= texts.size() && k <= 3; ++k) lines_[k]->setText(utf8(texts[k - 1]));
+    for (std::size_t k = 1; k <= texts.size() && k <= 3; ++k) lines_[k]->setText(qtText(texts[k - 1]));
     lockLines();
 }
 
 void EntryLines::setLineText(int k, const Text& text)
 {
     if (k < 1 || k > 3 || !lines_[1]) return;
-    lines_[static_cast<std::size_t>(k)]->setText(utf8(text));
+    lines_[static_cast<std::size_t>(k)]->setText(qtText(text));
 }
 
 void EntryLines::colourLine(int k, LineColour colour)

@@ -1,4 +1,5 @@
 #include "shell/main_stage.h"
+#include "platform/qt_text.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
 #include "platform/font_catalogue.h"
@@ -15,7 +16,6 @@ namespace {
 const QColor kMaroon(128, 0, 0);
 const QColor kBlue(0, 0, 255);
 
-QString utf8(const Text& text) { return QString::fromStdString(cp1251::toUtf8(text)); }
 
 } // namespace
 
@@ -175,7 +175,7 @@ void MainStage::showFormatCaption(const Text& caption, bool attachment)
     font.setPixelSize(FontCatalogue::pixelsOfPoints(form_.layout().size(13)));
     label->setFont(font);
     label->setColour(attachment ? kBlue : kMaroon);
-    label->setText(utf8(caption) + (attachment ? QString::fromUtf8(":додаток") : QString()));
+    label->setText(qtText(caption) + (attachment ? QString::fromUtf8(":додаток") : QString()));
 }
 
 // The attachment window has no content yet, so no task offers one.

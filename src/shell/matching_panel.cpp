@@ -1,4 +1,5 @@
 #include "shell/matching_panel.h"
+#include "platform/qt_text.h"
 #include "core/cp1251.h"
 #include "platform/font_catalogue.h"
 #include "presentation/counterparts_picture.h"
@@ -21,7 +22,6 @@ constexpr int kCounterpartsSlot = 16;
 // Below this height (the collapsed window) the rows keep their last layout.
 constexpr int kSmallestLayout = 60;
 
-QString utf8(const Text& text) { return QString::fromStdString(cp1251::toUtf8(text)); }
 
 } // namespace
 
@@ -104,7 +104,7 @@ void MatchingPanel::openCounterparts(const std::vector<CounterpartRow>& rows, in
     rows_ = rows;
     concepts_ = std::clamp(concepts, 0, kMaxWindows);
     letters_.clear();
-    for (const auto& r : rows) letters_.push_back(utf8(r.letter));
+    for (const auto& r : rows) letters_.push_back(qtText(r.letter));
     given_.assign(rows.size(), false);
     window_->setPlaces(places());
     placeBoxes();

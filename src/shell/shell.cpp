@@ -1,4 +1,5 @@
 #include "shell/shell.h"
+#include "platform/qt_text.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
 #include "run/run_replay.h"
@@ -271,7 +272,7 @@ void Shell::offerResume()
     const auto path = runJournalPath(program_.sets.testFolder);
     const auto journal = readRunJournal(path);
     if (!journal || actCount(*journal) == 0) return;
-    const QString pupil = QString::fromStdString(cp1251::toUtf8(journal->header.pupilName));
+    const QString pupil = qtText(journal->header.pupilName);
     const QString text = pupil.isEmpty() ? QString::fromUtf8("Роботу з цим тестом перервано. Продовжити її?")
                                          : QString::fromUtf8("Роботу учня %1 перервано. Продовжити її?").arg(pupil);
     auto* box = new QMessageBox(QMessageBox::Question, QString::fromUtf8("Система обробки тестів"), text,
