@@ -67,16 +67,6 @@ bool writeAll(int fd, const Text& bytes)
     return true;
 }
 
-// A rename or a new file is kept through a power cut only once its folder
-// is synced as well.
-bool syncFolderOf(const fs::path& path)
-{
-    fs::path folder = path.parent_path();
-    if (folder.empty()) folder = ".";
-    Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return fd.valid() && ::fsync(fd.get()) == 0;
-}
-
 // A hidden name beside path that no other writer uses at the same time.
 fs::path temporaryBeside(const fs::path& path)
 {
@@ -152,6 +142,14 @@ AppendOutcome failedAppend(std::string fault)
 std::string withError(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 } // namespace
+
+bool syncFolderOf(const fs::path& path)
+{
+    fs::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.valid() && ::fsync(fd.get()) == 0;
+}
 
 FileRead readFile(const fs::path& path, ReadRules rules)
 {

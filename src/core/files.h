@@ -53,6 +53,10 @@ std::optional<Text> read(const fs::path& path, ReadRules rules = {});
 // the file's place is replaced, never followed.
 bool writeAtomic(const fs::path& path, const Text& bytes);
 
+// A rename or a new file is kept through a power cut only once its folder
+// is synced as well.
+bool syncFolderOf(const fs::path& path);
+
 enum class NewFile { Written, Taken, Failed };
 // Like writeAtomic, but never replaces anything: when a file of that name
 // exists (another PC may have just taken the name) nothing is written.

@@ -1,4 +1,5 @@
 #include "run/run_journal.h"
+#include "core/files.h"
 #include "session/program.h"
 
 #include <fcntl.h>
@@ -6,14 +7,10 @@
 #include <unistd.h>
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
 constexpr const char* kMagic = "SOT-RUN 1";
-// Far above a whole lesson of acts and ticks; a bigger file is not a journal.
-constexpr std::uintmax_t kMaxJournalBytes = 64u << 20;
 
 std::string hex(std::string_view bytes)
 {
@@ -101,14 +98,6 @@ std::optional<JournalEvent> eventLine(const std::vector<std::string_view>& f)
     return std::nullopt;
 }
 
-void syncFolder(const std::filesystem::path& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 std::string sanitisedHostName()
 {
     char name[256] = {};
@@ -166,13 +155,10 @@ std::optional<RunJournalData> parseRunJournal(const Text& bytes)
 
 std::optional<RunJournalData> readRunJournal(const std::filesystem::path& path)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) return std::nullopt;
-    if (std::filesystem::file_size(path, ec) > kMaxJournalBytes || ec) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const Text bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return parseRunJournal(bytes);
+    // Far above a whole lesson of acts and ticks; a link is no journal of this folder.
+    const auto bytes = files::read(path, {fileLimits::kAnyFile, false});
+    if (!bytes) return std::nullopt;
+    return parseRunJournal(*bytes);
 }
 
 int actCount(const RunJournalData& data)
@@ -247,7 +233,7 @@ void RunJournalFile::runStarted(const Program& p)
     pending_ += "class " + hex(p.run.pupilClass) + "\n";
     pending_ += "begin\n";
     flush(true);
-    syncFolder(path_.parent_path());
+    files::syncFolderOf(path_);
 }
 
 bool RunJournalFile::continueIn(const std::filesystem::path& path)
@@ -302,7 +288,7 @@ void RunJournalFile::runClosed()
     pending_.clear();
     std::error_code ec;
     std::filesystem::remove(path_, ec);
-    syncFolder(path_.parent_path());
+    files::syncFolderOf(path_);
 }
 
 void RunJournalFile::abandon()
