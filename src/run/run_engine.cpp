@@ -13,6 +13,9 @@
 
 namespace {
 
+// Free hints a pupil may take in one hint-mode run.
+constexpr int kMaxFreeHints = 2;
+
 int limitSeconds(const Program& p) { return p.settings.timeLimit * 60; }
 
 } // namespace
@@ -182,7 +185,9 @@ void RunEngine::act(const PupilAct& a)
     case ActKind::CardPupil: chooseCardPupil(a.text); break;
     case ActKind::CardClass: chooseCardClass(a.value, a.text); break;
     case ActKind::Language: chooseLanguage(a.value); break;
-    default: formatAct(a); break;
+    default:
+        if (isTaskAreaAct(a.kind)) formatAct(a);
+        break;
     }
     if (journal_ && journaling_) journal_->actHandled(a, timers_.nowMs());
 }

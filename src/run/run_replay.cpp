@@ -53,3 +53,19 @@ ReplayResult replayRun(RunEngine& engine, Program& p, Timers& timers, ManualCloc
     result.ok = true;
     return result;
 }
+
+ReplayResult resumeRun(RunEngine& engine, RunJournalFile& file, const std::filesystem::path& path, Program& program,
+                       Timers& timers, ManualClock* clock, const RunJournalData& journal,
+                       const ReplayObserver& beforeAct)
+{
+    // The kept events must not be kept a second time while they are replayed.
+    engine.setJournal(nullptr);
+    const ReplayResult replayed = replayRun(engine, program, timers, clock, journal, beforeAct);
+    if (!replayed.ok) {
+        engine.setJournal(&file);
+        return replayed;
+    }
+    file.continueIn(path);
+    engine.continueJournal(&file);
+    return replayed;
+}

@@ -24,3 +24,10 @@ using ReplayObserver = std::function<void(const PupilAct&)>;
 // simply go on from now. The engine must have no journal attached.
 ReplayResult replayRun(RunEngine& engine, Program& program, Timers& timers, ManualClock* clock,
                        const RunJournalData& journal, const ReplayObserver& beforeAct = {});
+
+// The interrupted run kept at path, rebuilt, then going on writing to the
+// same journal through file; a run that cannot be rebuilt leaves the engine
+// with file as its journal for the runs to come.
+ReplayResult resumeRun(RunEngine& engine, RunJournalFile& file, const std::filesystem::path& path, Program& program,
+                       Timers& timers, ManualClock* clock, const RunJournalData& journal,
+                       const ReplayObserver& beforeAct = {});

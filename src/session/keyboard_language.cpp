@@ -19,10 +19,3 @@ std::string_view layoutId(InputLanguage language)
     }
     return "00000422";
 }
-
-std::optional<InputLanguage> languageFromCode(std::string_view code)
-{
-    for (InputLanguage l : {InputLanguage::Ukrainian, InputLanguage::English, InputLanguage::Russian})
-        if (languageCode(l) == code) return l;
-    return std::nullopt;
-}

@@ -2,7 +2,6 @@
 // field and restoration gaps. The desktop session's own layout is never
 // changed: the program translates its own key events.
 #pragma once
-#include <optional>
 #include <string_view>
 
 enum class InputLanguage { Ukrainian, English, Russian };
@@ -11,7 +10,6 @@ enum class InputLanguage { Ukrainian, English, Russian };
 // "00000422", "00000409", "00000419" the files and settings speak of.
 std::string_view languageCode(InputLanguage language);
 std::string_view layoutId(InputLanguage language);
-std::optional<InputLanguage> languageFromCode(std::string_view code);
 
 class KeyboardLanguagePort {
 public:

@@ -27,6 +27,21 @@ enum class ActKind {
 constexpr int kSpaceKey = 100;
 constexpr int kDeletionKey = 101;
 
+// The acts on the task on screen, which the engine hands to its format.
+constexpr bool isTaskAreaAct(ActKind kind)
+{
+    switch (kind) {
+    case ActKind::WindowClick:
+    case ActKind::LetterChosen:
+    case ActKind::FillInChosen:
+    case ActKind::LineText:
+    case ActKind::SymbolKey:
+    case ActKind::TypedCharacter:
+    case ActKind::PointerSpeed: return true;
+    default: return false;
+    }
+}
+
 struct PupilAct {
     ActKind kind = ActKind::Ok;
     int index = 0;

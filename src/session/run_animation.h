@@ -7,5 +7,3 @@ constexpr int kDiaTick = 8;
 constexpr int kFirstSpinTick = 11;
 // Frames of the result display, 0..68.
 constexpr int kResultFrames = 69;
-// Free hints a pupil may take in one hint-mode run.
-constexpr int kMaxFreeHints = 2;

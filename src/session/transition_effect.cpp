@@ -25,13 +25,6 @@ TransitionEffect parseTransitionEffect(const Text& name)
     return TransitionEffect::None;
 }
 
-Text transitionEffectName(TransitionEffect effect)
-{
-    for (const auto& [e, utf8] : kNames)
-        if (e == effect) return cpText(utf8);
-    return cpText("Нема");
-}
-
 int jumpDelaySeconds(TransitionEffect effect)
 {
     switch (effect) {

@@ -6,7 +6,6 @@
 enum class TransitionEffect { None, TearOff, Dissolve, Blinds, DriveIn, Fall, Appear, Emerge };
 
 TransitionEffect parseTransitionEffect(const Text& name); // cp1251
-Text transitionEffectName(TransitionEffect effect);       // cp1251
 
 // Seconds between two petal jumps: slow effects need time to finish before
 // the next task may replace the picture.

@@ -288,7 +288,10 @@ void Shell::offerResume()
     box->setAttribute(Qt::WA_DeleteOnClose);
     const RunJournalData kept = *journal;
     connect(box, &QMessageBox::finished, this, [this, path, kept](int answer) {
-        if (answer == QMessageBox::Yes || answer == QMessageBox::Save) resumeRun(path, kept);
+        // The run is rebuilt on the real window: every picture it drew is
+        // drawn again, and its timers go on from where the journal ends.
+        if (answer == QMessageBox::Yes || answer == QMessageBox::Save)
+            resumeRun(*engine_, journal_, path, program_, timers_, nullptr, kept);
         if (answer == QMessageBox::Save) engine_->closeAsItStands();
     });
     resumeQuestion_ = box;
@@ -310,16 +313,3 @@ void Shell::takeUpInterruptedRun()
     }
 }
 
-// The run is rebuilt on the real window: every picture it drew is drawn
-// again, and its timers go on from where the journal ends.
-void Shell::resumeRun(const std::filesystem::path& path, const RunJournalData& journal)
-{
-    engine_->setJournal(nullptr);
-    const ReplayResult replayed = replayRun(*engine_, program_, timers_, nullptr, journal);
-    if (!replayed.ok) {
-        engine_->setJournal(&journal_);
-        return;
-    }
-    journal_.continueIn(path);
-    engine_->continueJournal(&journal_);
-}

@@ -87,7 +87,6 @@ private:
     void startTick();
     void connectMainWindow();
     void pressOk();
-    void resumeRun(const std::filesystem::path& path, const RunJournalData& journal);
     void takeUpInterruptedRun();
     void diagramClick(QPoint at);
 

@@ -184,15 +184,12 @@ public:
             std::fprintf(err_, "no interrupted run of this test\n");
             return false;
         }
-        engine_->setJournal(nullptr);
-        const ReplayResult replayed =
-            replayRun(*engine_, p, clock_, &clock_, *journal, [this](const PupilAct& a) { observe(a); });
+        const ReplayResult replayed = resumeRun(*engine_, journal_, path, p, clock_, &clock_, *journal,
+                                                [this](const PupilAct& a) { observe(a); });
         if (!replayed.ok) {
             std::fprintf(err_, "%s\n", replayed.reason.c_str());
             return false;
         }
-        journal_.continueIn(path);
-        engine_->continueJournal(&journal_);
         std::fprintf(err_, "resumed after %d acts\n", replayed.acts);
         settle();
         return finish();
@@ -271,12 +268,6 @@ private:
         } else if (a.kind == ActKind::Ok || a.kind == ActKind::Skip) {
             planTask_ = 0;
         }
-    }
-
-    static bool isTaskAreaAct(ActKind k)
-    {
-        return k != ActKind::Ok && k != ActKind::Skip && k != ActKind::Petal && k != ActKind::ModeIcon &&
-               k != ActKind::Abort;
     }
 
     void waitSecond()
