@@ -24,6 +24,17 @@ struct FormatViews {
     CompletionView& completion;
     EntryView& entry;
     CardView& card;
+
+    // Every view's controls go (a new task, the end of a run).
+    void hideAll() const
+    {
+        matching.hideControls();
+        restoration.hideControls();
+        sequence.hideControls();
+        completion.hideControls();
+        entry.hideControls();
+        card.hideControls();
+    }
 };
 
 struct Stage {

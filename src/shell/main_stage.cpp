@@ -212,15 +212,7 @@ void MainStage::clearTaskArea()
 }
 
 // Choice tasks have no controls of their own to hide.
-void MainStage::hideFormatControls()
-{
-    matching_.hideControls();
-    restoration_.hideControls();
-    sequence_.hideControls();
-    completion_.hideControls();
-    entry_.hideControls();
-    card_.hideControls();
-}
+void MainStage::hideFormatControls() { ports_.views.hideAll(); }
 
 void MainStage::showAnswerWindows(const std::vector<Text>& texts)
 {

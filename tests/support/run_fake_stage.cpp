@@ -34,15 +34,7 @@ void FakeStage::clearTaskArea()
 }
 
 // As the main window does: every format view hides its controls.
-void FakeStage::hideFormatControls()
-{
-    matching.hideControls();
-    restoration.hideControls();
-    sequence.hideControls();
-    completion.hideControls();
-    entry.hideControls();
-    card.hideControls();
-}
+void FakeStage::hideFormatControls() { ports_.views.hideAll(); }
 
 void FakeStage::showAnswerWindows(const std::vector<Text>& texts)
 {
