@@ -213,10 +213,9 @@ void RunEngine::formatAct(const PupilAct& a)
 {
     // The speed is an option of the whole run, whatever task is on screen.
     if (a.kind == ActKind::PointerSpeed) return changePointerSpeed(a.value);
-    if (!currentTaskExists() || program_.run.reviewing) return;
+    if (!taskAreaOpen()) return;
     TaskFormat& format = currentFormat();
     FormatContext c = context();
-    if (!taskAreaOpen()) return;
     switch (a.kind) {
     case ActKind::WindowClick: format.click(c, a.index); break;
     case ActKind::LetterChosen: format.chooseLetter(c, a.index, a.value); break;
@@ -278,7 +277,7 @@ void RunEngine::chooseCardPupil(const Text& line)
         return;
     p.settings.personification = false;
     p.run.pupilName.clear();
-    p.run.okEnabled = line.size() >= kCardNameMinimum;
+    p.run.okEnabled = cardNameComplete(line);
     if (p.run.okEnabled) p.run.pupilName = pupilNameFromLine(line);
 }
 
