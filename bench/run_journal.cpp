@@ -108,12 +108,7 @@ struct BenchRun {
         engine.setJournal(&journal);
     }
 
-    void settle()
-    {
-        while (clock.isActive(TimerId::Start) || clock.isActive(TimerId::Presentation) ||
-               clock.isActive(TimerId::Judging))
-            clock.advance(1);
-    }
+    void settle() { clock.settle(); }
 
     // Every task answered by the window holding letter A, ten seconds each.
     void runToTheEnd()

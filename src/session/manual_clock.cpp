@@ -45,3 +45,14 @@ void ManualClock::replayFired(TimerId id)
     Entry& e = entry(id);
     if (e.active) e.due += e.interval;
 }
+
+bool ManualClock::settle(std::int64_t limitMs)
+{
+    for (std::int64_t waited = 0; waited < limitMs; ++waited) {
+        if (!isActive(TimerId::Start) && !isActive(TimerId::Presentation) && !isActive(TimerId::Judging) &&
+            !isActive(TimerId::Pointer))
+            return true;
+        advance(1);
+    }
+    return false;
+}

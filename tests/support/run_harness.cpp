@@ -98,13 +98,7 @@ RunHarness::~RunHarness()
 
 void RunHarness::settle()
 {
-    for (int i = 0; i < 100000; ++i) {
-        if (!clock_.isActive(TimerId::Start) && !clock_.isActive(TimerId::Presentation) &&
-            !clock_.isActive(TimerId::Judging) && !clock_.isActive(TimerId::Pointer))
-            return;
-        clock_.advance(1);
-    }
-    throw std::runtime_error("the run does not settle");
+    if (!clock_.settle()) throw std::runtime_error("the run does not settle");
 }
 
 void RunHarness::pressOk()

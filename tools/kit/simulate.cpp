@@ -234,12 +234,8 @@ public:
     }
 
 private:
-    void settle()
-    {
-        while (clock_.isActive(TimerId::Start) || clock_.isActive(TimerId::Presentation) ||
-               clock_.isActive(TimerId::Judging) || clock_.isActive(TimerId::Pointer))
-            clock_.advance(1);
-    }
+    // A run that never settles is caught by the run's own deadline.
+    void settle() { clock_.settle(); }
 
     // Every act goes through the engine's one input surface, so that the
     // journal keeps it; --crash-after stops the world right after one.
@@ -253,6 +249,15 @@ private:
         }
     }
 
+    const ScriptedAnswer* scriptedAnswer(int task) const
+    {
+        const TRunState& run = program_->run;
+        return script_.find(task, program_->settings.mode == TWorkMode::Credit ? run.attempts : 0);
+    }
+
+    // The plan of acts in hand is this task's, as it stands now.
+    bool planFor(int task) const { return planTask_ == task && planPosition_ == program_->run.position; }
+
     // An act of the rebuilt run: what the scripted pupil had done so far.
     void observe(const PupilAct& a)
     {
@@ -263,7 +268,7 @@ private:
         if (a.kind == ActKind::ModeIcon) hinted_.insert(task);
         skipTask_ = a.kind == ActKind::Skip ? task : 0;
         if (isTaskAreaAct(a.kind)) {
-            if (planTask_ != task || planPosition_ != p.run.position) startPlan(task);
+            if (!planFor(task)) startPlan(task);
             ++planNext_;
         } else if (a.kind == ActKind::Ok || a.kind == ActKind::Skip) {
             planTask_ = 0;
@@ -388,10 +393,10 @@ private:
     {
         Program& p = *program_;
         const int task = number();
-        const ScriptedAnswer* a = script_.find(task, p.settings.mode == TWorkMode::Credit ? p.run.attempts : 0);
+        const ScriptedAnswer* a = scriptedAnswer(task);
         if (!a || given_.count(task) != 0) return waitSecond();
         // A rebuilt run may stand in the middle of an answer: it goes on at once.
-        const bool midAnswer = (planTask_ == task && planPosition_ == p.run.position) || skipTask_ == task;
+        const bool midAnswer = planFor(task) || skipTask_ == task;
         if (!midAnswer && !think()) return;
         if (a->kind == ScriptedAnswer::Kind::Skip) {
             // A restoration task is skipped a gap at a time: the button is
@@ -436,7 +441,7 @@ private:
         planPosition_ = p.run.position;
         planNext_ = 0;
         plan_.clear();
-        const ScriptedAnswer* a = script_.find(task, p.settings.mode == TWorkMode::Credit ? p.run.attempts : 0);
+        const ScriptedAnswer* a = scriptedAnswer(task);
         if (!a) return;
         FormatContext c = engine_->context();
         plan_ = engine_->currentFormat().actsForAnswer(c, cpText(a->answer));
@@ -445,7 +450,7 @@ private:
     void confirm(int task, const std::string& answer)
     {
         Program& p = *program_;
-        if (planTask_ != task || planPosition_ != p.run.position) startPlan(task);
+        if (!planFor(task)) startPlan(task);
         if (plan_.empty() && !answer.empty()) {
             warnOnce(task, "this task cannot take the answer " + answer + "; the task stays unanswered");
             given_.insert(task);
