@@ -115,6 +115,8 @@ struct BenchRun {
     {
         engine.openTest("Test");
         settle();
+        // A test without settings asks for the card; this pupil is registered.
+        program.settings.personification = false;
         engine.act({ActKind::Ok, 0, 0, {}});
         settle();
         while (program.run.position >= 1 && program.run.position <= program.taskCount()) {
@@ -149,6 +151,7 @@ void ReplaySixtyTasks(benchmark::State& state)
 {
     BenchRun original;
     original.runToTheEnd();
+    if (original.program.run.itemsCounted != 60) state.SkipWithError("the run to replay did not answer its tasks");
     const RunJournalData journal = original.journal.data;
     for (auto _ : state) {
         BenchRun again;
