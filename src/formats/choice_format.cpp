@@ -12,7 +12,6 @@ int selectedCount(const TTaskOutcome& o, int windows)
     return n;
 }
 
-int windowsOf(const TTestTask& t) { return std::clamp(t.count, 0, kMaxWindows); }
 
 // A correct window the pupil missed, shown as a hint; the run then waits.
 void showMissed(FormatContext& c, int k)
@@ -39,8 +38,7 @@ void ChoiceFormat::present(FormatContext& c)
     Program& p = c.program;
     const TTestTask& t = p.currentTask();
     p.currentOutcome().selected.fill(false);
-    std::vector<Text> texts;
-    for (int k = 1; k <= windowsOf(t); ++k) texts.push_back(t.variants[static_cast<std::size_t>(k)]);
+    const std::vector<Text> texts = windowTexts(t.variants, windowsOf(t));
     c.stage.area.showAnswerWindows(texts);
     p.run.taskAreaLocked = false;
     p.run.answerReady = false;
@@ -200,8 +198,7 @@ void ChoiceFormat::presentForReview(FormatContext& c)
     const int number = c.program.order[static_cast<std::size_t>(c.program.run.position)];
     const TTestTask& t = c.program.task(number);
     const TTaskOutcome& o = c.program.outcome(number);
-    std::vector<Text> texts;
-    for (int k = 1; k <= windowsOf(t); ++k) texts.push_back(t.variants[static_cast<std::size_t>(k)]);
+    const std::vector<Text> texts = windowTexts(t.variants, windowsOf(t));
     c.stage.controls.showFormatCaption(formatCaption(t.format, t.correctCount), false);
     c.stage.area.showAnswerWindows(texts);
     for (int k = 1; k <= windowsOf(t); ++k)

@@ -22,12 +22,6 @@ Text firstAnswer(const TTestTask& t, int line)
     return answersOf(t, line) > 0 ? t.answerTable[at(line)][1] : Text();
 }
 
-std::vector<Text> prompts(const TTestTask& t)
-{
-    std::vector<Text> texts;
-    for (int k = 1; k <= linesOf(t); ++k) texts.push_back(t.variants[at(k)]);
-    return texts;
-}
 
 } // namespace
 
@@ -58,7 +52,7 @@ void DirectEntryFormat::present(FormatContext& c)
     Program& p = c.program;
     TTestTask& t = p.currentTask();
     EntryView& view = c.stage.views.entry;
-    c.stage.area.showAnswerWindows(prompts(t));
+    c.stage.area.showAnswerWindows(windowTexts(t.variants, linesOf(t)));
     for (int k = 1; k <= linesOf(t); ++k) t.counterparts[at(k)].clear();
     view.showLines(linesOf(t));
     c.stage.keyboard.setLanguage(p.inputLanguage);
@@ -139,7 +133,7 @@ void DirectEntryFormat::presentForReview(FormatContext& c)
     std::vector<Text> recorded;
     for (int k = 1; k <= linesOf(t); ++k) recorded.push_back(t.counterparts[at(k)]);
     c.stage.controls.showFormatCaption(formatCaption(t.format, t.correctCount), false);
-    c.stage.area.showAnswerWindows(prompts(t));
+    c.stage.area.showAnswerWindows(windowTexts(t.variants, linesOf(t)));
     c.stage.views.entry.showRecordedLines(recorded);
 }
 

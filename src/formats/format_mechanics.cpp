@@ -3,6 +3,14 @@
 #include <algorithm>
 #include "scoring/scoring.h"
 
+int windowsOf(const TTestTask& t) { return std::clamp(t.count, 0, kMaxWindows); }
+
+std::vector<Text> windowTexts(const TTestTask::Slots<Text>& texts, int n)
+{
+    const int shown = std::clamp(n, 0, static_cast<int>(texts.size()) - 1);
+    return {texts.begin() + 1, texts.begin() + 1 + shown};
+}
+
 bool anyHint(const TRunState& run)
 {
     return std::any_of(run.windowHint.begin(), run.windowHint.end(), [](bool h) { return h; });

@@ -10,6 +10,11 @@ bool feedbackShown(TWorkMode mode);
 // pupil jump between tasks.
 bool freeNavigationMode(TWorkMode mode);
 
+// The answer windows of a task: one per variant, seven at most.
+int windowsOf(const TTestTask& task);
+// The texts of slots 1..n, one per answer window.
+std::vector<Text> windowTexts(const TTestTask::Slots<Text>& texts, int n);
+
 // Some answer window of the current task shows a hint.
 bool anyHint(const TRunState& run);
 // One wrong item of the current task that guessing could explain: it counts

@@ -30,12 +30,6 @@ std::vector<CounterpartRow> rowsOf(const TTestTask& t)
     return rows;
 }
 
-std::vector<Text> conceptTexts(const TTestTask& t)
-{
-    std::vector<Text> texts;
-    for (int k = 1; k <= conceptsOf(t); ++k) texts.push_back(t.variants[at(k)]);
-    return texts;
-}
 
 } // namespace
 
@@ -59,7 +53,7 @@ void MatchingFormat::present(FormatContext& c)
     const TTestTask& t = p.currentTask();
     rows_.fill(0);
     position_ = p.run.position;
-    c.stage.area.showAnswerWindows(conceptTexts(t));
+    c.stage.area.showAnswerWindows(windowTexts(t.variants, conceptsOf(t)));
     MatchingView& view = c.stage.views.matching;
     view.openCounterparts(rowsOf(t), conceptsOf(t), CounterpartsOpening::Gradual);
     view.setArrowsEnabled(true);
@@ -202,7 +196,7 @@ void MatchingFormat::presentForReview(FormatContext& c)
     const int n = conceptsOf(t);
     const int shown = shownCounterparts(t);
     c.stage.controls.showFormatCaption(formatCaption(t.format, t.correctCount), false);
-    c.stage.area.showAnswerWindows(conceptTexts(t));
+    c.stage.area.showAnswerWindows(windowTexts(t.variants, conceptsOf(t)));
     MatchingView& view = c.stage.views.matching;
     view.openCounterparts(rowsOf(t), n, CounterpartsOpening::Review);
     view.setArrowsEnabled(false);

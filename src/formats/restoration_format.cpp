@@ -5,7 +5,6 @@ namespace {
 
 RestorationView& viewOf(FormatContext& c) { return c.stage.views.restoration; }
 
-bool silentMode(TWorkMode mode) { return mode == TWorkMode::ControlWork || mode == TWorkMode::Monitoring; }
 
 // Outside hint mode every entry fills its gap; the replay needs to know.
 bool hintRun(const Program& p)
@@ -184,7 +183,7 @@ void RestorationFormat::enter(FormatContext& c, unsigned char v, bool skipped)
     const bool correct = v == g.expected;
     bool blink = false, creditEnds = false;
     if (correct) {
-        drawEntry(c, g, v, silentMode(mode) ? SymbolColour::Navy : SymbolColour::Green, true);
+        drawEntry(c, g, v, !feedbackShown(mode) ? SymbolColour::Navy : SymbolColour::Green, true);
     } else {
         if (!repeat_) {
             ++run.errorTotal;

@@ -4,12 +4,6 @@
 
 namespace {
 
-int windowsOf(const TTestTask& t) { return std::clamp(t.count, 0, kMaxWindows); }
-
-std::vector<Text> windowTexts(const TTestTask::Slots<Text>& texts, int n)
-{
-    return {texts.begin() + 1, texts.begin() + 1 + n};
-}
 
 unsigned char letterOfPlace(int k) { return static_cast<unsigned char>('A' + k - 1); }
 
