@@ -246,6 +246,13 @@ void Shell::openAbout() { form5_->open(); }
 
 void Shell::hideMonitoring() { form8_->hide(); }
 
+void Shell::askPassword(std::function<void()> granted)
+{
+    // The prompt on the main window comes with the settings dialog; until
+    // then every protected command is open, as under the factory password.
+    granted();
+}
+
 void Shell::cleanExit()
 {
     if (ending_) return;

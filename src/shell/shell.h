@@ -73,6 +73,7 @@ public:
     void openAbout() override;
     void hideMonitoring() override;
     void offerResume() override;
+    void askPassword(std::function<void()> granted) override;
     // The question of an interrupted run, while it is on screen (for window tests).
     QMessageBox* resumeQuestion() const { return resumeQuestion_; }
     const QImage& desktopPicture() const override { return desktop_; }

@@ -2,6 +2,8 @@
 #pragma once
 #include <QImage>
 
+#include <functional>
+
 class ShellActions {
 public:
     virtual ~ShellActions() = default;
@@ -14,4 +16,8 @@ public:
     // A test has just been opened: an interrupted run of it on this PC may
     // be taken up again.
     virtual void offerResume() = 0;
+    // A teacher's command behind the test's password ("Установки", "Очистка ",
+    // "Моніторинг", Insert): `granted` runs once the password is accepted, at
+    // once when the test is under the installation's factory password.
+    virtual void askPassword(std::function<void()> granted) = 0;
 };
