@@ -37,6 +37,8 @@ struct TestSetState {
     std::filesystem::path previousTestFolder;
     std::string testName;                   // hot-key marks removed
     ResultList results;
+    // The result on screen in review, as its menu names it; empty: none.
+    std::string reviewedResult;
 };
 
 struct Program {

@@ -246,6 +246,8 @@ void Shell::openAbout() { form5_->open(); }
 
 void Shell::hideMonitoring() { form8_->hide(); }
 
+void Shell::openMonitoring() { form8_->show(); }
+
 void Shell::askPassword(std::function<void()> granted)
 {
     // The prompt on the main window comes with the settings dialog; until

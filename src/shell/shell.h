@@ -72,6 +72,7 @@ public:
     void openHelp() override;
     void openAbout() override;
     void hideMonitoring() override;
+    void openMonitoring() override;
     void offerResume() override;
     void askPassword(std::function<void()> granted) override;
     // The question of an interrupted run, while it is on screen (for window tests).

@@ -12,6 +12,8 @@ public:
     virtual void openHelp() = 0;   // "Довідка"
     virtual void openAbout() = 0;  // "Про програму"
     virtual void hideMonitoring() = 0;
+    // The monitoring window with its charts, over the open test's results.
+    virtual void openMonitoring() = 0;
     virtual const QImage& desktopPicture() const = 0;
     // A test has just been opened: an interrupted run of it on this PC may
     // be taken up again.
