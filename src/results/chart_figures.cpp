@@ -1,0 +1,151 @@
+#include "results/chart_figures.h"
+#include "core/cp1251.h"
+#include "core/files.h"
+
+#include <algorithm>
+#include <cctype>
+
+ChartTest chartTestOf(const TTest& test, const TTestSettings& settings)
+{
+    ChartTest c;
+    c.gradingSystem = settings.gradingSystem;
+    c.guessingCode = settings.guessingCode;
+    for (int t = 1; t <= test.taskCount; ++t) {
+        const TTestTask& task = test.tasks[static_cast<std::size_t>(t)];
+        TaskCounts counts;
+        counts.items = task.items;
+        counts.variants = task.count;
+        counts.weight = settings.weights[static_cast<std::size_t>(t)];
+        c.tasks.push_back(counts);
+    }
+    return c;
+}
+
+Text ChartRun::label() const { return pupilName.empty() ? Text(resultName) : pupilName; }
+
+std::string resultKey(std::string_view name)
+{
+    std::string key(name);
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+std::set<std::string> keptResultNames(const std::filesystem::path& testFolder)
+{
+    std::set<std::string> names;
+    for (const std::string& file : files::regularFiles(testFolder)) {
+        if (file.size() < 4 + 4 || resultKey(file.substr(file.size() - 4)) != ".rez") continue;
+        names.insert(resultKey(file.substr(0, 4)));
+    }
+    return names;
+}
+
+namespace {
+
+// One run's counters joined with the test's items, variants and weights.
+std::vector<TaskCounts> runTasks(const MonitorGroup& group, const ChartTest& test)
+{
+    std::vector<TaskCounts> tasks = test.tasks;
+    for (std::size_t t = 0; t < tasks.size() && t < group.tasks.size(); ++t) {
+        tasks[t].errors = group.tasks[t].errors;
+        tasks[t].guessableErrors = group.tasks[t].guessableErrors;
+        tasks[t].countedItems = group.tasks[t].countedItems;
+    }
+    return tasks;
+}
+
+int meanTenthsOf(long long gradeSum, std::size_t runs)
+{
+    if (runs == 0) return 0;
+    const long long n = static_cast<long long>(runs);
+    // Halves go up, as a mean shown with one decimal is read.
+    return static_cast<int>((20 * gradeSum + n) / (2 * n));
+}
+
+} // namespace
+
+ChartFigures chartFigures(const std::vector<MonitorGroup>& groups, const ChartTest& test,
+                          const std::set<std::string>& kept, ChartScope scope, std::string_view selected)
+{
+    ChartFigures f;
+    f.scope = scope;
+    f.gradingSystem = test.gradingSystem;
+    const std::size_t n = test.tasks.size();
+    std::vector<long long> sums(n, 0);
+    const std::string selectedKey = resultKey(selected);
+    long long gradeSum = 0;
+    for (const MonitorGroup& group : groups) {
+        const std::vector<TaskCounts> tasks = runTasks(group, test);
+        const std::string key = resultKey(group.resultName);
+        if (scope == ChartScope::OneResult && key == selectedKey) {
+            // A later run under the same name wins.
+            for (std::size_t t = 0; t < n; ++t) sums[t] = taskPercent(tasks[t]);
+            f.selectedFound = true;
+        }
+        if (!kept.count(key)) continue;
+        if (scope == ChartScope::AllRuns)
+            for (std::size_t t = 0; t < n; ++t) sums[t] += taskPercent(tasks[t]);
+        ChartRun run;
+        run.resultName = group.resultName;
+        run.pupilName = group.pupilName;
+        run.grade = monitoringGrade(tasks, test.gradingSystem, test.guessingCode);
+        run.level = levelOf(run.grade, test.gradingSystem);
+        ++f.levels[static_cast<std::size_t>(run.level)];
+        gradeSum += run.grade;
+        f.runs.push_back(std::move(run));
+    }
+    const long long rows = static_cast<long long>(f.runs.size());
+    for (std::size_t t = 0; t < n; ++t) {
+        long long v = sums[t];
+        if (scope == ChartScope::AllRuns) v = rows > 0 ? v / rows : 0;
+        f.taskSuccess.push_back(static_cast<int>(v));
+    }
+    f.meanTenths = meanTenthsOf(gradeSum, f.runs.size());
+    return f;
+}
+
+std::optional<ChartFigures> readChartFigures(const std::filesystem::path& testFolder, const ChartTest& test,
+                                             ChartScope scope, std::string_view selected)
+{
+    const auto path = files::findIgnoringCase(testFolder, "Monitor.dm");
+    if (!path) return std::nullopt;
+    const files::FileRead file = files::readFile(*path, {fileLimits::kRecordFile, false});
+    if (!file) return std::nullopt;
+    const int n = static_cast<int>(test.tasks.size());
+    return chartFigures(readMonitorGroups(file.bytes, n), test, keptResultNames(testFolder), scope, selected);
+}
+
+Text chartWindowCaption(ChartScope scope)
+{
+    return cpText(scope == ChartScope::AllRuns ? "Моніторинг" : "Результат тесту");
+}
+
+Text resultChartTitle(ChartScope scope)
+{
+    return cpText(scope == ChartScope::AllRuns ? "Середній результат тесту (%)" : "Результат тесту (%)");
+}
+
+Text achievementChartTitle() { return cpText("Досягнення користувачів (в балах)"); }
+
+Text successChartTitle() { return cpText("Успішність користувачів"); }
+
+Text tenthsText(int tenths, char separator)
+{
+    const bool negative = tenths < 0;
+    const int v = negative ? -tenths : tenths;
+    return (negative ? "-" : "") + std::to_string(v / 10) + separator + std::to_string(v % 10);
+}
+
+Text meanGradeText(const ChartFigures& f, char separator)
+{
+    return cpText("Середня успішність: ") + tenthsText(f.meanTenths, separator) + cpText(" бал");
+}
+
+int achievementBarsPerPage(const ChartFigures& f, int chartWidth)
+{
+    std::size_t longest = 0;
+    for (const ChartRun& run : f.runs) longest = std::max(longest, run.label().size());
+    if (longest == 0) return kMaxBarsPerPage;
+    const long long bars = chartWidth / (10 * static_cast<long long>(longest));
+    return static_cast<int>(std::clamp<long long>(bars, 1, kMaxBarsPerPage));
+}
