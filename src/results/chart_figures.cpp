@@ -1,9 +1,11 @@
 #include "results/chart_figures.h"
 #include "core/cp1251.h"
+#include "content/test_loader.h"
 #include "core/files.h"
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 ChartTest chartTestOf(const TTest& test, const TTestSettings& settings)
 {
@@ -19,6 +21,14 @@ ChartTest chartTestOf(const TTest& test, const TTestSettings& settings)
         c.tasks.push_back(counts);
     }
     return c;
+}
+
+std::optional<ChartTest> loadChartTest(const std::filesystem::path& testFolder, const TTestSettings& settings)
+{
+    auto test = std::make_unique<TTest>();
+    Random random(1);
+    if (!loadTest(testFolder, *test, random, nullptr, LoadOptions{false}).loaded()) return std::nullopt;
+    return chartTestOf(*test, settings);
 }
 
 Text ChartRun::label() const { return pupilName.empty() ? Text(resultName) : pupilName; }

@@ -33,6 +33,9 @@ struct ChartTest {
 
 // test: tasks in the order of the test file, as the loader leaves them.
 ChartTest chartTestOf(const TTest& test, const TTestSettings& settings);
+// The test file of the folder read afresh: the test in memory may stand in
+// a run's presentation order, the file is always in its own.
+std::optional<ChartTest> loadChartTest(const std::filesystem::path& testFolder, const TTestSettings& settings);
 
 struct ChartRun {
     std::string resultName;

@@ -34,6 +34,27 @@ bool HotKeys::windowSelected() const
     return std::any_of(o.selected.begin(), o.selected.end(), [](bool s) { return s; });
 }
 
+bool HotKeys::reviewedResultKept() const
+{
+    const TWorkMode mode = program_.run.resultMode;
+    return program_.testOpen() && !program_.sets.reviewedResult.empty() &&
+           (mode == TWorkMode::Training || mode == TWorkMode::ControlWork || mode == TWorkMode::Monitoring);
+}
+
+void HotKeys::showResultChart()
+{
+    const std::string result = program_.sets.reviewedResult;
+    if (unlockedResult_ == result) {
+        shell_.openResultChart();
+        return;
+    }
+    shell_.askPassword([this, result] {
+        if (program_.sets.reviewedResult != result) return;
+        unlockedResult_ = result;
+        shell_.openResultChart();
+    });
+}
+
 bool HotKeys::press(int key)
 {
     if (timers_.isActive(TimerId::Presentation)) return false;
@@ -107,6 +128,13 @@ bool HotKeys::press(int key)
             stage_.togglePlainAnswersBackground();
             stage_.redrawAnswers();
         }
+        return true;
+    case Qt::Key_Insert:
+        if (!clock && reviewedResultKept()) showResultChart();
+        return true;
+    case Qt::Key_End:
+        // The recorded mode and the pupil's name decide, as the file holds them.
+        if (!clock && program_.testOpen() && !program_.sets.reviewedResult.empty()) shell_.resendResult();
         return true;
     default: return false;
     }

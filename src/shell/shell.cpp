@@ -2,6 +2,7 @@
 #include "platform/qt_text.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
+#include "results/recorded_result.h"
 #include "run/run_replay.h"
 #include "shell/about_window.h"
 #include "shell/backdrop_window.h"
@@ -10,6 +11,7 @@
 #include "shell/main_stage.h"
 #include "shell/main_window.h"
 #include "shell/menu_controller.h"
+#include "shell/monitoring_window.h"
 #include "shell/shell_window.h"
 #include "shell/startup_appearance.h"
 
@@ -109,7 +111,7 @@ void Shell::startUp(const ShellOptions& options)
     form5_ = std::make_unique<TForm5>(pieceOf(pictures_, pictures::kAboutArt), fonts_, layout_.s, form1_.get());
     form6_ = new TForm6(form1_.get());
     form7_ = std::make_unique<ShellWindow>("TForm7", "Додаток", form1_.get());
-    form8_ = std::make_unique<ShellWindow>("TForm8", "Моніторинг", form1_.get());
+    form8_ = std::make_unique<TForm8>(fonts_, program_.programFolder / "REZULT", form1_.get());
     form9_ = std::make_unique<ShellWindow>("TForm9", "Довідка", form1_.get());
 
     menu_ = std::make_unique<MenuController>(program_, *form1_, *form6_, *stage_, *engine_, timers_, *this);
@@ -246,7 +248,37 @@ void Shell::openAbout() { form5_->open(); }
 
 void Shell::hideMonitoring() { form8_->hide(); }
 
-void Shell::openMonitoring() { form8_->show(); }
+void Shell::openMonitoring() { showCharts(ChartScope::AllRuns); }
+
+void Shell::openResultChart() { showCharts(ChartScope::OneResult); }
+
+// The figures come from the files, never from the run on screen: a result
+// in review keeps its own counters for stepping and resending.
+void Shell::showCharts(ChartScope scope)
+{
+    if (!program_.testOpen()) return;
+    stage_->setOkLook(OkLook::Off);
+    const std::string selected = scope == ChartScope::OneResult ? program_.sets.reviewedResult : std::string();
+    const auto test = loadChartTest(program_.sets.testFolder, program_.settings);
+    const auto figures = test ? readChartFigures(program_.sets.testFolder, *test, scope, removeHotkeyMarks(selected))
+                              : std::nullopt;
+    if (!figures) {
+        messages_.showMessage(cpText("Ошибка открытия файла БД."));
+        return;
+    }
+    if (scope == ChartScope::OneResult && !figures->selectedFound) {
+        messages_.showMessage(cpText("Нема даних"));
+        return;
+    }
+    form8_->showFigures(*figures, QSize(layout_.x(400), layout_.y(300)));
+}
+
+void Shell::resendResult()
+{
+    if (program_.sets.reviewedResult.empty()) return;
+    if (const auto recorded = recordedResult(program_, program_.sets.reviewedResult, messages_))
+        results_->resend(*recorded, resultOptions_);
+}
 
 void Shell::askPassword(std::function<void()> granted)
 {

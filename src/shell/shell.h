@@ -15,6 +15,7 @@
 #include "presentation/start_card.h"
 #include "presentation/start_sequence.h"
 #include "presentation/title_pictures.h"
+#include "results/chart_figures.h"
 #include "results/result_options.h"
 #include "results/result_recorder.h"
 #include "run/run_journal.h"
@@ -39,6 +40,7 @@ class TForm1;
 class TForm4;
 class TForm5;
 class TForm6;
+class TForm8;
 
 struct ShellOptions {
     // The screen to lay the window out for; empty: the primary screen.
@@ -60,6 +62,7 @@ public:
 
     TForm1& mainWindow() { return *form1_; }
     TForm6& dropDown() { return *form6_; }
+    TForm8& monitoringWindow() { return *form8_; }
     MainStage& stage() { return *stage_; }
     RunEngine& engine() { return *engine_; }
     MessageBoxes& messages() { return messages_; }
@@ -73,6 +76,8 @@ public:
     void openAbout() override;
     void hideMonitoring() override;
     void openMonitoring() override;
+    void openResultChart() override;
+    void resendResult() override;
     void offerResume() override;
     void askPassword(std::function<void()> granted) override;
     // The question of an interrupted run, while it is on screen (for window tests).
@@ -91,6 +96,7 @@ private:
     void pressOk();
     void takeUpInterruptedRun();
     void diagramClick(QPoint at);
+    void showCharts(ChartScope scope);
 
     Program& program_;
     FontCatalogue fonts_;
@@ -107,7 +113,8 @@ private:
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TForm5> form5_;
     TForm6* form6_ = nullptr; // owned by the main window
-    std::unique_ptr<ShellWindow> form7_, form8_, form9_;
+    std::unique_ptr<ShellWindow> form7_, form9_;
+    std::unique_ptr<TForm8> form8_;
 
     std::unique_ptr<MainStage> stage_;
     std::unique_ptr<RunEngine> engine_;

@@ -14,6 +14,10 @@ public:
     virtual void hideMonitoring() = 0;
     // The monitoring window with its charts, over the open test's results.
     virtual void openMonitoring() = 0;
+    // The same window with the result chart of the result in review.
+    virtual void openResultChart() = 0;
+    // The result in review sent to the journal again, as its file holds it.
+    virtual void resendResult() = 0;
     virtual const QImage& desktopPicture() const = 0;
     // A test has just been opened: an interrupted run of it on this PC may
     // be taken up again.

@@ -4,6 +4,7 @@
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "kit/answer_key.h"
+#include "kit/charts.h"
 #include "kit/export.h"
 #include "kit/simulate.h"
 #include "kit/test_source.h"
@@ -30,6 +31,7 @@ const Verb kVerbs[] = {
      "[--saved-at YYYYMMDDHHMMSS]"},
     {"resume", resumeVerb, "resume PROGRAM_FOLDER SET TEST ANSWERS [--seed N] [--seconds-per-task S] [--saved-at YYYYMMDDHHMMSS]"},
     {"export", exportVerb, "export PROGRAM_FOLDER [--csv|--json]"},
+    {"charts", chartsVerb, "charts PROGRAM_FOLDER SET TEST OUT.png|OUT.pdf|--json [--result NAME]"},
 };
 
 int usage(std::FILE* err)
