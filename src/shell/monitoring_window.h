@@ -42,6 +42,8 @@ public:
     QToolButton* rightArrow(ChartKind kind) const { return arrows_[index(kind)][1]; }
     bool pieTurning() const { return pieTimer_.isActive(); }
     qreal pieAngle() const { return pieAngle_; }
+    // The window's own short messages, shown over it (it stays on top).
+    const MessageBoxes& messages() const { return messages_; }
 
     // "Зменшити" (F1): one bar more per page; "Збільшити" (F2): one fewer.
     void showMoreBars();

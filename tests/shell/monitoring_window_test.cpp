@@ -1,0 +1,220 @@
+// The monitoring window over three recorded monitoring runs, and the Insert
+// and End keys of a result in review.
+#include "main_window_fixture.h"
+
+#include "content/test_settings.h"
+#include "kit/simulate.h"
+#include "results/outbox.h"
+#include "results/result_reader.h"
+#include "results/result_recorder.h"
+#include "shell/monitoring_window.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QBarCategoryAxis>
+#include <QPieSeries>
+#include <QPrinterInfo>
+
+#include <cstdio>
+
+namespace {
+
+struct PupilRun {
+    const char* pupil;
+    const char* answers; // as `sot-kit key` writes them, one task a line
+};
+
+// Task 1 single choice, 2 and 3 multiple choice of two right variants, 4 single choice.
+const PupilRun kRuns[] = {
+    {"Бойко Оля", "1: A\n2: AB\n3: AB\n4: A\n"},
+    {"Лисенко Петро", "1: B\n2: AB\n3: AC\n4: A\n"},
+    {"Ткач Ганна", "1: B\n2: C\n3: CD\n4: B\n"},
+};
+
+QBarSet* barsOf(QChart* chart)
+{
+    const auto series = chart->series();
+    return series.isEmpty() ? nullptr : static_cast<QBarSeries*>(series.first())->barSets().value(0);
+}
+
+std::vector<int> valuesOf(QChart* chart)
+{
+    std::vector<int> v;
+    if (QBarSet* set = barsOf(chart))
+        for (int i = 0; i < set->count(); ++i) v.push_back(qRound(set->at(i)));
+    return v;
+}
+
+class MonitoringWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        folder = makeTempFolder("charts");
+        const auto tasks = choiceTasks();
+        TTestSettings settings = runSettings(static_cast<int>(tasks.size()), TWorkMode::Monitoring);
+        settings.personification = true;
+        testFolder = installTest(folder, kSet, kTest, tasks, settings);
+        // The journal is on: a resend waits in the outbox while no one listens.
+        std::filesystem::create_directories(folder / "Decor");
+        ASSERT_TRUE(files::writeAtomic(folder / "Decor" / "decorU.ini",
+                                       cpText("[сервер]\r\nCheckBox6=1\r\n[Адрес1]\r\nEdit3.Text=127\r\n[Адрес2]\r\n"
+                                              "Edit4.Text=0\r\n[Адрес3]\r\nEdit5.Text=0\r\n[Адрес4]\r\nEdit6.Text=1\r\n")));
+        for (std::size_t i = 0; i < std::size(kRuns); ++i) {
+            const auto script = folder / ("answers" + std::to_string(i) + ".txt");
+            ASSERT_TRUE(files::writeAtomic(script, kRuns[i].answers));
+            std::FILE* out = std::tmpfile();
+            const int status = kit::simulateVerb({folder.string(), kSet, kTest, script.string(), "--seed",
+                                                  std::to_string(i + 1), "--pupil", kRuns[i].pupil},
+                                                 out, out);
+            std::fclose(out);
+            ASSERT_EQ(status, 0);
+        }
+        ASSERT_NO_FATAL_FAILURE(startTheProgram());
+        ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+        ASSERT_NO_FATAL_FAILURE(openTheTest());
+    }
+
+    // The recorded result of a pupil, as the review reads it.
+    std::string reviewResultOf(const char* pupil)
+    {
+        for (const std::string& name : keptNames()) {
+            readResult(p(), name, shell->messages());
+            if (p().run.pupilName == cpText(pupil)) {
+                p().sets.reviewedResult = name;
+                return name;
+            }
+        }
+        return {};
+    }
+    std::vector<std::string> keptNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& f : files::regularFiles(testFolder))
+            if (f.size() == 8 && f.substr(4) == ".rez") names.push_back(f.substr(0, 4));
+        return names;
+    }
+
+    TForm8& charts() { return shell->monitoringWindow(); }
+};
+
+TEST_F(MonitoringWindowTest, AllRunsShowTheAveragesTheGradesAndTheLevels)
+{
+    shell->openMonitoring();
+    TForm8& w = charts();
+    ASSERT_TRUE(w.isVisible());
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Моніторинг"));
+    // 400 x 300 design pixels on a 1024 x 768 screen.
+    EXPECT_EQ(w.size(), QSize(512, 384));
+    EXPECT_EQ(w.visibleChart(), ChartKind::Result);
+    EXPECT_TRUE(w.view(ChartKind::Result)->isVisible());
+    EXPECT_FALSE(w.view(ChartKind::Success)->isVisible());
+    // Task 1: 100, 0, 0; task 2: 100, 100, 0 (2 items); task 3: 100, 50, 0; task 4: 100, 100, 0.
+    EXPECT_EQ(valuesOf(w.chart(ChartKind::Result)), (std::vector<int>{33, 66, 50, 66}));
+    EXPECT_EQ(w.chart(ChartKind::Result)->title(), QString::fromUtf8("Середній результат тесту (%)"));
+    EXPECT_EQ(valuesOf(w.chart(ChartKind::Achievement)), (std::vector<int>{12, 8, 0}));
+    auto* x = static_cast<QBarCategoryAxis*>(w.chart(ChartKind::Achievement)->axes(Qt::Horizontal).first());
+    EXPECT_EQ(x->categories(), (QStringList{QString::fromUtf8("Бойко Оля"), QString::fromUtf8("Лисенко Петро"),
+                                            QString::fromUtf8("Ткач Ганна")}));
+    EXPECT_TRUE(x->titleText().startsWith(QString::fromUtf8("Середня успішність: 6")));
+    EXPECT_TRUE(x->titleText().endsWith(QString::fromUtf8("7 бал")));
+    // 512 / (10 * 13 characters)
+    EXPECT_EQ(w.barsPerPage(ChartKind::Achievement), 3);
+
+    const auto* pie = static_cast<QPieSeries*>(w.chart(ChartKind::Success)->series().first());
+    // Grades 12, 8 and 0: one run in each of three levels, in the levels' order and colours.
+    ASSERT_EQ(pie->count(), 3);
+    EXPECT_EQ(pie->slices()[0]->label(), QString::fromUtf8("Низький 33%"));
+    EXPECT_EQ(pie->slices()[1]->label(), QString::fromUtf8("Достатній 33%"));
+    EXPECT_EQ(pie->slices()[2]->label(), QString::fromUtf8("Високий 33%"));
+    EXPECT_EQ(pie->slices()[1]->color(), QColor(255, 255, 0));
+    EXPECT_TRUE(pie->slices()[0]->isExploded());
+    EXPECT_FALSE(pie->slices()[2]->isExploded());
+    EXPECT_TRUE(w.chartAction(ChartKind::Achievement)->isEnabled());
+    EXPECT_TRUE(w.chartAction(ChartKind::Success)->isEnabled());
+}
+
+TEST_F(MonitoringWindowTest, CommandsChangeTheBarsPerPageWithinTheirLimitsAndTheMenuTurnsThePie)
+{
+    shell->openMonitoring();
+    TForm8& w = charts();
+    ASSERT_TRUE(w.isVisible());
+    EXPECT_EQ(w.barsPerPage(ChartKind::Result), 12);
+    QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_EQ(w.barsPerPage(ChartKind::Result), 11);
+    for (int i = 0; i < 50; ++i) QTest::keyClick(&w, Qt::Key_F1);
+    EXPECT_EQ(w.barsPerPage(ChartKind::Result), 40);
+    for (int i = 0; i < 50; ++i) w.leftArrow(ChartKind::Result)->click();
+    EXPECT_EQ(w.barsPerPage(ChartKind::Result), 2);
+    // Two of four bars a page: panning moves by whole bars and stops at the last page.
+    w.panBars(1);
+    EXPECT_EQ(w.firstBar(ChartKind::Result), 1);
+    w.panBars(5);
+    EXPECT_EQ(w.firstBar(ChartKind::Result), 2);
+    auto* x = static_cast<QBarCategoryAxis*>(w.chart(ChartKind::Result)->axes(Qt::Horizontal).first());
+    EXPECT_EQ(x->min(), QStringLiteral("3"));
+    EXPECT_EQ(x->max(), QStringLiteral("4"));
+    // The right arrow stays 22 pixels from the chart's right edge.
+    w.resize(700, 400);
+    EXPECT_EQ(w.rightArrow(ChartKind::Result)->x(), w.view(ChartKind::Result)->width() - 22);
+
+    w.chartAction(ChartKind::Success)->trigger();
+    EXPECT_TRUE(w.view(ChartKind::Success)->isVisible());
+    EXPECT_FALSE(w.view(ChartKind::Result)->isVisible());
+    ASSERT_TRUE(w.pieTurning());
+    ASSERT_TRUE(waitUntil([&w] { return w.pieAngle() >= 2; }, 2000));
+    const auto* pie = static_cast<QPieSeries*>(w.chart(ChartKind::Success)->series().first());
+    EXPECT_EQ(pie->pieStartAngle(), w.pieAngle());
+    // F1 and F2 leave the pie alone.
+    QTest::keyClick(&w, Qt::Key_F1);
+    EXPECT_EQ(w.barsPerPage(ChartKind::Result), 2);
+    w.chartAction(ChartKind::Achievement)->trigger();
+    EXPECT_FALSE(w.pieTurning());
+    w.chartAction(ChartKind::Success)->trigger();
+    w.hide();
+    EXPECT_FALSE(w.pieTurning());
+}
+
+TEST_F(MonitoringWindowTest, WithoutAPrinterTheVisibleChartIsWrittenAsAPdf)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed here";
+    shell->openMonitoring();
+    const QString path = charts().printVisible();
+    ASSERT_FALSE(path.isEmpty());
+    const auto bytes = files::read(path.toStdString());
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(bytes->substr(0, 4), "%PDF");
+    EXPECT_EQ(std::filesystem::path(path.toStdString()).parent_path(), folder / "REZULT");
+    EXPECT_TRUE(charts().messages().lastMessage().contains(path));
+}
+
+TEST_F(MonitoringWindowTest, InsertShowsTheResultChartAndEndResendsTheResultAsRecorded)
+{
+    const std::string name = reviewResultOf("Лисенко Петро");
+    ASSERT_FALSE(name.empty());
+    QTest::keyClick(&form(), Qt::Key_Insert);
+    TForm8& w = charts();
+    ASSERT_TRUE(w.isVisible());
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Результат тесту"));
+    EXPECT_EQ(w.chart(ChartKind::Result)->title(), QString::fromUtf8("Результат тесту (%)"));
+    EXPECT_EQ(valuesOf(w.chart(ChartKind::Result)), (std::vector<int>{0, 100, 50, 100}));
+    EXPECT_FALSE(w.chartAction(ChartKind::Achievement)->isEnabled());
+    EXPECT_FALSE(w.chartAction(ChartKind::Success)->isEnabled());
+
+    // Whatever became of the run in memory, End sends the recorded monitoring run.
+    p().run.resultMode = TWorkMode::ControlWork;
+    for (int t = 1; t <= p().taskCount(); ++t) p().outcome(t).errors = 0;
+    const Outbox outbox(outboxFolder(folder));
+    const std::size_t before = outbox.waiting().size();
+    QTest::keyClick(&form(), Qt::Key_End);
+    ASSERT_EQ(outbox.waiting().size(), before + 1);
+    const auto lines = textLines(files::read(outbox.waiting().back()).value());
+    ASSERT_EQ(lines.size(), 22u);
+    EXPECT_EQ(lines[0], name);
+    EXPECT_EQ(lines[4], "4");
+    EXPECT_EQ(lines[6], "0");
+    EXPECT_EQ(lines[1].substr(3, 1), "-");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 14, lines.begin() + 18),
+              (std::vector<std::string>{"0", "100", "50", "100"}));
+}
+
+} // namespace
