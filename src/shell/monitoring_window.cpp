@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kPieInterval = 100; // ms per degree
-constexpr int kRightArrowInset = 22;
+constexpr int kRightArrowInset = 22; // the arrow's left edge from the chart's right edge
 
 bool isBarChart(ChartKind kind) { return kind != ChartKind::Success; }
 
@@ -53,8 +53,7 @@ TForm8::TForm8(const FontCatalogue& fonts, std::filesystem::path pdfFolder, QWid
         for (int side = 0; side < 2; ++side) {
             auto* b = new QToolButton(views_[index(kind)]);
             b->setArrowType(side == 0 ? Qt::LeftArrow : Qt::RightArrow);
-            b->setAutoRaise(true);
-            b->setFixedSize(18, 18);
+            b->setFixedSize(20, 20);
             b->setFocusPolicy(Qt::NoFocus);
             connect(b, &QToolButton::clicked, this, [this, kind, side] { changePerPage(kind, side == 0 ? -1 : 1); });
             pair[static_cast<std::size_t>(side)] = b;
