@@ -1,5 +1,6 @@
 #include "results/chart_figures.h"
 #include "results/monitor_file.h"
+#include "support/monitor_groups.h"
 #include "support/temp_folder.h"
 
 #include "core/cp1251.h"
@@ -8,38 +9,7 @@
 
 namespace {
 
-struct RunLine {
-    const char* result;
-    const char* pupil; // "" when the pupil gave no name
-    std::vector<int> errors;
-    std::vector<int> countedItems = {};
-};
-
-// The group a finished run appends to "Monitor.dm".
-Text groupOf(const RunLine& run)
-{
-    const std::size_t n = run.errors.size();
-    Text bytes;
-    for (std::size_t t = 0; t < n; ++t) {
-        TMonitorRecord r;
-        r.errors = run.errors[t];
-        bytes += r.encode();
-    }
-    for (std::size_t t = 0; t < n; ++t) {
-        TMonitorRecord r;
-        r.guessableErrors = run.errors[t];
-        bytes += r.encode();
-    }
-    for (std::size_t t = 0; t < n; ++t) {
-        TMonitorRecord r;
-        r.countedItems = t < run.countedItems.size() ? run.countedItems[t] : 0;
-        bytes += r.encode();
-    }
-    TMonitorRecord name;
-    name.resultName = run.result;
-    name.pupilName = *run.pupil ? cpText(run.pupil) : Text(run.result);
-    return bytes + name.encode();
-}
+using RunLine = MonitorRun;
 
 ChartTest singleChoices(int n, int gradingSystem = 12)
 {
@@ -56,9 +26,7 @@ protected:
     // files of the runs named in `files`.
     void lay(const std::vector<RunLine>& runs, const std::vector<std::string>& files)
     {
-        Text monitor;
-        for (const RunLine& r : runs) monitor += groupOf(r);
-        write("Monitor.dm", monitor);
+        write("Monitor.dm", monitorFileBytes(runs));
         for (const std::string& f : files) write(f, "x");
     }
     ChartFigures figures(const ChartTest& test, ChartScope scope = ChartScope::AllRuns, const char* selected = "")
@@ -217,7 +185,7 @@ TEST_F(ChartFiguresTest, WeightsAndGuessingOfTheTestDecideTheGrade)
 TEST_F(ChartFiguresTest, AMissingMonitoringFileGivesNoFiguresAndATornTailIsLeftOut)
 {
     EXPECT_FALSE(readChartFigures(dir, singleChoices(2), ChartScope::AllRuns).has_value());
-    const Text whole = groupOf({"a101", "Іван", {0, 1}});
+    const Text whole = monitorGroupBytes({"a101", "Іван", {0, 1}});
     write("Monitor.dm", whole + whole.substr(0, 100));
     write("a101.rez", "x");
     const auto f = readChartFigures(dir, singleChoices(2), ChartScope::AllRuns);
