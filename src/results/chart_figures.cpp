@@ -52,17 +52,27 @@ std::set<std::string> keptResultNames(const std::filesystem::path& testFolder)
 
 namespace {
 
+// No task has this many items; a damaged file's counters are held within
+// it, so that no sum or product of them can overflow.
+constexpr int kCounterLimit = 1000;
+
+int counter(int value) { return std::clamp(value, 0, kCounterLimit); }
+
 // One run's counters joined with the test's items, variants and weights.
 std::vector<TaskCounts> runTasks(const MonitorGroup& group, const ChartTest& test)
 {
     std::vector<TaskCounts> tasks = test.tasks;
     for (std::size_t t = 0; t < tasks.size() && t < group.tasks.size(); ++t) {
-        tasks[t].errors = group.tasks[t].errors;
-        tasks[t].guessableErrors = group.tasks[t].guessableErrors;
-        tasks[t].countedItems = group.tasks[t].countedItems;
+        tasks[t].errors = counter(group.tasks[t].errors);
+        tasks[t].guessableErrors = counter(group.tasks[t].guessableErrors);
+        tasks[t].countedItems = counter(group.tasks[t].countedItems);
     }
     return tasks;
 }
+
+// A bar of the result chart stands between 0 and 100 even for a run whose
+// file books more errors than items.
+int success(const TaskCounts& task) { return std::clamp(taskPercent(task), 0, 100); }
 
 int meanTenthsOf(long long gradeSum, std::size_t runs)
 {
@@ -89,12 +99,12 @@ ChartFigures chartFigures(const std::vector<MonitorGroup>& groups, const ChartTe
         const std::string key = resultKey(group.resultName);
         if (scope == ChartScope::OneResult && key == selectedKey) {
             // A later run under the same name wins.
-            for (std::size_t t = 0; t < n; ++t) sums[t] = taskPercent(tasks[t]);
+            for (std::size_t t = 0; t < n; ++t) sums[t] = success(tasks[t]);
             f.selectedFound = true;
         }
         if (!kept.count(key)) continue;
         if (scope == ChartScope::AllRuns)
-            for (std::size_t t = 0; t < n; ++t) sums[t] += taskPercent(tasks[t]);
+            for (std::size_t t = 0; t < n; ++t) sums[t] += success(tasks[t]);
         ChartRun run;
         run.resultName = group.resultName;
         run.pupilName = group.pupilName;

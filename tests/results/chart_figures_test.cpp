@@ -193,6 +193,16 @@ TEST_F(ChartFiguresTest, AMissingMonitoringFileGivesNoFiguresAndATornTailIsLeftO
     EXPECT_EQ(f->runs.size(), 1u);
 }
 
+TEST_F(ChartFiguresTest, CountersOfADamagedFileStayWithinTheChart)
+{
+    lay({{"a101", "Іван", {2147483647, -2147483647 - 1}, {0, -5}}, {"a102", "Марія", {0, 0}}}, {"a101.rez", "a102.rez"});
+    ChartTest test = singleChoices(2);
+    for (auto& t : test.tasks) t.items = 2;
+    const ChartFigures f = figures(test);
+    EXPECT_EQ(f.taskSuccess, (std::vector<int>{50, 100}));
+    EXPECT_EQ(f.runs.at(0).grade, 1); // far below 0 points, as the grading takes it
+}
+
 TEST(ChartPages, AchievementBarsPerPageFollowTheLongestName)
 {
     ChartFigures f;
