@@ -153,6 +153,17 @@ TEST_F(MonitoringWindowTest, CommandsChangeTheBarsPerPageWithinTheirLimitsAndThe
     auto* x = static_cast<QBarCategoryAxis*>(w.chart(ChartKind::Result)->axes(Qt::Horizontal).first());
     EXPECT_EQ(x->min(), QStringLiteral("3"));
     EXPECT_EQ(x->max(), QStringLiteral("4"));
+    // Dragged to the right by more than a bar's width, the chart shows the bars before.
+    QWidget* plot = w.view(ChartKind::Result)->viewport();
+    const int barWidth = qRound(w.chart(ChartKind::Result)->plotArea().width() / 2);
+    const auto mouse = [plot](QEvent::Type type, int x, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(x, 150), plot->mapToGlobal(QPointF(x, 150)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(plot, &e);
+    };
+    mouse(QEvent::MouseButtonPress, 60, Qt::LeftButton);
+    mouse(QEvent::MouseMove, 60 + barWidth + 10, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, 60 + barWidth + 10, Qt::NoButton);
+    EXPECT_EQ(w.firstBar(ChartKind::Result), 1);
     // The right arrow stays 22 pixels from the chart's right edge.
     w.resize(700, 400);
     EXPECT_EQ(w.rightArrow(ChartKind::Result)->x(), w.view(ChartKind::Result)->width() - 22);
