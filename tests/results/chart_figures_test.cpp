@@ -185,6 +185,10 @@ TEST_F(ChartFiguresTest, WeightsAndGuessingOfTheTestDecideTheGrade)
 TEST_F(ChartFiguresTest, AMissingMonitoringFileGivesNoFiguresAndATornTailIsLeftOut)
 {
     EXPECT_FALSE(readChartFigures(dir, singleChoices(2), ChartScope::AllRuns).has_value());
+    // Cleared results, monitoring file included, lie in a folder of their own.
+    write("Очищено 2026-12-21 10-00/Monitor.dm", monitorGroupBytes({"a101", "Іван", {0, 1}}));
+    write("Очищено 2026-12-21 10-00/a101.rez", "x");
+    EXPECT_FALSE(readChartFigures(dir, singleChoices(2), ChartScope::AllRuns).has_value());
     const Text whole = monitorGroupBytes({"a101", "Іван", {0, 1}});
     write("Monitor.dm", whole + whole.substr(0, 100));
     write("a101.rez", "x");
