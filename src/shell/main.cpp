@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -22,7 +23,6 @@ constexpr const char* kUsage = "usage: sot [--folder DIR]\n"
 
 struct Options {
     std::optional<std::filesystem::path> folder;
-    bool help = false;
     bool valid = true;
 };
 
@@ -31,7 +31,6 @@ Options parseOptions(const QStringList& args)
     Options options;
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == "--folder" && i + 1 < args.size()) options.folder = args[++i].toStdString();
-        else if (args[i] == "--help" || args[i] == "-h") options.help = true;
         else options.valid = false;
     }
     return options;
@@ -44,11 +43,17 @@ int main(int argc, char** argv)
     // Past a file-size limit a write then fails, and the writers cut their
     // file back, instead of the program ending in the middle of a group.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Asked for from a terminal, possibly one without a screen.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
     QApplication app(argc, argv);
     const Options options = parseOptions(app.arguments());
-    if (options.help || !options.valid) {
-        std::fputs(kUsage, options.help ? stdout : stderr);
-        return options.help ? 0 : 2;
+    if (!options.valid) {
+        std::fputs(kUsage, stderr);
+        return 2;
     }
     std::error_code ec;
     ProgramFolderPlaces places;

@@ -47,6 +47,12 @@ for page in sot sot-kit sot-journal; do
   zcat "$root/usr/share/man/man1/$page.1.gz" | grep -q "^\.TH" || fail "manual page $page"
 done
 
+# The program's command line, on no screen at all.
+sot="$root/usr/bin/sot"
+"$sot" --help | grep -q -- "--folder DIR" || fail "sot --help"
+status=0; QT_QPA_PLATFORM=offscreen "$sot" --folder "$work/no-such-folder" 2>"$work/err" || status=$?
+[ "$status" -eq 2 ] && grep -q "no-such-folder" "$work/err" || fail "sot --folder of a missing folder: $status"
+
 # Every packaged sample test, answered with its own key, scores 120.
 kit="$root/usr/bin/sot-kit"
 school="$work/school"
