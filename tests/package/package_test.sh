@@ -19,7 +19,7 @@ for f in usr/bin/sot usr/bin/sot-kit usr/bin/sot-journal \
          usr/share/icons/hicolor/scalable/apps/ua.school.sot.svg \
          usr/share/icons/hicolor/256x256/apps/ua.school.sot.png \
          usr/share/man/man1/sot.1.gz usr/share/man/man1/sot-kit.1.gz usr/share/man/man1/sot-journal.1.gz \
-         usr/share/sot/school/Decor/install.ini; do
+         usr/share/sot/school/Decor/install.ini usr/share/doc/sot/teacher-guide.md usr/share/doc/sot/images/start.png; do
   grep -qx "$f" "$work/files" || fail "$f is not in the package"
 done
 # Every file the build laid out in its sample is packaged, and nothing a run left there.
@@ -52,6 +52,27 @@ sot="$root/usr/bin/sot"
 "$sot" --help | grep -q -- "--folder DIR" || fail "sot --help"
 status=0; QT_QPA_PLATFORM=offscreen "$sot" --folder "$work/no-such-folder" 2>"$work/err" || status=$?
 [ "$status" -eq 2 ] && grep -q "no-such-folder" "$work/err" || fail "sot --folder of a missing folder: $status"
+
+# Which program folder a start takes: the start-up makes sure of Decor/Fon1 and Fon2
+# in it, so that folder shows where the program worked. The current folder
+# holding a test base comes first (a checkout's build/school), a given
+# --folder before it; the user's folder is then never made.
+started_in() { # CWD HOME MARK [ARGS...]: starts the program there until MARK appears (4 s at most)
+  local cwd=$1 home=$2 mark=$3 pid
+  shift 3
+  (cd "$cwd" && exec env -u XDG_DATA_HOME HOME="$home" QT_QPA_PLATFORM=offscreen "$sot" "$@" 2>/dev/null) &
+  pid=$!
+  for _ in $(seq 1 40); do [ -e "$mark" ] && break; sleep 0.1; done
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+mkdir -p "$work/here/Base_U/Набір/Тест" "$work/shared" "$work/h1" "$work/h2"
+started_in "$work/here" "$work/h1" "$work/here/Decor/Fon2"
+[ -d "$work/here/Decor/Fon1" ] && [ ! -e "$work/h1/.local/share/sot" ] || fail "a start in a program folder did not work there"
+started_in "$work/here" "$work/h2" "$work/shared/Decor/Fon2" --folder "$work/shared"
+[ -f "$work/shared/Base_U/Математика/Дроби/test.txt" ] && [ -d "$work/shared/Decor/Fon1" ] \
+  || fail "an empty --folder was not set up from the sample"
+[ ! -e "$work/h2/.local/share/sot" ] || fail "--folder still made the user's folder"
 
 # Every packaged sample test, answered with its own key, scores 120.
 kit="$root/usr/bin/sot-kit"
