@@ -10,10 +10,11 @@ if [ "${1:-}" != --inside ]; then
   here=$(cd "$(dirname "$0")/.." && pwd)
   build=$(readlink -f "${1:-$here/build}")
   out=$(mkdir -p "${2:-$here/docs/images}" && readlink -f "${2:-$here/docs/images}")
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$build" "$out"
+  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside "$here" "$build" "$out"
 fi
-build=$2
-out=$3
+here=$2
+build=$3
+out=$4
 work=$(mktemp -d)
 trap 'kill "${sot_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 export HOME="$work/home"
@@ -40,23 +41,75 @@ click() {
 }
 # Screen positions on 1024 x 768 (the 800 x 600 design times 1.28).
 menu_test=(28 12)
-first_item=(40 44) ok_button=(605 432) card_name=(260 395)
+first_item=(40 44) ok_button=(605 432) card_name=(260 395) mode_icon=(748 422)
 
-cd "$school"
-"$build/bin/sot" 2>"$work/sot.err" &
-sot_pid=$!
-# The menu waits for the opening animation to end.
-shot start 7
+start_program() { # FOLDER: the program started there, its menu ready after the opening animation
+  cd "$1"
+  "$build/bin/sot" 2>>"$work/sot.err" &
+  sot_pid=$!
+  sleep 7
+}
+open_first_test() {
+  click "${menu_test[@]}"
+  sleep 1
+  click "${first_item[@]}"
+  sleep 3
+}
+register() { # the card's name field takes keys by the Ukrainian layout: these are "Олена Коваль"
+  click "${ok_button[@]}"
+  sleep 2
+  click "${card_name[@]}"
+  xdotool type --delay 60 'Jktyf Rjdfkm'
+}
+
+# The sample: the start screen, the test menu, a test, the card, a task.
+start_program "$school"
+shot start 0
 click "${menu_test[@]}"
 shot test-menu 1
 click "${first_item[@]}"
 shot test-opened 3
-click "${ok_button[@]}"
-sleep 2
-click "${card_name[@]}"
-# The card's name field takes keys by the Ukrainian layout: these are "Олена Коваль".
-xdotool type --delay 60 'Jktyf Rjdfkm'
+register
 shot registration-card 1
 click "${ok_button[@]}"
 shot first-task 3
+kill "$sot_pid"
+wait "$sot_pid" 2>/dev/null || true
+
+# The guide's example test, alone in its set, answered by a pupil who gets
+# some of it wrong (the variants stand in a random order), and recorded.
+lesson="$work/lesson"
+cp -r "$build/school" "$lesson"
+rm -rf "$lesson/Base_U"/*
+"$kit" compile "$here/docs/examples/fractions.src" "$lesson/Base_U/Математика/Додавання" >/dev/null
+start_program "$lesson"
+open_first_test
+register
+click "${ok_button[@]}"
+sleep 3
+click 255 160                       # single choice: the first variant
+shot example-task 0.5
+click "${ok_button[@]}"
+sleep 3
+click 255 300; click 255 470        # multiple choice: the second and third
+click "${ok_button[@]}"
+sleep 3
+click 255 490                       # direct entry: the answer line
+xdotool type 1
+click "${ok_button[@]}"
+sleep 3
+letter=1
+for box in 88 312 536; do           # matching: the letters А, Б, В in turn
+  click 52 "$box"
+  sleep 0.5
+  click 55 "$((box + 1 + 37 * letter))"
+  sleep 0.5
+  letter=$((letter + 1))
+done
+# With every item given a letter, the counterparts window moves off the OK button.
+click "${ok_button[@]}"
+sleep 3
+shot example-end 0
+click "${mode_icon[@]}"
+shot example-recorded 5
 kill "$sot_pid"

@@ -74,10 +74,13 @@ started_in "$work/here" "$work/h2" "$work/shared/Decor/Fon2" --folder "$work/sha
   || fail "an empty --folder was not set up from the sample"
 [ ! -e "$work/h2/.local/share/sot" ] || fail "--folder still made the user's folder"
 
-# Every packaged sample test, answered with its own key, scores 120.
+# Every packaged sample test, and the guide's example compiled by the
+# packaged kit, answered with its own key, scores 120.
 kit="$root/usr/bin/sot-kit"
 school="$work/school"
 cp -r "$root/usr/share/sot/school" "$school"
+"$kit" compile "$root/usr/share/doc/sot/examples/fractions.src" "$school/Base_U/Приклад/Додавання" >/dev/null \
+  || fail "the guide's example does not compile"
 tests=0
 for folder in "$school"/Base_U/*/*/; do
   folder=${folder%/}
