@@ -30,7 +30,8 @@ cp -r "$build/school" "$school"
 shot() {
   sleep "${2:-1.5}"
   /usr/bin/import -window root "$work/shot.png"
-  /usr/bin/convert "$work/shot.png" -resize 800x600 "$out/$1.png"
+  # 800 x 600 in 256 colours: a third of the size, and the guide reads the same.
+  /usr/bin/convert "$work/shot.png" -resize 800x600 -dither None -colors 256 "PNG8:$out/$1.png"
   echo "$out/$1.png"
 }
 # Captions react to the pointer entering them, so it moves there before the click.
