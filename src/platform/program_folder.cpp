@@ -65,13 +65,17 @@ bool fillFromSample(const fs::path& folder, const fs::path& sample, std::string*
     // disk, a killed program) is never taken for a program folder.
     const fs::path part = folder.parent_path() / (folder.filename().string() + ".part-" + std::to_string(getpid()));
     fs::remove_all(part, ec);
+    bool renamed = false;
     if (copyMissing(sample, part, ec)) {
         fs::rename(part, folder, ec);
-        if (!ec) return true;
+        renamed = !ec;
     }
-    *fault = ec.message();
     std::error_code ignored;
+    if (renamed) return true;
     fs::remove_all(part, ignored);
+    // Another start of the program (a second window of the same user) may have put its copy there first.
+    if (holdsTestBase(folder)) return true;
+    *fault = ec.message();
     return false;
 }
 
@@ -79,7 +83,8 @@ ProgramFolderChoice chooseProgramFolder(const ProgramFolderPlaces& places)
 {
     const auto sample = firstSample(places.sampleFolders);
     if (places.folderOption) {
-        const fs::path folder = *places.folderOption;
+        const fs::path& given = *places.folderOption;
+        const fs::path folder = given.is_absolute() ? given : places.workingFolder / given;
         std::error_code ec;
         if (!fs::is_directory(folder, ec))
             return {folder, false, "sot: " + folder.string() + ": no such folder"};

@@ -48,10 +48,17 @@ TEST_F(ProgramFolderTest, TheFolderOptionWinsOverAProgramFolderAsCurrentFolder)
     EXPECT_FALSE(fs::exists(places.userFolder));
 }
 
+TEST_F(ProgramFolderTest, ARelativeFolderOptionIsTakenFromTheCurrentFolder)
+{
+    write("work/класи/Base_U/x/y/test.txt", "here");
+    places.folderOption = "класи";
+    EXPECT_EQ(chooseProgramFolder(places).folder, dir / "work/класи");
+}
+
 TEST_F(ProgramFolderTest, AFolderOptionThatIsNoFolderStopsTheStart)
 {
     write("a-file", "x");
-    for (const fs::path given : {dir / "missing", dir / "a-file"}) {
+    for (const fs::path& given : {dir / "missing", dir / "a-file"}) {
         places.folderOption = given;
         const auto choice = chooseProgramFolder(places);
         EXPECT_FALSE(choice.usable) << given;
