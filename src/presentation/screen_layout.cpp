@@ -88,3 +88,5 @@ BackdropPlacement backdropFor(const ScreenLayout& l)
     b.rect = {l.screenWidth / 2 - 412, l.screenHeight / 2 - 318 - 12, 824, 636};
     return b;
 }
+
+PixelRect lockedFrameFor(const ScreenLayout& l) { return {l.window.left - 20, l.window.top - 30, 840, 640}; }

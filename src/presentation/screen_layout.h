@@ -58,3 +58,7 @@ struct BackdropPlacement {
     PixelRect rect;
 };
 BackdropPlacement backdropFor(const ScreenLayout& layout);
+// Once the desktop is locked the backdrop covers the screen and draws this
+// 840 x 640 frame around the 800 x 600 window: 20 pixels to either side, 30
+// above and 10 below.
+PixelRect lockedFrameFor(const ScreenLayout& layout);

@@ -12,21 +12,38 @@
 #include "shell/menu_controller.h"
 #include "shell/shell_window.h"
 #include "shell/startup_appearance.h"
+#include "platform/desktop_lock.h"
+#include "platform/exit_signals.h"
+#include "platform/lock_guardian.h"
+#include "platform/x11_lock_steps.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 #include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 
 } // namespace
 
-Shell::Shell(Program& program, ShellOptions options) : program_(program) { startUp(options); }
+Shell::Shell(Program& program, ShellOptions options) : program_(program), options_(options)
+{
+    startUp(options);
+    // Told to stop (SIGTERM, SIGINT, SIGHUP): the clean exit, so that the
+    // lock is reverted and the run's journal stays for the next start.
+    exitSignals_ = new ExitSignals(this);
+    connect(exitSignals_, &ExitSignals::requested, this, [this](int) { cleanExit(); });
+}
 
-Shell::~Shell() = default;
+Shell::~Shell()
+{
+    if (lock_) lock_->release();
+}
 
 void Shell::chooseSet(const std::string& saved)
 {
@@ -159,7 +176,43 @@ void Shell::show()
     f.raise();
     f.activateWindow();
     startTimer_.start();
+    // In the full-screen modes the desktop is shut out from the start; the
+    // windowed mode waits for the appearance dialog's lock.
+    if (layout_.fullScreen) QTimer::singleShot(0, this, &Shell::engageLock);
 }
+
+void Shell::engageLock()
+{
+    if (!options_.lockDown || lock_ || ending_) return;
+    Display* display = nullptr;
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) display = x11->display();
+    const char* name = std::getenv("DISPLAY");
+    const auto stateFile = lockStateFile(name ? name : "");
+    lock_ = std::make_unique<DesktopLock>(
+        x11LockSteps(display, {form1_->winId(), form4_->locked() ? form4_->winId() : 0, layout_.fullScreen}), stateFile,
+        [](const std::string& notice) { std::fprintf(stderr, "sot: %s\n", notice.c_str()); });
+    lock_->engage();
+    if (display && !options_.executable.empty() && !startLockGuardian(options_.executable, stateFile))
+        std::fprintf(stderr, "sot: the lock's watcher could not be started; `sot --unlock` puts things back\n");
+    // A pop-up of ours ends the grab: it is taken again when a window of
+    // ours gains the focus.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
+        if (w && lock_) lock_->refresh();
+    });
+}
+
+void Shell::lockDesktop()
+{
+    if (layout_.fullScreen || form4_->locked() || ending_) return;
+    Display* display = nullptr;
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) display = x11->display();
+    form4_->lockDesktop(x11Wallpaper(display));
+    form1_->raise();
+    form1_->activateWindow();
+    engageLock();
+}
+
+bool Shell::desktopLocked() const { return form4_->locked() || (layout_.fullScreen && lock_ && lock_->engaged()); }
 
 void Shell::pressOk()
 {
@@ -272,6 +325,7 @@ void Shell::cleanExit()
     stage_->hideFormatControls();
     form1_->allowClose();
     form1_->close();
+    if (lock_) lock_->release();
     emit finished();
 }
 

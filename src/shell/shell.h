@@ -29,8 +29,11 @@
 #include <QTimer>
 
 #include <array>
+#include <filesystem>
 #include <memory>
 
+class DesktopLock;
+class ExitSignals;
 class HotKeys;
 class MainStage;
 class MenuController;
@@ -46,6 +49,12 @@ struct ShellOptions {
     // Take a picture of the desktop at start-up (the exit question's
     // thumbnail and the proportional backdrop).
     bool grabDesktop = true;
+    // Keep the pupil inside: full screen above everything, the keyboard
+    // grabbed, screen saving and the server's key actions off. Off for the
+    // window tests; the program turns it on.
+    bool lockDown = false;
+    // The program itself, started again as the lock's watcher.
+    std::filesystem::path executable;
 };
 
 class Shell : public QObject, public ShellActions {
@@ -75,6 +84,10 @@ public:
     void openMonitoring() override;
     void offerResume() override;
     void askPassword(std::function<void()> granted) override;
+    void lockDesktop() override;
+    bool desktopLocked() const override;
+    // The lock steps in force, for tests and for the notice on stderr.
+    const DesktopLock* lock() const { return lock_.get(); }
     // The question of an interrupted run, while it is on screen (for window tests).
     QMessageBox* resumeQuestion() const { return resumeQuestion_; }
     const QImage& desktopPicture() const override { return desktop_; }
@@ -91,6 +104,7 @@ private:
     void pressOk();
     void takeUpInterruptedRun();
     void diagramClick(QPoint at);
+    void engageLock();
 
     Program& program_;
     FontCatalogue fonts_;
@@ -134,4 +148,8 @@ private:
     std::vector<QImage> titleFrames_;
     QImage title2_, title3_, title4_, title5_;
     bool ending_ = false;
+
+    ShellOptions options_;
+    std::unique_ptr<DesktopLock> lock_;
+    ExitSignals* exitSignals_ = nullptr;
 };

@@ -92,7 +92,7 @@ protected:
         program = std::make_unique<Program>();
         program->programFolder = folder;
         program->installation = InstallationSettings::load(folder);
-        shell = std::make_unique<Shell>(*program, ShellOptions{QSize(1024, 768), false});
+        shell = std::make_unique<Shell>(*program, ShellOptions{.screen = QSize(1024, 768), .grabDesktop = false});
         shell->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
     }
