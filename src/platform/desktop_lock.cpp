@@ -82,8 +82,10 @@ void DesktopLock::engage()
 
 void DesktopLock::release()
 {
-    if (!engaged_ || released_) return;
+    if (released_) return;
+    // The program is ending: a lock not yet engaged never will be.
     released_ = true;
+    if (!engaged_) return;
     for (auto it = applied_.rbegin(); it != applied_.rend(); ++it)
         (*it)->revert();
     applied_.clear();

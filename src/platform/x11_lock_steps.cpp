@@ -271,7 +271,13 @@ LockSteps x11RecoverySteps(Display* display)
 
 bool x11Recover(const std::filesystem::path& stateFile, const DesktopLock::Notice& notice)
 {
+    // A server that lost its last client resets for a moment: a few tries.
     Display* d = XOpenDisplay(nullptr);
+    for (int attempt = 0; !d && attempt < 20 && std::filesystem::exists(stateFile); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        d = XOpenDisplay(nullptr);
+    }
+    if (!d && std::filesystem::exists(stateFile)) notice(std::string("cannot open the display ") + XDisplayName(nullptr));
     const bool found = DesktopLock::recover(stateFile, x11RecoverySteps(d), notice);
     if (d) XCloseDisplay(d);
     return found;
