@@ -69,6 +69,7 @@ public:
 
     TForm1& mainWindow() { return *form1_; }
     TForm6& dropDown() { return *form6_; }
+    TForm4& backdrop() { return *form4_; }
     MainStage& stage() { return *stage_; }
     RunEngine& engine() { return *engine_; }
     MessageBoxes& messages() { return messages_; }
