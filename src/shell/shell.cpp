@@ -6,6 +6,7 @@
 #include "shell/about_window.h"
 #include "shell/backdrop_window.h"
 #include "shell/drop_down_window.h"
+#include "shell/help_window.h"
 #include "shell/hot_keys.h"
 #include "shell/main_stage.h"
 #include "shell/main_window.h"
@@ -127,11 +128,12 @@ void Shell::startUp(const ShellOptions& options)
     form6_ = new TForm6(form1_.get());
     form7_ = std::make_unique<ShellWindow>("TForm7", "Додаток", form1_.get());
     form8_ = std::make_unique<ShellWindow>("TForm8", "Моніторинг", form1_.get());
-    form9_ = std::make_unique<ShellWindow>("TForm9", "Довідка", form1_.get());
+    form9_ = std::make_unique<TForm9>(form1_.get());
 
     menu_ = std::make_unique<MenuController>(program_, *form1_, *form6_, *stage_, *engine_, timers_, *this);
     keys_ = std::make_unique<HotKeys>(program_, *stage_, timers_, formats_, *this);
     connectMainWindow();
+    form9_->setOnShownChanged([this](bool shown) { menu_->helpShown(shown); });
 
     startTimer_.setTimerType(Qt::PreciseTimer);
     startTimer_.setInterval(StartSequence::kFastInterval);
@@ -293,7 +295,11 @@ void Shell::stopStartSequence()
 
 // ---- other windows and the exit ------------------------------------------------
 
-void Shell::openHelp() { form9_->open(); }
+void Shell::openHelp()
+{
+    const Text theme = look_.theme ? look_.theme->name : cpText("Прозорий");
+    form9_->showHelp(layout_, form1_->geometry(), theme);
+}
 
 void Shell::openAbout() { form5_->open(); }
 
