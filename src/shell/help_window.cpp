@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextFrame>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -224,6 +225,11 @@ void TForm9::formatText()
             formatHelpLine(block, look, fonts);
         block = block.next();
     }
+    // Room below the last line, so that the last topic too can stand at the
+    // top of the panel at its tallest.
+    QTextFrameFormat frame = doc->rootFrame()->frameFormat();
+    frame.setBottomMargin(244 + 2 * kStepHeight);
+    doc->rootFrame()->setFrameFormat(frame);
     // The typing colour goes back to black.
     QTextCharFormat black;
     black.setForeground(Qt::black);
