@@ -161,9 +161,10 @@ void HelpLink::enterEvent(QEnterEvent*) { emit hovered(); }
 
 // ---- the window -----------------------------------------------------------------
 
-TForm9::TForm9(QWidget* owner)
+TForm9::TForm9(const FontCatalogue& fonts, QWidget* owner)
     : QWidget(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                         Qt::WindowCloseButtonHint)
+                         Qt::WindowCloseButtonHint),
+      fonts_(fonts)
 {
     setObjectName("TForm9");
     setWindowTitle(QString::fromUtf8("Довідка"));
@@ -171,7 +172,6 @@ TForm9::TForm9(QWidget* owner)
     setAutoFillBackground(true);
     setFixedSize(kWidth, kHeight);
 
-    const FontCatalogue fonts;
     picture_ = new QLabel(this);
     picture_->setGeometry(16, 8, 89, 105);
     picture_->setScaledContents(true);
@@ -180,7 +180,7 @@ TForm9::TForm9(QWidget* owner)
 
     linkPanel_ = new QWidget(this);
     linkPanel_->setGeometry(128, 0, 153, 113);
-    const QFont linkFont = fonts.font("MS Sans Serif", 10, true);
+    const QFont linkFont = fonts_.font("MS Sans Serif", 10, true);
     for (int t = 0; t < kHelpTopics; ++t) {
         auto* link = new HelpLink(QString::fromUtf8(kHelpLinkCaptions[t]), linkPanel_);
         link->setFont(linkFont);
@@ -199,7 +199,7 @@ TForm9::TForm9(QWidget* owner)
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_->setLineWrapMode(QTextEdit::WidgetWidth);
-    QFont body(fonts.familyFor("Arial"));
+    QFont body(fonts_.familyFor("Arial"));
     body.setPixelSize(13);
     text_->document()->setDefaultFont(body);
     text_->document()->setDocumentMargin(2);
@@ -218,11 +218,10 @@ void TForm9::formatText()
         if (i > 0) c.insertBlock();
         c.insertText(QString::fromUtf8(lines[i].text));
     }
-    const FontCatalogue fonts;
     QTextBlock block = doc->firstBlock();
     for (const HelpLine& line : lines) {
         for (const HelpLook& look : line.looks)
-            formatHelpLine(block, look, fonts);
+            formatHelpLine(block, look, fonts_);
         block = block.next();
     }
     // Room below the last line, so that the last topic too can stand at the

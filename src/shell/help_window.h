@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 
+class FontCatalogue;
 class QLabel;
 class QTextEdit;
 class HelpLink;
@@ -22,7 +23,7 @@ class TForm9 : public QWidget {
 public:
     static constexpr int kWidth = 294, kHeight = 369, kStepHeight = 95;
 
-    explicit TForm9(QWidget* owner);
+    TForm9(const FontCatalogue& fonts, QWidget* owner);
 
     // ShowHelp: placed over the task area of the main window, formatted,
     // coloured by the theme (its cp1251 name) and shown modally.
@@ -68,6 +69,7 @@ private:
     int captionTicks_ = 0;
     QString rolling_;
     std::function<void(bool)> shownChanged_;
+    const FontCatalogue& fonts_;
 };
 
 // One topic link: bold navy, blue under the pointer, underlined once clicked.

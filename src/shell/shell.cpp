@@ -6,6 +6,7 @@
 #include "shell/about_window.h"
 #include "shell/backdrop_window.h"
 #include "shell/drop_down_window.h"
+#include "shell/attachment_window.h"
 #include "shell/help_window.h"
 #include "shell/hot_keys.h"
 #include "shell/main_stage.h"
@@ -126,9 +127,10 @@ void Shell::startUp(const ShellOptions& options)
     form4_ = std::make_unique<TForm4>(layout_, desktop_);
     form5_ = std::make_unique<TForm5>(pieceOf(pictures_, pictures::kAboutArt), fonts_, layout_.s, form1_.get());
     form6_ = new TForm6(form1_.get());
-    form7_ = std::make_unique<ShellWindow>("TForm7", "Додаток", form1_.get());
+    form7_ = std::make_unique<TForm7>(layout_, stage_->textSlots(), fonts_, messages_, form1_.get());
+    stage_->setAttachmentWindow(form7_.get());
     form8_ = std::make_unique<ShellWindow>("TForm8", "Моніторинг", form1_.get());
-    form9_ = std::make_unique<TForm9>(form1_.get());
+    form9_ = std::make_unique<TForm9>(fonts_, form1_.get());
 
     menu_ = std::make_unique<MenuController>(program_, *form1_, *form6_, *stage_, *engine_, timers_, *this);
     keys_ = std::make_unique<HotKeys>(program_, *stage_, timers_, formats_, *this);
@@ -158,6 +160,7 @@ void Shell::connectMainWindow()
     connect(f.Image1(), &PictureBox::moved, menu_.get(), &MenuController::titleHover);
     connect(f.Image1(), &PictureBox::released, menu_.get(), &MenuController::titleClick);
     connect(&f, &TForm1::surfacePressed, menu_.get(), &MenuController::surfacePressed);
+    connect(f.Label13(), &CaptionLabel::clicked, this, [this] { stage_->formatCaptionClicked(); });
     f.setKeyHandler([this](int key) { return keys_->press(key); });
     // The layout was fixed for the screen of the start; on another one the
     // program ends as on a clean exit.

@@ -42,6 +42,7 @@ class TForm1;
 class TForm4;
 class TForm5;
 class TForm6;
+class TForm7;
 class TForm9;
 
 struct ShellOptions {
@@ -72,6 +73,7 @@ public:
     TForm6& dropDown() { return *form6_; }
     TForm4& backdrop() { return *form4_; }
     TForm9& help() { return *form9_; }
+    TForm7& attachment() { return *form7_; }
     MainStage& stage() { return *stage_; }
     RunEngine& engine() { return *engine_; }
     MessageBoxes& messages() { return messages_; }
@@ -124,7 +126,8 @@ private:
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TForm5> form5_;
     TForm6* form6_ = nullptr; // owned by the main window
-    std::unique_ptr<ShellWindow> form7_, form8_;
+    std::unique_ptr<TForm7> form7_;
+    std::unique_ptr<ShellWindow> form8_;
     std::unique_ptr<TForm9> form9_;
 
     std::unique_ptr<MainStage> stage_;
