@@ -61,11 +61,12 @@ public:
     // Applies every step in order; a second call does nothing.
     void engage();
     // Reverts the applied steps in reverse order, then removes the state
-    // file; a second call, or one without engage, does nothing.
+    // file; a second call does nothing, and after it engage does nothing.
     void release();
     // Asks the applied steps to re-establish themselves.
     void refresh();
     bool engaged() const { return engaged_; }
+    bool released() const { return released_; }
     const std::vector<std::string>& applied() const { return appliedNames_; }
 
     // Puts back what a process that did not release its lock left in the

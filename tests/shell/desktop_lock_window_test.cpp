@@ -1,7 +1,10 @@
 // The windowed mode's one-way desktop lock, as the pupil sees it: the
 // backdrop covers the screen, the frame stands around the window.
 #include "main_window_fixture.h"
+#include "platform/desktop_lock.h"
 #include "shell/backdrop_window.h"
+
+#include <QSignalSpy>
 
 namespace {
 
@@ -73,6 +76,25 @@ TEST_F(DesktopLockWindowTest, NoLockInTheFullScreenModes)
     shell->show();
     shell->lockDesktop();
     EXPECT_FALSE(shell->backdrop().locked());
+}
+
+} // namespace
+
+namespace {
+
+// Every end gives the desktop back, the stop on a changed screen width too.
+TEST_F(MainWindowTest, TheScreenWidthStopRevertsTheLock)
+{
+    shell.reset();
+    ShellOptions options = windowTestOptions(QSize(1024, 768));
+    options.lockDown = true; // offscreen: every step reports itself skipped
+    shell = std::make_unique<Shell>(*program, options);
+    shell->show();
+    ASSERT_TRUE(waitUntil([this] { return shell->lock() && shell->lock()->engaged(); }));
+    QSignalSpy finished(shell.get(), &Shell::finished);
+    emit form().screenWidthChanged();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_TRUE(shell->lock()->released());
 }
 
 } // namespace
