@@ -15,6 +15,7 @@ PACKAGES=(
   libfluidsynth3 timgm6mb-soundfont
   libxkbcommon-dev xkb-data
   libx11-dev libxext-dev x11-xkb-utils
+  dpkg-dev desktop-file-utils appstream
 )
 
 install_packages() {
