@@ -240,3 +240,20 @@ TEST(QuizBase64, DecodesWhatItEncodesAndRefusesStrayCharacters)
 }
 
 } // namespace
+
+namespace {
+
+class QuizRoundTrip : public TempFolder {};
+
+TEST_F(QuizRoundTrip, TheSampleTestsComeBackFromGift)
+{
+    // GIFT has no sequence or restoration, one short answer and one gap per
+    // question, and no way to tell the pupil how many variants are correct.
+    roundTripSamples(dir, "gift", kit::importPlainVerb, [](TTestTask& t) {
+        if (t.format == TTaskFormat::MultipleChoiceN) t.format = TTaskFormat::MultipleChoice;
+        return t.format != TTaskFormat::Sequence && t.format != TTaskFormat::Restoration &&
+               !(t.format == TTaskFormat::DirectEntry && t.count > 1) && !(t.format == TTaskFormat::Completion && t.blankCount > 1);
+    });
+}
+
+} // namespace

@@ -68,3 +68,73 @@ inline std::map<std::string, std::string> scoredRun(const std::filesystem::path&
     EXPECT_EQ(run.status, 0) << run.err;
     return figuresOf(run.out);
 }
+
+#include "content/test_loader.h"
+#include "core/random.h"
+#include "kit/quiz_export.h"
+
+#include <set>
+
+inline TTest canonicalTest(const std::filesystem::path& folder)
+{
+    TTest test;
+    Random random(1);
+    EXPECT_TRUE(loadTest(folder, test, random, nullptr, LoadOptions{false}).loaded()) << folder;
+    return test;
+}
+
+// The numbers of the tasks an export-test run named as skipped.
+inline std::set<int> skippedTasks(const std::string& err)
+{
+    std::set<int> numbers;
+    for (std::size_t at = 0; (at = err.find(": task ", at)) != std::string::npos; ++at) {
+        const int n = std::atoi(err.c_str() + at + 7);
+        if (err.compare(err.find_first_not_of("0123456789", at + 7), 9, " skipped:") == 0) numbers.insert(n);
+    }
+    return numbers;
+}
+
+// Every sample test compiled, exported in `format`, imported with `import`
+// and compiled again: the tasks the export carried come back equal to the
+// originals (`carried` may change a task the way the format must, and says
+// which tasks the format cannot carry at all).
+inline void roundTripSamples(const std::filesystem::path& dir, const char* format, const VerbFunction& import,
+                             const std::function<bool(TTestTask&)>& carried)
+{
+    int compared = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SOT_SAMPLE_DATA)) {
+        if (entry.path().extension() != ".src") continue;
+        const std::string name = entry.path().parent_path().filename().string();
+        SCOPED_TRACE(name);
+        const auto original = dir / "original" / name, back = dir / "back" / name;
+        ASSERT_EQ(runVerb(kit::compileVerb, {entry.path().string(), original.string(), "--seed", "1"}).status, 0);
+        const auto quiz = dir / (name + "." + format);
+        const VerbRun exported = runVerb(kit::exportTestVerb, {original.string(), quiz.string(), "--format", format});
+        TTest before = canonicalTest(original);
+        std::vector<TTestTask> expected;
+        std::set<int> notCarried;
+        for (int t = 1; t <= before.taskCount; ++t) {
+            if (carried(before.tasks[t])) expected.push_back(before.tasks[t]);
+            else notCarried.insert(t);
+        }
+        EXPECT_EQ(skippedTasks(exported.err), notCarried) << exported.err;
+        if (expected.empty()) {
+            EXPECT_EQ(exported.status, 1);
+            continue;
+        }
+        EXPECT_EQ(exported.status, notCarried.empty() ? 0 : 3) << exported.err;
+        const auto source = dir / (name + "-back.src");
+        const VerbRun imported = runVerb(import, {quiz.string(), source.string()});
+        EXPECT_EQ(imported.status, 0) << imported.err;
+        ASSERT_EQ(runVerb(kit::compileVerb, {source.string(), back.string(), "--seed", "1"}).status, 0);
+        const TTest after = canonicalTest(back);
+        EXPECT_EQ(after.title, before.title);
+        ASSERT_EQ(after.taskCount, static_cast<int>(expected.size()));
+        for (int t = 1; t <= after.taskCount; ++t) {
+            SCOPED_TRACE(t);
+            EXPECT_TRUE(after.tasks[t] == expected[static_cast<std::size_t>(t - 1)]);
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 0);
+}
