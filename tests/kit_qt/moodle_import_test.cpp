@@ -154,6 +154,38 @@ TEST_F(MoodleImport, ABrokenFileIsNamedWithItsLineAndWritesNothing)
     }
 }
 
+std::string bitmap(const QColor& colour)
+{
+    QImage image(5, 4, QImage::Format_RGB888);
+    image.fill(colour);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bmp.toStdString();
+}
+
+TEST_F(MoodleImport, PicturesOfATestTravelThroughMoodleXmlAndBack)
+{
+    const std::string attachment = bitmap(Qt::blue), variant = bitmap(Qt::green);
+    write("src/D1.bmp", attachment);
+    write("src/P1-2.bmp", variant);
+    const auto source = write("src/t.src", "title: Картинки\n[single]\ntext: Що на малюнку?\n+ P1-2.bmp\n- нічого\n");
+    const auto folder = dir / "test";
+    ASSERT_EQ(runVerb(kit::compileVerb, {source.string(), folder.string()}).status, 0);
+    const auto quiz = dir / "t.xml";
+    ASSERT_EQ(runVerb(kit::exportTestVerb, {folder.string(), quiz.string(), "--format", "moodle-xml"}).status, 0);
+    const auto back = dir / "back" / "t.src";
+    std::filesystem::create_directories(back.parent_path());
+    const VerbRun imported = runVerb(importQt, {quiz.string(), back.string()});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    const auto text = files::read(back);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("+ P1-1.bmp\n- нічого"), std::string::npos) << *text;
+    EXPECT_EQ(files::read(back.parent_path() / "D1.bmp"), attachment);
+    EXPECT_EQ(files::read(back.parent_path() / "P1-1.bmp"), variant);
+}
+
 class MoodleRoundTrip : public TempFolder {};
 
 TEST_F(MoodleRoundTrip, TheSampleTestsComeBackFromMoodleXml)

@@ -294,7 +294,7 @@ void readGapSelect(const Node& question, const std::string& html, QuizQuestion& 
     q.task = task;
 }
 
-void readChoice(const Node& question, const std::string& text, QuizQuestion& q, QuizFault* fault, bool* ok)
+void readChoice(const Node& question, const std::string& text, QuizQuestion& q, QuizFault* fault, bool* ok, int* dropped)
 {
     QuizTask task;
     task.text = markupFromHtml(text);
@@ -310,7 +310,11 @@ void readChoice(const Node& question, const std::string& text, QuizQuestion& q, 
         }
         if (q.pictures.size() > before) {
             if (variant.empty()) variant = picturePlaceholder(k);
-            else q.pictures.resize(before), q.notes.push_back("variant " + std::to_string(k) + " shows its text, not its picture");
+            else {
+                *dropped += static_cast<int>(q.pictures.size() - before);
+                q.pictures.resize(before);
+                q.notes.push_back("variant " + std::to_string(k) + " shows its text, not its picture");
+            }
         }
         const bool right = single ? fractionOf(*a) >= 100 : fractionOf(*a) > 0;
         if (single && fractionOf(*a) > 0 && fractionOf(*a) < 100)
@@ -389,6 +393,13 @@ const std::map<std::string, std::string>& unmatchedTypes()
     return reasons;
 }
 
+std::size_t filesIn(const Node& node)
+{
+    std::size_t n = node.name == "file" ? 1 : 0;
+    for (const auto& c : node.children) n += filesIn(c);
+    return n;
+}
+
 bool readQuestion(const Node& question, int number, QuizFile* out, QuizFault* fault)
 {
     const std::string type = question.attribute("type");
@@ -403,10 +414,11 @@ bool readQuestion(const Node& question, int number, QuizFile* out, QuizFault* fa
     const std::string text = question.textOf("questiontext");
     if (!picturesOf(question.child("questiontext"), 0, q, fault)) return false;
     bool ok = true;
+    int dropped = 0;
     if (const auto it = unmatchedTypes().find(type); it != unmatchedTypes().end()) {
         q.skipped = it->second;
     } else if (type == "multichoice") {
-        readChoice(question, text, q, fault, &ok);
+        readChoice(question, text, q, fault, &ok, &dropped);
     } else if (type == "truefalse") {
         QuizTask task;
         task.kind = QuizTask::Kind::Single;
@@ -446,6 +458,12 @@ bool readQuestion(const Node& question, int number, QuizFile* out, QuizFault* fa
         q.skipped = "a question of the type \"" + type + "\": ours has no task like it";
     }
     if (!ok) return false;
+    if (q.task) {
+        const std::size_t left = filesIn(question) - q.pictures.size() - static_cast<std::size_t>(dropped);
+        if (left > 0)
+            q.notes.push_back(std::to_string(left) + " picture(s) of its answers are left out: ours shows a picture as the "
+                                                     "question's attachment or as a choice variant");
+    }
     out->questions.push_back(std::move(q));
     return true;
 }
