@@ -211,6 +211,7 @@ TEST(QuizMarkup, FormulasOurMarkupShowsAreConvertedTheRestStaysPlain)
         {"a &lt; b &amp;&amp; c &gt; d", "a < b && c > d"},
         {"\\(\\int_0^1 f\\)", "\\int[0]]1[ f"},
         {"<img src=\"@@PLUGINFILE@@/p.png\"> Що це?", "Що це?"},
+        {"<p>Одиниця швидкості —&nbsp;</p><p>\\( \\frac{м}{с} \\)?</p>", "Одиниця швидкості —¶{м\\с}?"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.html);

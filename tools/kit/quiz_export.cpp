@@ -155,6 +155,7 @@ std::string giftTask(const TTestTask& t, int n, std::string* skipped, std::strin
         s = head + giftEscaped(html(t.text) + "<br>" + pieces[0]) + "{";
         for (int r = 1; r <= t.choiceCount; ++r) s += std::string(r == 1 ? "=" : " ~") + giftEscaped(plain(t.answerTable[r][1]));
         s += "}" + giftEscaped(pieces[1]) + "\n";
+        if (pieces[1].empty()) *note = "GIFT reads a gap that ends the question as a choice of answers: it comes back as single choice";
         return s;
     }
     case TTaskFormat::Sequence:

@@ -124,17 +124,18 @@ public:
 
     void space() { pendingSpace_ = true; }
 
+    // Blanks, hard ones included, show nothing at the end of a line.
     void lineBreak()
     {
         pendingSpace_ = false;
-        while (!out_.empty() && out_.back() == ' ') out_.pop_back();
+        while (!out_.empty() && (out_.back() == ' ' || out_.back() == '_')) out_.pop_back();
         if (!out_.empty() && !endsWithBreak()) out_ += kBreak;
     }
 
     std::string finish()
     {
-        while (!out_.empty() && (out_.back() == ' ' || endsWithBreak()))
-            out_.resize(out_.size() - (out_.back() == ' ' ? 1 : kBreak.size()));
+        while (!out_.empty() && (out_.back() == ' ' || out_.back() == '_' || endsWithBreak()))
+            out_.resize(out_.size() - (endsWithBreak() ? kBreak.size() : 1));
         return out_;
     }
 
@@ -295,7 +296,9 @@ void htmlToMarkup(std::string_view s, MarkupWriter& w)
                     }
                     tex.push_back(s[k++]);
                 }
-                texToMarkup(tex, w);
+                // Blanks at the ends of a formula are the editor's spacing, not the text's.
+                const auto first = tex.find_first_not_of(' ');
+                texToMarkup(first == std::string::npos ? std::string() : tex.substr(first, tex.find_last_not_of(' ') - first + 1), w);
                 i = end + close.size();
                 continue;
             }
