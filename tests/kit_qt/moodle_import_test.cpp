@@ -90,8 +90,8 @@ class MoodleImport : public TempFolder {};
 TEST_F(MoodleImport, EveryQuestionTypeBecomesItsTaskAndScores120)
 {
     const auto file = write("хімія.xml", moodleQuiz());
+    // The source's folder is made when missing, as compile makes the test folder.
     const auto source = dir / "src" / "хімія.src";
-    std::filesystem::create_directories(source.parent_path());
     const VerbRun run = runVerb(importQt, {file.string(), source.string()});
     EXPECT_EQ(run.status, 3) << run.err;
     EXPECT_NE(run.out.find("10 tasks, 3 questions skipped, 2 pictures"), std::string::npos) << run.out;

@@ -199,6 +199,8 @@ int importVerb(const Args& args, std::FILE* out, std::FILE* err, const QuizReade
         return 1;
     }
     const std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
     for (const auto& [name, bytes] : test.pictures)
         if (!files::writeAtomic(folder / name, bytes)) {
             std::fprintf(err, "%s: cannot be written\n", (folder / name).c_str());
