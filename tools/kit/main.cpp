@@ -2,6 +2,7 @@
 #include "kit/verbs.h"
 #ifdef SOT_KIT_WITH_GUI
 #include "kit/charts_qt.h"
+#include "kit/moodle_xml_qt.h"
 #include "kit/render_qt.h"
 #endif
 #include <csignal>
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
 #ifdef SOT_KIT_WITH_GUI
     if (!args.empty() && args[0] == "render") return kit::renderVerb({args.begin() + 1, args.end()}, stdout, stderr);
     if (!args.empty() && args[0] == "charts") return kit::chartsDrawVerb({args.begin() + 1, args.end()}, stdout, stderr);
+    if (!args.empty() && args[0] == "import")
+        return kit::importVerb({args.begin() + 1, args.end()}, stdout, stderr, kit::qtQuizReaders());
 #endif
     return kit::run(args, stdout, stderr);
 }
