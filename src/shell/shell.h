@@ -76,6 +76,7 @@ public:
     TForm4& backdrop() { return *form4_; }
     TForm9& help() { return *form9_; }
     TForm7& attachment() { return *form7_; }
+    TForm8& monitoringWindow() { return *form8_; }
     MainStage& stage() { return *stage_; }
     RunEngine& engine() { return *engine_; }
     MessageBoxes& messages() { return messages_; }
