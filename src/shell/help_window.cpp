@@ -2,7 +2,6 @@
 #include "core/cp1251.h"
 #include "core/rounding.h"
 #include "platform/font_catalogue.h"
-
 #include "shell/window_state_commands.h"
 
 #include <QAbstractTextDocumentLayout>
