@@ -19,6 +19,7 @@
 #include "results/result_recorder.h"
 #include "run/run_journal.h"
 #include "session/program.h"
+#include "run/result_review.h"
 #include "run/run_engine.h"
 #include "shell/shell_actions.h"
 
@@ -75,6 +76,7 @@ public:
     void openMonitoring() override;
     void offerResume() override;
     void askPassword(std::function<void()> granted) override;
+    ResultReview& review() override { return *review_; }
     // The question of an interrupted run, while it is on screen (for window tests).
     QMessageBox* resumeQuestion() const { return resumeQuestion_; }
     const QImage& desktopPicture() const override { return desktop_; }
@@ -111,6 +113,7 @@ private:
 
     std::unique_ptr<MainStage> stage_;
     std::unique_ptr<RunEngine> engine_;
+    std::unique_ptr<ResultReview> review_;
     std::unique_ptr<MenuController> menu_;
     std::unique_ptr<HotKeys> keys_;
 
