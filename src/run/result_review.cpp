@@ -48,6 +48,13 @@ bool hasMonitoringFile(const std::filesystem::path& testFolder)
 
 bool underFactoryPassword(const Program& p) { return p.settings.password == p.installation.defaultPassword; }
 
+RunScore reviewScore(const Program& p)
+{
+    ScoreRules rules = scoreRules(p);
+    rules.mode = p.run.resultMode;
+    return scoreRun(recordedCounts(p), rules);
+}
+
 ResultReview::ResultReview(Program& program, Stage& stage, Timers& timers, RunEngine& engine)
     : program_(program), stage_(stage), timers_(timers), engine_(engine)
 {
@@ -135,9 +142,7 @@ void ResultReview::showCountsAndScore()
     else
         run.bestCorrect = 1;
     run.reviewing = false;
-    ScoreRules rules = scoreRules(p);
-    rules.mode = m;
-    p.score = scoreRun(recordedCounts(p), rules);
+    p.score = reviewScore(p);
     stage_.diagram.showFinalResult(p.settings.gradingSystem, p.score.grade, p.score.gradeShown);
 }
 

@@ -35,6 +35,8 @@ ResultMenuPage resultMenuPage(const ResultList& results, int page, const std::fi
 bool hasMonitoringFile(const std::filesystem::path& testFolder);
 // The test is under the installation's factory password: nothing is asked.
 bool underFactoryPassword(const Program& program);
+// The score and grade of a result read back, on the grading of the open test.
+RunScore reviewScore(const Program& program);
 
 // What the Insert key does with the result in review.
 enum class InsertAction {

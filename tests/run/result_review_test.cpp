@@ -100,7 +100,9 @@ TEST(ResultReview, ASortedRunShowsEachPositionWithItsOwnAnswer)
         ASSERT_EQ(presented.size(), 5u);
         ASSERT_NE(presented[0], 1) << "the order must be shuffled for the case to mean anything";
         ASSERT_NO_FATAL_FAILURE(rig.record());
-        if (c.fromMenu) ASSERT_NO_FATAL_FAILURE(rig.openFromMenu(rig.recorder.lastOutcome().resultName));
+        if (c.fromMenu) {
+            ASSERT_NO_FATAL_FAILURE(rig.openFromMenu(rig.recorder.lastOutcome().resultName));
+        }
 
         for (std::size_t k = 0; k < presented.size(); ++k) {
             SCOPED_TRACE(k + 1);

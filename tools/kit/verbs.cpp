@@ -5,6 +5,7 @@
 #include "core/files.h"
 #include "kit/answer_key.h"
 #include "kit/export.h"
+#include "kit/review.h"
 #include "kit/simulate.h"
 #include "kit/test_source.h"
 
@@ -30,6 +31,9 @@ const Verb kVerbs[] = {
      "[--saved-at YYYYMMDDHHMMSS]"},
     {"resume", resumeVerb, "resume PROGRAM_FOLDER SET TEST ANSWERS [--seed N] [--seconds-per-task S] [--saved-at YYYYMMDDHHMMSS]"},
     {"export", exportVerb, "export PROGRAM_FOLDER [--csv|--json]"},
+    {"review", reviewVerb, "review PROGRAM_FOLDER SET TEST RESULT"},
+    {"archives", archivesVerb, "archives PROGRAM_FOLDER SET TEST"},
+    {"restore", restoreVerb, "restore PROGRAM_FOLDER SET TEST ARCHIVE"},
 };
 
 int usage(std::FILE* err)
