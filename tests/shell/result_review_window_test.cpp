@@ -113,9 +113,9 @@ protected:
             painter.drawPixmap(shell->dropDown().geometry().topLeft() - form().geometry().topLeft(),
                                shell->dropDown().grab());
         }
-        const QSize size = form().size();
-        shot.save(QString::fromStdString(std::string(dir) + "/" + name + "-" + std::to_string(size.width()) + "x" +
-                                         std::to_string(size.height()) + ".png"));
+        const PixelRect& w = form().layout().window;
+        shot.save(QString::fromStdString(std::string(dir) + "/" + name + "-" + std::to_string(w.width) + "x" +
+                                         std::to_string(w.height) + ".png"));
     }
 
     void openTheFirstResult()
