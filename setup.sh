@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick
   libfluidsynth3 timgm6mb-soundfont
   libxkbcommon-dev xkb-data
+  dpkg-dev desktop-file-utils appstream
 )
 
 install_packages() {

@@ -1,5 +1,6 @@
-// The program: started in the program folder (the current folder), it shows
-// the main window and runs the one event loop until the clean exit.
+// The program: it finds its program folder (see platform/program_folder.h),
+// shows the main window and runs the one event loop until the clean exit.
+//   sot [--folder DIR]
 #include "content/installation_settings.h"
 #include "platform/program_folder.h"
 #include "session/program.h"
@@ -8,17 +9,65 @@
 #include <QApplication>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+
+namespace {
+
+constexpr const char* kUsage = "usage: sot [--folder DIR]\n"
+                               "  --folder DIR  the program folder (test base, appearance, results),\n"
+                               "                e.g. a school's shared folder; without it the current\n"
+                               "                folder when it holds Base_U, else ~/.local/share/sot\n";
+
+struct Options {
+    std::optional<std::filesystem::path> folder;
+    bool valid = true;
+};
+
+Options parseOptions(const QStringList& args)
+{
+    Options options;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == "--folder" && i + 1 < args.size()) options.folder = args[++i].toStdString();
+        else options.valid = false;
+    }
+    return options;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     // Past a file-size limit a write then fails, and the writers cut their
     // file back, instead of the program ending in the middle of a group.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Asked for from a terminal, possibly one without a screen.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
     QApplication app(argc, argv);
+    const Options options = parseOptions(app.arguments());
+    if (!options.valid) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    std::error_code ec;
+    ProgramFolderPlaces places;
+    places.folderOption = options.folder;
+    places.workingFolder = std::filesystem::current_path(ec);
+    places.userFolder = userProgramFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    places.sampleFolders = sampleFoldersFor(QCoreApplication::applicationDirPath().toStdString());
+    const ProgramFolderChoice choice = chooseProgramFolder(places);
+    if (!choice.message.empty()) std::fprintf(stderr, "%s\n", choice.message.c_str());
+    if (!choice.usable) return 2;
+
     auto program = std::make_unique<Program>();
     program->random.seedFromClock();
-    program->programFolder = programFolderAtStartup();
+    program->programFolder = choice.folder;
     program->installation = InstallationSettings::load(program->programFolder);
     Shell shell(*program);
     QObject::connect(&shell, &Shell::finished, &app, &QApplication::quit, Qt::QueuedConnection);
