@@ -79,6 +79,8 @@ bool ResultReview::openResult(const std::string& menuName)
         run.reviewing = false;
         stage_.area.hideFormatControls();
         stage_.area.clearTaskArea();
+        // The test's opening picture instead of the last task reviewed.
+        stage_.question.startTransition(0);
     }
     timers_.stop(TimerId::ReviewStart);
     unlocked_ = monitoringOpened_ = false;
@@ -195,9 +197,9 @@ bool ResultReview::step()
     TRunState& run = program_.run;
     run.reviewing = true;
     ++run.position;
+    // Only the petal changes: the disc keeps the counts and the grade the
+    // display start drew.
     stage_.diagram.markPetal(run.position, PetalColour::Review);
-    stage_.diagram.showProgress(run.itemsCounted, run.errorTotal,
-                                progressText(run.itemsCounted, run.errorTotal, program_.settings.showPercent));
     engine_.showTask(run.position);
     if (run.position >= run.completedCount) setStepActive(false);
     return true;

@@ -100,6 +100,9 @@ TEST(ResultReview, ASortedRunShowsEachPositionWithItsOwnAnswer)
         ASSERT_EQ(presented.size(), 5u);
         ASSERT_NE(presented[0], 1) << "the order must be shuffled for the case to mean anything";
         ASSERT_NO_FATAL_FAILURE(rig.record());
+        // The diagram names the run, with the zig-zag of a shuffled order.
+        EXPECT_EQ(rig.h.stage().stamped, rig.recorder.lastOutcome().resultName);
+        EXPECT_TRUE(rig.h.stage().stampedSorted);
         if (c.fromMenu) {
             ASSERT_NO_FATAL_FAILURE(rig.openFromMenu(rig.recorder.lastOutcome().resultName));
         }
