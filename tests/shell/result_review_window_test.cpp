@@ -201,6 +201,29 @@ TEST_F(ReviewWindowTest, ClearingLeavesNoResultInTheFolderAndSaysWhereTheyAre)
     EXPECT_EQ(caption(MenuCaption::Result)->state(), CaptionState::Disabled);
 }
 
+TEST_F(MainWindowTest, ARunJustRecordedIsSteppedThroughFromItsFirstTask)
+{
+    ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+    ASSERT_NO_FATAL_FAILURE(openTheTest());
+    ASSERT_NO_FATAL_FAILURE(startTheRun());
+    QTest::qWait(1100); // a run of no time is not stepped through
+    for (int t = 1; t <= 4; ++t) ASSERT_NO_FATAL_FAILURE(answerRight());
+    ASSERT_TRUE(waitUntil([this] { return p().run.endAnimationTicks >= FlowerDiagram::kFirstSpinTick; }, 3000));
+    click(form().PaintBox2(), iconCentre());
+    ASSERT_TRUE(waitUntil([this] { return p().run.position == 0 && shell->review().steppable(); }, 3000));
+    EXPECT_TRUE(form().Image5()->isVisible());
+
+    click(form().Image5());
+    ASSERT_TRUE(waitUntil([this] { return p().run.position == 1 && shell->stage().answerWindowCount() > 0; }));
+    const TTestTask& first = p().task(p().order[1]);
+    EXPECT_EQ(form().Label13()->text(), qtText(formatCaption(first.format, first.correctCount)));
+    // The test is closed: its petals do not take the review elsewhere.
+    const LayerPoint a = shell->stage().flower().geometry().anchors[3];
+    click(form().PaintBox2(), QPoint(a.x / 3, a.y / 3));
+    QTest::qWait(50);
+    EXPECT_EQ(p().run.position, 1);
+}
+
 class ManyResultsWindowTest : public ReviewWindowTest {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(install(16)); }
