@@ -27,4 +27,8 @@ public:
     // The review of recorded runs (the "Результат" menu, the step button,
     // the Insert key).
     virtual ResultReview& review() = 0;
+    // "Робочій стіл" cleared in the appearance dialog: the desktop is locked
+    // away until the program ends (windowed mode only; once).
+    virtual void lockDesktop() = 0;
+    virtual bool desktopLocked() const = 0;
 };
