@@ -1,6 +1,7 @@
 #include "shell/hot_keys.h"
 #include "core/cp1251.h"
 #include "presentation/main_screen_look.h"
+#include "run/result_review.h"
 #include "session/timers.h"
 #include "shell/main_stage.h"
 #include "shell/shell_actions.h"
@@ -34,25 +35,16 @@ bool HotKeys::windowSelected() const
     return std::any_of(o.selected.begin(), o.selected.end(), [](bool s) { return s; });
 }
 
-bool HotKeys::reviewedResultKept() const
+// The review decides what Insert may do with its result; the chart is the
+// monitoring window's.
+void HotKeys::insertKey()
 {
-    const TWorkMode mode = program_.run.resultMode;
-    return program_.testOpen() && !program_.sets.reviewedResult.empty() &&
-           (mode == TWorkMode::Training || mode == TWorkMode::ControlWork || mode == TWorkMode::Monitoring);
-}
-
-void HotKeys::showResultChart()
-{
-    const std::string result = program_.sets.reviewedResult;
-    if (unlockedResult_ == result) {
-        shell_.openResultChart();
-        return;
+    ResultReview& review = shell_.review();
+    switch (review.insertAction()) {
+    case InsertAction::Nothing: break;
+    case InsertAction::ShowChart: shell_.openResultChart(); break;
+    case InsertAction::AskPassword: shell_.askPassword([&review] { review.unlockByPassword(); }); break;
     }
-    shell_.askPassword([this, result] {
-        if (program_.sets.reviewedResult != result) return;
-        unlockedResult_ = result;
-        shell_.openResultChart();
-    });
 }
 
 bool HotKeys::press(int key)
@@ -130,7 +122,7 @@ bool HotKeys::press(int key)
         }
         return true;
     case Qt::Key_Insert:
-        if (!clock && reviewedResultKept()) showResultChart();
+        if (!clock) insertKey();
         return true;
     case Qt::Key_End:
         // The recorded mode and the pupil's name decide, as the file holds them.

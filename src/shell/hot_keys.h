@@ -25,15 +25,11 @@ public:
 private:
     bool taskCurrent() const;
     bool windowSelected() const;
-    // A recorded result of a mode that keeps its tasks is in review.
-    bool reviewedResultKept() const;
-    void showResultChart();
+    void insertKey();
 
     Program& program_;
     MainStage& stage_;
     Timers& timers_;
     FormatLookup& formats_;
     ShellActions& shell_;
-    // The result for which the password was given in this review.
-    std::string unlockedResult_;
 };

@@ -5,7 +5,7 @@
 #include "content/test_settings.h"
 #include "kit/simulate.h"
 #include "results/outbox.h"
-#include "results/result_reader.h"
+#include "run/result_review.h"
 #include "results/result_recorder.h"
 #include "shell/monitoring_window.h"
 
@@ -74,15 +74,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openTheTest());
     }
 
-    // The recorded result of a pupil, as the review reads it.
+    // The recorded result of a pupil opened for review, its display started.
     std::string reviewResultOf(const char* pupil)
     {
         for (const std::string& name : keptNames()) {
-            readResult(p(), name, shell->messages());
-            if (p().run.pupilName == cpText(pupil)) {
-                p().sets.reviewedResult = name;
-                return name;
-            }
+            if (!shell->review().openResult(name)) continue;
+            if (!waitUntil([this] { return !shell->review().displayStarting(); })) return {};
+            if (p().run.pupilName == cpText(pupil)) return name;
         }
         return {};
     }
@@ -226,6 +224,29 @@ TEST_F(MonitoringWindowTest, InsertShowsTheResultChartAndEndResendsTheResultAsRe
     EXPECT_EQ(lines[1].substr(3, 1), "-");
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 14, lines.begin() + 18),
               (std::vector<std::string>{"0", "100", "50", "100"}));
+}
+
+TEST_F(MonitoringWindowTest, AMonitoringResultUnlockedByThePasswordEndsWithItsChartAndIsResentAsMonitoring)
+{
+    const std::string name = reviewResultOf("Бойко Оля");
+    ASSERT_FALSE(name.empty());
+    EXPECT_FALSE(shell->review().stepButtonShown());
+    // As the accepted password does: the result becomes steppable, its display
+    // starts again and ends with its result chart.
+    shell->review().unlockByPassword();
+    EXPECT_TRUE(shell->review().stepButtonShown());
+    ASSERT_TRUE(waitUntil([this] { return charts().isVisible(); }));
+    EXPECT_EQ(charts().figures().scope, ChartScope::OneResult);
+    EXPECT_EQ(valuesOf(charts().chart(ChartKind::Result)), (std::vector<int>{100, 100, 100, 100}));
+
+    const Outbox outbox(outboxFolder(folder));
+    const std::size_t before = outbox.waiting().size();
+    QTest::keyClick(&form(), Qt::Key_End);
+    ASSERT_EQ(outbox.waiting().size(), before + 1);
+    const auto lines = textLines(files::read(outbox.waiting().back()).value());
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0], name);
+    EXPECT_EQ(lines[4], "4");
 }
 
 } // namespace
