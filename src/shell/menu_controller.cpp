@@ -69,10 +69,15 @@ void MenuController::click(MenuCaption caption)
     case MenuCaption::Help:
         if (isHighlighted(caption)) shell_.openHelp();
         break;
+    case MenuCaption::Decor:
+        if (!isHighlighted(caption)) break;
+        for (MenuCaption c : {MenuCaption::Help, MenuCaption::Test}) makeTransparent(c);
+        shell_.stopStartSequence();
+        QTimer::singleShot(1, this, [this] { shell_.openAppearance(); });
+        break;
     case MenuCaption::Settings:
     case MenuCaption::Result:
-    case MenuCaption::Decor:
-        // Their dialogs and lists come with the settings, review and appearance.
+        // Their dialogs and lists come with the settings and the review.
         break;
     }
 }

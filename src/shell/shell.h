@@ -36,6 +36,7 @@ class MainStage;
 class MenuController;
 class ShellWindow;
 class TForm1;
+class TForm3;
 class TForm4;
 class TForm5;
 class TForm6;
@@ -75,6 +76,9 @@ public:
     void openMonitoring() override;
     void offerResume() override;
     void askPassword(std::function<void()> granted) override;
+    void openAppearance() override;
+    TForm3& appearanceDialog() { return *form3_; }
+    const MainScreenLook& look() const { return look_; }
     // The question of an interrupted run, while it is on screen (for window tests).
     QMessageBox* resumeQuestion() const { return resumeQuestion_; }
     const QImage& desktopPicture() const override { return desktop_; }
@@ -91,6 +95,11 @@ private:
     void pressOk();
     void takeUpInterruptedRun();
     void diagramClick(QPoint at);
+    // The look of the settings in force, and the "Оформлення" command that
+    // applies what the dialog saved.
+    LookChoice lookChoice() const;
+    void applyLook();
+    void applyAppearance();
 
     Program& program_;
     FontCatalogue fonts_;
@@ -103,7 +112,8 @@ private:
     FormatSet formats_;
 
     std::unique_ptr<TForm1> form1_;
-    std::unique_ptr<ShellWindow> form2_, form3_;
+    std::unique_ptr<ShellWindow> form2_;
+    std::unique_ptr<TForm3> form3_;
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TForm5> form5_;
     TForm6* form6_ = nullptr; // owned by the main window
@@ -134,4 +144,6 @@ private:
     std::vector<QImage> titleFrames_;
     QImage title2_, title3_, title4_, title5_;
     bool ending_ = false;
+    // The question colour last picked in the options: the clock's ink.
+    QRgb clockColour_ = 0xFF000000;
 };

@@ -22,4 +22,6 @@ public:
     // "Моніторинг", Insert): `granted` runs once the password is accepted, at
     // once when the test is under the installation's factory password.
     virtual void askPassword(std::function<void()> granted) = 0;
+    // The appearance and options dialog, one tick after its caption was clicked.
+    virtual void openAppearance() = 0;
 };
