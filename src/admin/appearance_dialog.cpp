@@ -181,8 +181,8 @@ void TForm3::buildOptionsTab(QWidget* page)
 {
     labelAt(page, "Набір тестів", 8, 12);
     testSet_ = comboAt(page, "ComboBox7", QRect(112, 8, 180, 24));
-    labelAt(page, "Файл результатів", 8, 44);
-    resultsFile_ = comboAt(page, "ComboBox3", QRect(112, 40, 112, 24));
+    labelAt(page, "Файл результатів", 6, 44);
+    resultsFile_ = comboAt(page, "ComboBox3", QRect(124, 40, 100, 24));
     resultsFile_->setEditable(true);
     resultsFile_->setInsertPolicy(QComboBox::NoInsert);
     resultsFile_->lineEdit()->setMaxLength(kResultsFileMaxLength);

@@ -160,8 +160,7 @@ void Shell::openAppearance()
     place.sx = layout_.sx;
     place.sy = layout_.sy;
     place.s = layout_.s;
-    QScreen* screen = QGuiApplication::primaryScreen();
-    place.screenWidth = screen ? screen->geometry().width() : layout_.window.width;
+    place.screenWidth = layout_.screenWidth;
     form3_->openAt(place);
 }
 
