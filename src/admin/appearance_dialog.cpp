@@ -93,17 +93,13 @@ void setItems(QComboBox* c, const std::vector<Text>& names)
     for (const Text& n : names) c->addItem(qtText(n));
 }
 
-void setText(QComboBox* c, const Text& text)
+// Selects the item of that text; a name the list does not offer (a picture
+// gone from its folder, an unknown effect) shows the one in force instead.
+void setText(QComboBox* c, const Text& text, const char* fallback = nullptr)
 {
-    const QString t = qtText(text);
-    const int at = c->findText(t);
+    int at = c->findText(qtText(text));
+    if (at < 0 && fallback) at = c->findText(QString::fromUtf8(fallback));
     if (at >= 0) c->setCurrentIndex(at);
-    else if (c->isEditable()) c->setEditText(t);
-    else if (!t.isEmpty()) {
-        // A stored name the folders no longer hold still shows what is in force.
-        c->addItem(t);
-        c->setCurrentIndex(c->count() - 1);
-    }
 }
 
 Text textOf(const QComboBox* c) { return cp1251Text(c->currentText()); }
@@ -260,12 +256,11 @@ void TForm3::fillLists()
 
 void TForm3::setControls(const AppearanceSettings& s)
 {
-    setText(programBackground_, s.programBackground);
-    setText(questionBackground_, s.questionBackground);
-    setText(answerBackground_, s.answerBackground);
+    setText(programBackground_, s.programBackground, "Градієнт");
+    setText(questionBackground_, s.questionBackground, "Прозорий");
+    setText(answerBackground_, s.answerBackground, "Прозорий");
     setText(theme_, colourThemeNamed(s.theme).name);
-    setText(effect_, s.effect);
-    if (effect_->currentText() != qtText(s.effect)) setText(effect_, cpText("Нема"));
+    setText(effect_, s.effect, "Нема");
     questionColour_->setCurrentIndex(placeOfColourIndex(s.questionColour));
     answerColour_->setCurrentIndex(placeOfColourIndex(s.answerColour));
     questionBold_->setChecked(s.questionBold);

@@ -189,6 +189,7 @@ void Shell::applyAppearance()
     stage_->resetIdlePicture();
     stage_->prepareIdlePicture({});
     stage_->startTransition(0);
+    stage_->setLanguage(InputLanguage::Ukrainian);
 }
 
 void Shell::connectMainWindow()

@@ -136,6 +136,21 @@ TEST_F(AppearanceDialog, OpensOnTheOptionsWithTheListsOfTheInstallation)
     EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Списки     "));
 }
 
+TEST_F(AppearanceDialog, NamesTheListsDoNotOfferShowTheOnesInForce)
+{
+    program.appearanceSettings.programBackground = cpText("Стерта картинка");
+    program.appearanceSettings.questionBackground = cpText("Стерта картинка");
+    program.appearanceSettings.effect = cpText("Вихор");
+    program.appearanceSettings.theme = cpText("Вишня");
+    open();
+    EXPECT_EQ(control<QComboBox>("ComboBox1")->currentText(), QString::fromUtf8("Градієнт"));
+    EXPECT_EQ(control<QComboBox>("ComboBox1")->count(), 3);
+    EXPECT_EQ(control<QComboBox>("ComboBox2")->currentText(), QString::fromUtf8("Прозорий"));
+    EXPECT_EQ(control<QComboBox>("ComboBox5")->currentText(), QString::fromUtf8("Нема"));
+    EXPECT_EQ(control<QComboBox>("ComboBox5")->count(), 8);
+    EXPECT_EQ(control<QComboBox>("ComboBox10")->currentText(), QString::fromUtf8("Прозорий"));
+}
+
 TEST_F(AppearanceDialog, ScreenModesFollowTheScreen)
 {
     open(800);
