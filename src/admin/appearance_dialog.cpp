@@ -394,6 +394,7 @@ void TForm3::recolour(const QString& theme)
                           "QTabBar::tab:selected { background: %3; }"
                           "QPlainTextEdit { background: %5; }"
                           "QComboBox { background: %6; }"
+                          "QCheckBox:disabled { color: rgb(112,112,112); }"
                           "QComboBox#ComboBox7 { background: rgb(250,175,150); }"
                           "QComboBox#ComboBox3 { background: rgb(250,250,175); }")
                       .arg(rgb(c->dialog), rgb(c->tabStrip), rgb(c->selectedTab), rgb(c->otherTabs),

@@ -94,9 +94,15 @@ TEST_F(AppearanceWindowTest, OkInTheDialogAppliesTheNewLook)
     EXPECT_EQ(caption(MenuCaption::Decor)->state(), CaptionState::Highlighted);
     control<QComboBox>("ComboBox10")->setCurrentText(QString::fromUtf8("Ялиця"));
     control<QComboBox>("ComboBox1")->setCurrentText(QString::fromUtf8("Градієнт"));
+    EXPECT_EQ(shell->look().clockColour, qRgb(0, 0, 0)) << "black until a question colour is picked";
+    // The question colour picked in the dialog becomes the clock's ink.
+    QComboBox* questionColour = control<QComboBox>("ColourBox1");
+    questionColour->setCurrentIndex(2);
+    emit questionColour->activated(2);
     control<QPushButton>("BitBtn2")->click();
     ASSERT_TRUE(waitUntil([this] { return shell->look().theme->name == cpText("Ялиця"); }));
     EXPECT_EQ(shell->look().box, qRgb(192, 220, 200));
+    EXPECT_EQ(shell->look().clockColour, qRgb(255, 255, 128));
     EXPECT_EQ(QColor(shell->look().screenBackground.pixel(700, 0)), QColor(200, 255, 128));
     EXPECT_EQ(ReadAppearance(folder, AppearanceSettings{}, true).theme, cpText("Ялиця"));
     EXPECT_TRUE(dialog.isVisible()) << "the dialog stays for more changes";
