@@ -1,4 +1,5 @@
-// A theme application at 1920 x 1080: every kept picture of the main screen
+// The picture work of every start at 1920 x 1080: the picture list, and a
+// theme application: every kept picture of the main screen
 // built afresh (the screen background, its pieces, the two faces, the menu
 // strip, the panel backgrounds), for the default theme, a patterned one and
 // a picture background, against one smooth scaling of a full-screen picture
@@ -92,6 +93,17 @@ void BM_CopyScreenPicture(benchmark::State& state)
     }
 }
 
+// The seven pictures of the picture list, painted as at every start.
+void BM_PictureList(benchmark::State& state)
+{
+    for (auto _ : state) {
+        PictureList list;
+        GetPicturesList(list);
+        benchmark::DoNotOptimize(list.pictures.data());
+    }
+}
+
+BENCHMARK(BM_PictureList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyThemePumpkin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyThemeSpring)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyThemePicture)->Unit(benchmark::kMillisecond);
@@ -108,7 +120,8 @@ int main(int argc, char** argv)
     RatioReporter reporter({{"BM_ApplyThemePumpkin", "BM_SmoothScaleToScreen"},
                             {"BM_ApplyThemeSpring", "BM_SmoothScaleToScreen"},
                             {"BM_ApplyThemePicture", "BM_SmoothScaleToScreen"},
-                            {"BM_ApplyThemePumpkin", "BM_CopyScreenPicture"}});
+                            {"BM_ApplyThemePumpkin", "BM_CopyScreenPicture"},
+                            {"BM_PictureList", "BM_SmoothScaleToScreen"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -748,6 +748,15 @@ void GetPicturesList(PictureList& list)
     list.pictures = {picture0(), picture1(), picture2(), picture3(), picture4(), picture5(), picture6()};
 }
 
+unsigned long long pictureListBuild()
+{
+    // Any change to the painting recompiles this file and so changes the stamp.
+    constexpr const char* kStamp = __DATE__ " " __TIME__;
+    unsigned long long h = 1469598103934665603ull;
+    for (const char* c = kStamp; *c; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
+    return h;
+}
+
 QImage pieceOf(const PictureList& list, const PictureCut& cut)
 {
     QImage out(cut.rect.size(), QImage::Format_RGB32);

@@ -1,6 +1,7 @@
 #include "shell/shell.h"
 #include "admin/appearance_dialog.h"
 #include "session/appearance_in_force.h"
+#include "platform/picture_cache.h"
 #include "platform/qt_text.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
@@ -18,11 +19,19 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <algorithm>
 
 namespace {
 
+std::filesystem::path pictureCacheFolder(const ShellOptions& options)
+{
+    if (!options.pictureCache.empty()) return options.pictureCache;
+    const QString standard = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (standard.isEmpty()) return {};
+    return std::filesystem::path(standard.toStdString()) / "sot";
+}
 
 } // namespace
 
@@ -60,7 +69,7 @@ void Shell::startUp(const ShellOptions& options)
     program_.runLetter = static_cast<char>('A' + program_.random(22));
     program_.idle = true;
 
-    GetPicturesList(pictures_);
+    GetPicturesListKept(pictures_, options.keepPictures ? pictureCacheFolder(options) : std::filesystem::path());
     makeDecorFolders(program_.programFolder);
     program_.appearanceSettings = AppearanceSettings{};
     readAppearanceInForce(program_, true);

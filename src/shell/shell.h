@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <array>
+#include <filesystem>
 #include <memory>
 
 class HotKeys;
@@ -47,6 +48,10 @@ struct ShellOptions {
     // Take a picture of the desktop at start-up (the exit question's
     // thumbnail and the proportional backdrop).
     bool grabDesktop = true;
+    // Where the painted picture list is kept between starts; empty: the
+    // user's cache folder.
+    std::filesystem::path pictureCache;
+    bool keepPictures = true;
 };
 
 class Shell : public QObject, public ShellActions {
