@@ -110,6 +110,22 @@ TEST_F(AppearanceWindowTest, OkInTheDialogAppliesTheNewLook)
     EXPECT_EQ(caption(MenuCaption::Decor)->state(), CaptionState::Enabled);
 }
 
+TEST_F(AppearanceWindowTest, ApplyingAgainTakesTheStoredTextLookAndKeepsABackgroundItCannotShow)
+{
+    ASSERT_NO_FATAL_FAILURE(openTheDialog());
+    // What F5 and F8 changed while the program ran goes back to the stored values.
+    TextLook& text = shell->stage().textLook();
+    text.answers = QColor(1, 2, 3);
+    text.questionBold = true;
+    // Without a desktop picture taken at start-up there is nothing to see through.
+    control<QComboBox>("ComboBox1")->setCurrentText(QString::fromUtf8("Прозорий"));
+    control<QPushButton>("BitBtn2")->click();
+    ASSERT_TRUE(waitUntil([&text] { return text.answers == QColor(8, 8, 8); }));
+    EXPECT_FALSE(text.questionBold);
+    EXPECT_EQ(shell->look().programBackgroundName, cpText("Накат"));
+    EXPECT_EQ(ReadAppearance(folder, AppearanceSettings{}, true).programBackground, cpText("Прозорий"));
+}
+
 TEST_F(AppearanceWindowTest, EveryThemeOnBothScreens)
 {
     bitmap(folder / "Decor" / "Fon2" / "Папір.bmp", QSize(40, 30), QColor(250, 246, 220));
