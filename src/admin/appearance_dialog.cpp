@@ -293,9 +293,11 @@ void TForm3::openAt(const AppearanceDialogPlace& place)
     const AppearanceSettings& s = program_.appearanceSettings;
     setControls(s);
     // The desktop and the screen modes are for a full-size screen.
+    // Once locked, the desktop stays locked until the program ends.
     const bool smallScreen = place.screenWidth == 800 || place.s != 1.0;
-    if (smallScreen) desktop_->setChecked(false);
-    if (desktop_->isEnabled() && smallScreen) desktop_->setEnabled(false);
+    const bool locked = shell_.desktopLocked();
+    desktop_->setChecked(!smallScreen && !locked);
+    desktop_->setEnabled(!smallScreen && !locked);
     proportional_->setEnabled(!smallScreen && s.fullScreen);
     fullScreen_->setEnabled(place.screenWidth != 800);
 

@@ -32,6 +32,8 @@
 #include <filesystem>
 #include <memory>
 
+class DesktopLock;
+class ExitSignals;
 class HotKeys;
 class MainStage;
 class MenuController;
@@ -41,6 +43,8 @@ class TForm3;
 class TForm4;
 class TForm5;
 class TForm6;
+class TForm7;
+class TForm9;
 
 struct ShellOptions {
     // The screen to lay the window out for; empty: the primary screen.
@@ -52,6 +56,12 @@ struct ShellOptions {
     // user's cache folder.
     std::filesystem::path pictureCache;
     bool keepPictures = true;
+    // Keep the pupil inside: full screen above everything, the keyboard
+    // grabbed, screen saving and the server's key actions off. Off for the
+    // window tests; the program turns it on.
+    bool lockDown = false;
+    // The program itself, started again as the lock's watcher.
+    std::filesystem::path executable;
 };
 
 class Shell : public QObject, public ShellActions {
@@ -66,6 +76,9 @@ public:
 
     TForm1& mainWindow() { return *form1_; }
     TForm6& dropDown() { return *form6_; }
+    TForm4& backdrop() { return *form4_; }
+    TForm9& help() { return *form9_; }
+    TForm7& attachment() { return *form7_; }
     MainStage& stage() { return *stage_; }
     RunEngine& engine() { return *engine_; }
     MessageBoxes& messages() { return messages_; }
@@ -84,6 +97,10 @@ public:
     void openAppearance() override;
     TForm3& appearanceDialog() { return *form3_; }
     const MainScreenLook& look() const { return look_; }
+    void lockDesktop() override;
+    bool desktopLocked() const override;
+    // The lock steps in force, for tests and for the notice on stderr.
+    const DesktopLock* lock() const { return lock_.get(); }
     // The question of an interrupted run, while it is on screen (for window tests).
     QMessageBox* resumeQuestion() const { return resumeQuestion_; }
     const QImage& desktopPicture() const override { return desktop_; }
@@ -105,6 +122,7 @@ private:
     LookChoice lookChoice() const;
     void applyLook();
     void applyAppearance();
+    void engageLock();
 
     Program& program_;
     FontCatalogue fonts_;
@@ -122,7 +140,9 @@ private:
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TForm5> form5_;
     TForm6* form6_ = nullptr; // owned by the main window
-    std::unique_ptr<ShellWindow> form7_, form8_, form9_;
+    std::unique_ptr<TForm7> form7_;
+    std::unique_ptr<ShellWindow> form8_;
+    std::unique_ptr<TForm9> form9_;
 
     std::unique_ptr<MainStage> stage_;
     std::unique_ptr<RunEngine> engine_;
@@ -151,4 +171,8 @@ private:
     bool ending_ = false;
     // The question colour last picked in the options: the clock's ink.
     QRgb clockColour_ = 0xFF000000;
+
+    ShellOptions options_;
+    std::unique_ptr<DesktopLock> lock_;
+    ExitSignals* exitSignals_ = nullptr;
 };

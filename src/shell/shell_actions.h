@@ -24,4 +24,8 @@ public:
     virtual void askPassword(std::function<void()> granted) = 0;
     // The appearance and options dialog, one tick after its caption was clicked.
     virtual void openAppearance() = 0;
+    // "Робочій стіл" cleared in the appearance dialog: the desktop is locked
+    // away until the program ends (windowed mode only; once).
+    virtual void lockDesktop() = 0;
+    virtual bool desktopLocked() const = 0;
 };

@@ -38,7 +38,10 @@ public:
         if (grant) granted();
     }
     void openAppearance() override {}
+    void lockDesktop() override { ++locks; }
+    bool desktopLocked() const override { return locks > 0; }
     QImage desktop;
+    int locks = 0;
     int asked = 0;
     bool grant = true;
 };
@@ -179,6 +182,23 @@ TEST_F(AppearanceDialog, ScreenModesFollowTheScreen)
     frame->setChecked(true);
     EXPECT_FALSE(colour->isChecked());
     EXPECT_FALSE(colour->isEnabled());
+}
+
+TEST_F(AppearanceDialog, ClearingTheDesktopBoxLocksTheDesktopOnce)
+{
+    open(1024, 1.0);
+    auto* desktop = control<QCheckBox>("CheckBox2");
+    ASSERT_TRUE(desktop->isEnabled());
+    EXPECT_TRUE(desktop->isChecked());
+    desktop->setChecked(false);
+    control<QPushButton>("BitBtn2")->click();
+    EXPECT_EQ(shell.locks, 1);
+    EXPECT_FALSE(desktop->isEnabled());
+    control<QPushButton>("BitBtn1")->click();
+    EXPECT_EQ(shell.locks, 1);
+    dialog->hide();
+    open(1024, 1.0);
+    EXPECT_FALSE(desktop->isEnabled()) << "the lock lasts until the program ends";
 }
 
 TEST_F(AppearanceDialog, TypingIntoTheResultsNameAndTheAddress)
