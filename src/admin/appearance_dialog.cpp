@@ -368,7 +368,7 @@ AppearanceSettings TForm3::chosenSettings() const
 void TForm3::pressOk()
 {
     if (!desktop_->isChecked() && desktop_->isEnabled()) {
-        emit desktopLockWanted();
+        shell_.lockDesktop();
         desktop_->setEnabled(false);
     }
     classes_->showChosenClass();

@@ -49,8 +49,6 @@ public:
 signals:
     // The settings file has been written: the program applies it.
     void applied();
-    // "Робочій стіл" was cleared: the desktop is to be locked.
-    void desktopLockWanted();
     // The dialog has gone: the menu caption returns to its normal look.
     void closedByUser();
 

@@ -131,7 +131,6 @@ void Shell::startUp(const ShellOptions& options)
     form2_ = std::make_unique<ShellWindow>("TForm2", "Установки", form1_.get());
     form3_ = std::make_unique<TForm3>(program_, *this, messages_, form1_.get());
     connect(form3_.get(), &TForm3::applied, this, [this] { QTimer::singleShot(1, this, &Shell::applyAppearance); });
-    connect(form3_.get(), &TForm3::desktopLockWanted, this, &Shell::lockDesktop);
     connect(form3_.get(), &TForm3::closedByUser, this, [this] {
         if (form1_->caption(MenuCaption::Decor)->state() == CaptionState::Highlighted)
             form1_->caption(MenuCaption::Decor)->setState(CaptionState::Enabled);
