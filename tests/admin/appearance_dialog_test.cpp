@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 class FakeShell : public ShellActions {
@@ -38,6 +40,8 @@ public:
         if (grant) granted();
     }
     void openAppearance() override {}
+    // The options dialog never opens a review.
+    ResultReview& review() override { std::abort(); }
     void lockDesktop() override { ++locks; }
     bool desktopLocked() const override { return locks > 0; }
     QImage desktop;
