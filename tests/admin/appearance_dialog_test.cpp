@@ -32,6 +32,8 @@ public:
     void openAbout() override {}
     void hideMonitoring() override {}
     void openMonitoring() override {}
+    void openResultChart() override {}
+    void resendResult() override {}
     const QImage& desktopPicture() const override { return desktop; }
     void offerResume() override {}
     void askPassword(std::function<void()> granted) override
