@@ -161,6 +161,8 @@ bool ResultsDatabase::connect()
         return false;
     }
     QSqlQuery q(d);
+    // The server's notices ("already exists, skipping") are no news for the teacher.
+    if (isPostgres(target_)) q.exec("SET client_min_messages TO WARNING");
     if (!isPostgres(target_)) {
         // The sender drops its copy on our confirmation: a kept message must
         // survive a power cut, so every commit reaches the disk.
@@ -180,6 +182,16 @@ bool ResultsDatabase::exec(const QString& statement)
     if (q.exec(statement)) return true;
     error_ = sqlError(q.lastError());
     return false;
+}
+
+std::optional<long long> ResultsDatabase::number(const QString& query)
+{
+    QSqlQuery q(db());
+    if (!q.exec(query) || !q.next()) {
+        error_ = sqlError(q.lastError());
+        return std::nullopt;
+    }
+    return q.value(0).toLongLong();
 }
 
 int ResultsDatabase::schemaVersion()

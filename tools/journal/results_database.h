@@ -62,8 +62,10 @@ public:
     std::vector<std::string> distinct(const char* column, const RunFilter& filter);
     // The raw bytes of a kept run, exactly as they came.
     std::optional<Text> rawOf(long long id);
-    // A plain statement for the tests' own checks; false with error().
+    // A plain statement, and the first value a query answers, for checks at
+    // a terminal and in the tests; false or nothing with error().
     bool exec(const QString& statement);
+    std::optional<long long> number(const QString& query);
 
 private:
     bool connect();
