@@ -177,6 +177,6 @@ tbody tr:first-child { animation: arrive 1.5s ease-out; }
 #empty { color: #606060; font-size: 17px; }
 nav { display: flex; gap: 24px; font-size: 16px; }
 .count { margin: 6px 0 0; font-size: 14px; }
-.charts { display: grid; grid-template-columns: repeat(auto-fit, minmax(420px, 1fr)); gap: 16px; }
+.charts { display: grid; grid-template-columns: repeat(auto-fit, minmax(560px, 1fr)); gap: 16px; }
 .chart { width: 100%; height: auto; border: 1px solid #606060; background: #fff; }
 )";

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 320;
-constexpr int kLeft = 48, kRight = 16, kTop = 44, kBottom = 64;
+constexpr int kWidth = 640, kHeight = 360;
+constexpr int kLeft = 48, kRight = 16, kTop = 48, kBottom = 84;
 
 std::string num(double v)
 {
@@ -28,14 +28,14 @@ std::string opening(const char* id, const std::string& title)
            "<stop offset=\"1\" stop-color=\"rgb(255,128,0)\"/></linearGradient></defs>"
            "<rect width=\"100%\" height=\"100%\" fill=\"url(#bg-" + id + ")\"/>"
            "<text class=\"title\" x=\"" + std::to_string(kWidth / 2) +
-           "\" y=\"26\" text-anchor=\"middle\" font-weight=\"bold\" font-size=\"17\">" + htmlEscaped(title) + "</text>";
+           "\" y=\"26\" text-anchor=\"middle\" font-weight=\"bold\" font-size=\"19\">" + htmlEscaped(title) + "</text>";
 }
 
 // Left axis from 0 to top, with a few labelled steps.
 std::string axis(int top)
 {
     const int plot = kHeight - kTop - kBottom;
-    std::string s = "<g class=\"axis\" font-size=\"11\" fill=\"#333\">";
+    std::string s = "<g class=\"axis\" font-size=\"13\" fill=\"#333\">";
     const int step = std::max(1, (top + 4) / 5);
     for (int v = 0; v <= top; v += step) {
         const double y = kTop + plot - plot * static_cast<double>(v) / top;
@@ -68,13 +68,13 @@ std::string bars(const std::vector<Bar>& items, int top, const char* colour, boo
              std::to_string(items[i].value) + "\"><rect x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" + num(width) +
              "\" height=\"" + num(h) + "\" fill=\"" + colour + "\" stroke=\"#444\" stroke-width=\"0.5\"/>";
         s += "<text class=\"mark\" x=\"" + num(mid) + "\" y=\"" + num(y - 4) +
-             "\" text-anchor=\"middle\" font-size=\"11\">" + std::to_string(items[i].value) + "</text>";
+             "\" text-anchor=\"middle\" font-size=\"13\">" + std::to_string(items[i].value) + "</text>";
         const std::string ly = num(kTop + plot + 14);
         if (slantedLabels)
-            s += "<text class=\"label\" x=\"" + num(mid) + "\" y=\"" + ly + "\" font-size=\"11\" text-anchor=\"end\" "
+            s += "<text class=\"label\" x=\"" + num(mid) + "\" y=\"" + ly + "\" font-size=\"13\" text-anchor=\"end\" "
                  "transform=\"rotate(-35 " + num(mid) + " " + ly + ")\">" + htmlEscaped(items[i].label) + "</text>";
         else
-            s += "<text class=\"label\" x=\"" + num(mid) + "\" y=\"" + ly + "\" font-size=\"11\" text-anchor=\"middle\">" +
+            s += "<text class=\"label\" x=\"" + num(mid) + "\" y=\"" + ly + "\" font-size=\"13\" text-anchor=\"middle\">" +
                  htmlEscaped(items[i].label) + "</text>";
         s += "</g>";
     }
@@ -111,7 +111,7 @@ std::string successChartSvg(const ChartFigures& f)
     if (total == 0) return s + "</svg>";
     const std::size_t biggest =
         static_cast<std::size_t>(std::max_element(f.levels.begin(), f.levels.end()) - f.levels.begin());
-    const double cx = kWidth / 2.0, cy = kTop + (kHeight - kTop) / 2.0 - 6, radius = 100;
+    const double cx = kWidth / 2.0, cy = kTop + (kHeight - kTop) / 2.0 - 6, radius = 110;
     double start = -std::numbers::pi / 2;
     for (std::size_t k = 0; k < 4; ++k) {
         if (f.levels[k] == 0) continue;
@@ -133,7 +133,7 @@ std::string successChartSvg(const ChartFigures& f)
                  (sweep > std::numbers::pi ? "1" : "0") + " 1 " + num(ox + radius * std::cos(start + sweep)) + "," +
                  num(oy + radius * std::sin(start + sweep)) + " Z\" fill=\"" + colours[k] + "\" stroke=\"#444\"/>";
         const double lx = cx + (radius + 34) * std::cos(middle), ly = cy + (radius + 22) * std::sin(middle);
-        s += "<text class=\"label\" x=\"" + num(lx) + "\" y=\"" + num(ly) + "\" font-size=\"12\" text-anchor=\"" +
+        s += "<text class=\"label\" x=\"" + num(lx) + "\" y=\"" + num(ly) + "\" font-size=\"14\" text-anchor=\"" +
              (std::cos(middle) < -0.2 ? "end" : std::cos(middle) > 0.2 ? "start" : "middle") + "\">" +
              htmlEscaped(label) + "</text></g>";
         start += sweep;
