@@ -80,6 +80,9 @@ HeadlessBrowser::HeadlessBrowser()
     }
     call("Page.enable");
     call("Runtime.enable");
+    // The page itself 1366 x 768, a school's usual screen, whatever the window around it.
+    call("Emulation.setDeviceMetricsOverride",
+         {{"width", 1366}, {"height", 768}, {"deviceScaleFactor", 1}, {"mobile", false}});
 }
 
 HeadlessBrowser::~HeadlessBrowser()

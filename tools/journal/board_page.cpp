@@ -178,5 +178,6 @@ tbody tr:first-child { animation: arrive 1.5s ease-out; }
 nav { display: flex; gap: 24px; font-size: 16px; }
 .count { margin: 6px 0 0; font-size: 14px; }
 .charts { display: grid; grid-template-columns: repeat(auto-fit, minmax(560px, 1fr)); gap: 16px; }
-.chart { width: 100%; height: auto; border: 1px solid #606060; background: #fff; }
+/* Two rows of charts fit one screen; the drawing keeps its proportions inside. */
+.chart { width: 100%; height: calc((100vh - 150px) / 2); min-height: 260px; border: 1px solid #606060; background: #fff8e0; }
 )";
