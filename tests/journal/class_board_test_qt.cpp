@@ -141,6 +141,10 @@ TEST_F(ClassBoard, TheFiltersNarrowTheListByTestAndClass)
     send(6, "Ева", "5-А", "Вірші", {100}, 120);
     ASSERT_TRUE(browser->waitFor("document.querySelectorAll('#runs tbody tr').length === 2", 4000));
     EXPECT_EQ(column("pupil"), (QStringList{"Ева", "Віра"}));
+    // Without --files the database is all the receiver writes.
+    EXPECT_TRUE(std::filesystem::exists(dir / "journal.sqlite"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "messages"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "journal.csv"));
 }
 
 TEST_F(ClassBoard, ATestsPageDrawsTheThreeChartsAndOffersItsCsv)

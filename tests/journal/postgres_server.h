@@ -18,9 +18,13 @@ public:
     bool absent() const { return absent_; }
     // The address sot-journal takes with --db.
     QString url() const;
+    // Stopped and started again, as a school's server after an update.
+    bool restart();
 
 private:
     bool run(const QString& program, const QStringList& args, int timeoutMs);
+
+    QString options() const;
 
     QString bin_;
     std::unique_ptr<QTemporaryDir> dir_;

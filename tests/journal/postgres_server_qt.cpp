@@ -57,9 +57,7 @@ PostgresServer::PostgresServer()
     if (!run(bin_ + "/initdb", {"-D", data, "-A", "trust", "-U", "journal", "-E", "UTF8", "--locale=C", "--no-sync"},
              60000))
         return;
-    // A socket in the folder and no TCP at all: nothing outside this test can reach it.
-    const QString options = "-k " + dir_->path() + " -c listen_addresses= -p 5432 -c fsync=off";
-    if (!run(bin_ + "/pg_ctl", {"-D", data, "-o", options, "-l", dir_->filePath("server.log"), "-w", "-t", "30", "start"},
+    if (!run(bin_ + "/pg_ctl", {"-D", data, "-o", options(), "-l", dir_->filePath("server.log"), "-w", "-t", "30", "start"},
              40000))
         return;
     started_ = true;
@@ -91,6 +89,19 @@ bool PostgresServer::run(const QString& program, const QStringList& args, int ti
         return false;
     }
     return true;
+}
+
+// A socket in the folder and no TCP at all: nothing outside this test can reach it.
+QString PostgresServer::options() const
+{
+    return "-k " + dir_->path() + " -c listen_addresses= -p 5432 -c fsync=off";
+}
+
+bool PostgresServer::restart()
+{
+    return run(bin_ + "/pg_ctl", {"-D", dir_->filePath("data"), "-o", options(), "-l", dir_->filePath("server.log"),
+                                  "-m", "fast", "-w", "-t", "30", "restart"},
+               40000);
 }
 
 QString PostgresServer::url() const

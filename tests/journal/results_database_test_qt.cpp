@@ -26,6 +26,14 @@ Text monitoringRun(const std::string& result, const std::string& pupil, const st
                       "66", "80", "3", "100", "0", "-50", "AC", "", "ВГБА"});
 }
 
+template <class F>
+RunFilter filter(F set)
+{
+    RunFilter f;
+    set(f);
+    return f;
+}
+
 // One engine's database: a file in the test's folder, or the test's own server.
 class Engines : public TempFolder, public ::testing::WithParamInterface<const char*> {
 protected:
@@ -185,25 +193,49 @@ TEST_P(Engines, TheFilterNarrowsByTestClassDatesAndArrival)
         RunFilter filter;
         std::vector<std::string> results;
     } const cases[] = {
-        {"everything", {}, {"a100", "a101", "a102", "a103"}},
-        {"one test", {"Дроби"}, {"a100", "a101", "a103"}},
-        {"one test and class", {"Дроби", "5-А"}, {"a100", "a103"}},
-        {"dates inclusive", {"", "", "2026-09-02", "2026-09-03"}, {"a101", "a102"}},
-        {"arrived on a day", {"", "", "", "", "2026-09-04"}, {"a103"}},
-        {"after a run", {"", "", "", "", "", 2}, {"a102", "a103"}},
-        {"nothing matches", {"Дроби", "5-В"}, {}},
+        {"everything", filter([](RunFilter&) {}), {"a100", "a101", "a102", "a103"}},
+        {"one test", filter([](RunFilter& f) { f.test = "Дроби"; }), {"a100", "a101", "a103"}},
+        {"one test and class", filter([](RunFilter& f) { f.test = "Дроби", f.className = "5-А"; }), {"a100", "a103"}},
+        {"dates inclusive", filter([](RunFilter& f) { f.from = "2026-09-02", f.to = "2026-09-03"; }), {"a101", "a102"}},
+        {"arrived on a day", filter([](RunFilter& f) { f.receivedOn = "2026-09-04"; }), {"a103"}},
+        {"after a run", filter([](RunFilter& f) { f.afterId = 2; }), {"a102", "a103"}},
+        {"nothing matches", filter([](RunFilter& f) { f.test = "Дроби", f.className = "5-В"; }), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> got;
-        for (const BoardRun& r : *d->runs(c.filter, false)) got.push_back(r.result);
+        const auto runs = d->runs(c.filter, false);
+        ASSERT_TRUE(runs.has_value());
+        for (const BoardRun& r : *runs) got.push_back(r.result);
         EXPECT_EQ(got, c.results);
     }
-    EXPECT_EQ(d->distinct("class", {"Дроби"}), (std::vector<std::string>{"5-А", "5-Б"}));
+    EXPECT_EQ(d->distinct("class", filter([](RunFilter& f) { f.test = "Дроби"; })), (std::vector<std::string>{"5-А", "5-Б"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Journal, Engines, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return std::string(info.param); });
+
+TEST(DatabaseServer, AMessageARestartedServerMissedIsRefusedAndKeptWhenSentAgain)
+{
+    PostgresServer server;
+    if (server.absent()) GTEST_SKIP() << server.problem().toStdString();
+    ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
+    DatabaseTarget target;
+    QString why;
+    ASSERT_TRUE(parseDatabaseUrl(server.url(), &target, &why));
+    ResultsDatabase d(target);
+    ASSERT_TRUE(d.open()) << d.error().toStdString();
+    ASSERT_EQ(d.keep(monitoringRun("m512", "Марія"), "p", "2026-12-21T10:41:09").kind, StoreOutcome::Kind::Stored);
+    ASSERT_TRUE(server.restart()) << server.problem().toStdString();
+    // The old connection is gone: the sender is told to try again, never that it was kept.
+    StoreOutcome o = d.keep(monitoringRun("m513", "Оля"), "p", "2026-12-21T10:42:00");
+    int tries = 1;
+    for (; o.kind == StoreOutcome::Kind::Failed && tries < 3; ++tries)
+        o = d.keep(monitoringRun("m513", "Оля"), "p", "2026-12-21T10:42:00");
+    EXPECT_EQ(o.kind, StoreOutcome::Kind::Stored) << o.report;
+    EXPECT_LE(tries, 2);
+    EXPECT_EQ(d.number("SELECT COUNT(*) FROM runs"), 2);
+}
 
 TEST(DatabaseUrl, WhatTheReceiverTakesAndWhatItPrints)
 {
