@@ -44,6 +44,8 @@ HeadlessBrowser::HeadlessBrowser()
                         "--remote-debugging-port=0", "--window-size=1366,768", "--hide-scrollbars",
                         "--no-first-run", "--no-default-browser-check", "--disable-extensions", "--disable-sync",
                         "--disable-background-networking", "--disable-component-update",
+                        // A container's small /dev/shm would crash its renderer.
+                        "--disable-dev-shm-usage",
                         // Every name but this computer's resolves to nothing: no outside network.
                         "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1", "--lang=uk", "about:blank"};
     // Its sandbox will not start for root; the tests run as root in CI.

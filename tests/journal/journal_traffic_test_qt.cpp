@@ -99,8 +99,9 @@ TEST(District, TwoReceiversWritingIntoOnePostgresLoseNothing)
     ReceiverProcess first({"--port", "0", "--listen", "127.0.0.1", "--db", server.url(), "--school", "Школа 1"});
     ReceiverProcess second({"--port", "0", "--listen", "127.0.0.1", "--db", server.url(), "--school", "Школа 2"});
     // Started together, they both find the schema to make: one makes it, the other waits.
-    ASSERT_TRUE(first.start()) << first.errors().toStdString();
-    ASSERT_TRUE(second.start()) << second.errors().toStdString();
+    ASSERT_TRUE(first.launch() && second.launch());
+    ASSERT_TRUE(first.started()) << first.errors().toStdString();
+    ASSERT_TRUE(second.started()) << second.errors().toStdString();
     constexpr int kEach = 300, kBoth = 100;
     std::atomic<int> lost{0};
     std::vector<std::thread> senders;

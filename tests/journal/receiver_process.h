@@ -12,7 +12,10 @@ public:
     explicit ReceiverProcess(QStringList args);
     ~ReceiverProcess();
     // True once it listens (and serves the board, when asked).
-    bool start();
+    bool start() { return launch() && started(); }
+    // The same in two steps, for receivers that start side by side.
+    bool launch();
+    bool started();
     quint16 port() const { return port_; }
     quint16 boardPort() const { return board_; }
     QString output();

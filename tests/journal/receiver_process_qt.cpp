@@ -34,10 +34,14 @@ ReceiverProcess::~ReceiverProcess()
     QFile::remove(errFile_);
 }
 
-bool ReceiverProcess::start()
+bool ReceiverProcess::launch()
 {
     process_.start(QCoreApplication::applicationDirPath() + "/sot-journal", args_);
-    if (!process_.waitForStarted(5000)) return false;
+    return process_.waitForStarted(5000);
+}
+
+bool ReceiverProcess::started()
+{
     const bool board = args_.contains("--http");
     const QRegularExpression listening("listening on [^\\n]*:(\\d+)\\n"), serving("class board on [^\\n]*:(\\d+)\\n");
     const bool up = waitUntil([&] {
