@@ -221,12 +221,14 @@ QByteArray fetchFrom(const char* source, quint16 port)
 TEST(ClassBoardGate, OnlyTheAllowedAddressesGetAnAnswer)
 {
     const auto dir = makeTempFolder("board-gate");
-    ReceiverProcess receiver({"--port", "0", "--http", "0", "--listen", "127.0.0.1", "--allow", "127.0.0.2/32",
+    // 127.0.0.3 stands for the classroom, 127.0.0.2 for a computer outside it.
+    ReceiverProcess receiver({"--port", "0", "--http", "0", "--listen", "127.0.0.1", "--allow", "127.0.0.3/32",
                               "--out", QString::fromStdString(dir.string())});
     ASSERT_TRUE(receiver.start()) << receiver.errors().toStdString();
-    EXPECT_TRUE(fetchFrom("127.0.0.2", receiver.boardPort()).startsWith("HTTP/1.1 200"));
-    EXPECT_EQ(fetchFrom("127.0.0.1", receiver.boardPort()), QByteArray()) << "nothing for an address outside";
-    EXPECT_TRUE(waitUntil([&] { return receiver.errors().contains("board refused 127.0.0.1"); }, 3000));
+    EXPECT_TRUE(fetchFrom("127.0.0.3", receiver.boardPort()).startsWith("HTTP/1.1 200"));
+    EXPECT_TRUE(fetchFrom("127.0.0.1", receiver.boardPort()).startsWith("HTTP/1.1 200")) << "the teacher's own PC";
+    EXPECT_EQ(fetchFrom("127.0.0.2", receiver.boardPort()), QByteArray()) << "nothing for an address outside";
+    EXPECT_TRUE(waitUntil([&] { return receiver.errors().contains("board refused 127.0.0.2"); }, 3000));
     std::filesystem::remove_all(dir);
 }
 

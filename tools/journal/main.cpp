@@ -116,7 +116,11 @@ int main(int argc, char** argv)
     }
     std::unique_ptr<BoardServer> board;
     if (o.http >= 0) {
-        board = std::make_unique<BoardServer>(database, o.allowed);
+        // The teacher's own browser may always look; --allow adds the others.
+        std::vector<AddressRange> lookers = o.allowed;
+        lookers.push_back({QHostAddress(QHostAddress::LocalHost), 32});
+        lookers.push_back({QHostAddress(QHostAddress::LocalHostIPv6), 128});
+        board = std::make_unique<BoardServer>(database, lookers);
         if (!board->listen(address, static_cast<quint16>(o.http))) {
             std::fprintf(stderr, "cannot serve the board on %s:%d: %s\n", qPrintable(o.listen), o.http,
                          qPrintable(board->error()));
