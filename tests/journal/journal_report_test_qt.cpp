@@ -97,4 +97,41 @@ TEST_F(Report, WhatItRefuses)
     EXPECT_FALSE(QFile::exists(db + ".none")) << "asking made no database";
 }
 
+TEST(ReceiverArguments, WhatTheReceiverRefusesToStartWith)
+{
+    const auto dir = makeTempFolder("journal-arguments");
+    const QString out = QString::fromStdString(dir.string());
+    struct Case {
+        const char* what;
+        QStringList args;
+        int code;
+    } const cases[] = {
+        {"no place to keep runs", {"--port", "0"}, 2},
+        {"text files without a folder", {"--port", "0", "--db", out + "/j.sqlite", "--files"}, 2},
+        {"a grading system below 5", {"--port", "0", "--out", out, "--scale", "4"}, 2},
+        {"a grading system above 120", {"--port", "0", "--out", out, "--scale", "121"}, 2},
+        {"a board port that is none", {"--port", "0", "--out", out, "--http", "70000"}, 2},
+        {"a database address with an unknown option", {"--port", "0", "--db", "postgresql://h/j?x=1"}, 2},
+        {"a database newer than the receiver", {"--port", "0", "--out", out}, 1},
+    };
+    {
+        // The last case's database, left by a newer receiver.
+        DatabaseTarget target;
+        QString why;
+        parseDatabaseUrl(out + "/journal.sqlite", &target, &why);
+        ResultsDatabase d(target);
+        ASSERT_TRUE(d.open());
+        ASSERT_TRUE(d.exec("UPDATE schema_version SET version = 7"));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess p;
+        p.start(QCoreApplication::applicationDirPath() + "/sot-journal", c.args);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), c.code);
+        EXPECT_FALSE(p.readAllStandardError().isEmpty());
+    }
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace
