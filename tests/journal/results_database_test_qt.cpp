@@ -235,6 +235,12 @@ TEST(DatabaseServer, AMessageARestartedServerMissedIsRefusedAndKeptWhenSentAgain
     EXPECT_EQ(o.kind, StoreOutcome::Kind::Stored) << o.report;
     EXPECT_LE(tries, 2);
     EXPECT_EQ(d.number("SELECT COUNT(*) FROM runs"), 2);
+    // The board's next question after another restart finds its way back as well.
+    ASSERT_TRUE(server.restart()) << server.problem().toStdString();
+    auto runs = d.runs({}, false);
+    if (!runs) runs = d.runs({}, false);
+    ASSERT_TRUE(runs.has_value()) << d.error().toStdString();
+    EXPECT_EQ(runs->size(), 2u);
 }
 
 TEST(DatabaseUrl, WhatTheReceiverTakesAndWhatItPrints)

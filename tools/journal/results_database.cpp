@@ -360,6 +360,8 @@ StoreOutcome ResultsDatabase::keepAside(const Text& bytes, const std::string& pe
 
 std::optional<std::vector<BoardRun>> ResultsDatabase::runs(const RunFilter& filter, bool withTasks)
 {
+    // The board asks again every second: a lost server connection is opened again here too.
+    if (broken_ && !open()) return std::nullopt;
     QVariantList values;
     const QString where = whereOf(filter, &values);
     QSqlQuery q(db());
