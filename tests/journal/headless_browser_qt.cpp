@@ -1,6 +1,7 @@
 #include "headless_browser.h"
 #include "support/journal_process.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,7 +46,7 @@ HeadlessBrowser::HeadlessBrowser()
                         "--no-first-run", "--no-default-browser-check", "--disable-extensions", "--disable-sync",
                         "--disable-background-networking", "--disable-component-update",
                         // A container's small /dev/shm would crash its renderer.
-                        "--disable-dev-shm-usage",
+                        "--disable-dev-shm-usage", "--disable-breakpad",
                         // Every name but this computer's resolves to nothing: no outside network.
                         "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1", "--lang=uk", "about:blank"};
     // Its sandbox will not start for root; the tests run as root in CI.
@@ -90,10 +91,13 @@ HeadlessBrowser::HeadlessBrowser()
 HeadlessBrowser::~HeadlessBrowser()
 {
     socket_.close();
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) process_.kill();
-    process_.waitForFinished(3000);
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) process_.kill();
+        process_.waitForFinished(3000);
+    }
+    // Its helpers may still be writing the profile for a moment after it ended.
+    if (profile_) waitUntil([&] { return QDir(profile_->path()).removeRecursively(); }, 3000);
 }
 
 void HeadlessBrowser::received(const QString& text)

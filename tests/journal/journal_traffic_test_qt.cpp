@@ -5,6 +5,13 @@
 #include "results_database.h"
 #include "support/temp_folder.h"
 
+#include "support/journal_process.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -97,7 +104,8 @@ TEST(District, TwoReceiversWritingIntoOnePostgresLoseNothing)
     if (server.absent()) GTEST_SKIP() << server.problem().toStdString();
     ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
     ReceiverProcess first({"--port", "0", "--listen", "127.0.0.1", "--db", server.url(), "--school", "Школа 1"});
-    ReceiverProcess second({"--port", "0", "--listen", "127.0.0.1", "--db", server.url(), "--school", "Школа 2"});
+    ReceiverProcess second(
+        {"--port", "0", "--listen", "127.0.0.1", "--db", server.url(), "--school", "Школа 2", "--http", "0"});
     // Started together, they both find the schema to make: one makes it, the other waits.
     ASSERT_TRUE(first.launch() && second.launch());
     ASSERT_TRUE(first.started()) << first.errors().toStdString();
@@ -129,6 +137,16 @@ TEST(District, TwoReceiversWritingIntoOnePostgresLoseNothing)
     EXPECT_EQ(d.number("SELECT COUNT(*) FROM run_tasks"), 3 * (6 * kEach + kBoth));
     EXPECT_EQ(d.number("SELECT MAX(version) FROM schema_version"), ResultsDatabase::kSchemaVersion);
     EXPECT_EQ(d.number("SELECT COUNT(*) FROM schema_version"), 1);
+
+    // The second school's board shows its own runs of today only.
+    QNetworkAccessManager net;
+    QNetworkReply* reply = net.get(QNetworkRequest(QUrl(QString("http://127.0.0.1:%1/api/runs").arg(second.boardPort()))));
+    ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+    const QJsonArray runs = QJsonDocument::fromJson(reply->readAll()).object()["runs"].toArray();
+    reply->deleteLater();
+    EXPECT_GE(runs.size(), 3 * kEach);
+    EXPECT_LE(runs.size(), 3 * kEach + kBoth);
+    for (const QJsonValue& r : runs) ASSERT_EQ(r["school"].toString(), "Школа 2");
 }
 
 } // namespace

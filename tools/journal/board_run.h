@@ -17,6 +17,7 @@ struct BoardRun {
 // What a teacher narrows the runs to; empty fields do not narrow.
 struct RunFilter {
     std::string test, className, from, to; // dates YYYY-MM-DD, inclusive, of the run
+    std::string school;
     std::string receivedOn;                // YYYY-MM-DD: runs that arrived that day
     long long afterId = 0;                 // only runs kept after this one
 };

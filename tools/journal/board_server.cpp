@@ -157,6 +157,8 @@ bool BoardServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
     if (path == "/api/runs") {
         RunFilter today;
         today.receivedOn = today_();
+        // In a district's database a school's board shows that school.
+        today.school = database_.school();
         RunFilter f = today;
         f.test = item(query, "test");
         f.className = item(query, "class");
@@ -180,6 +182,7 @@ bool BoardServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
     }
     if (path == "/test" || path == "/test.csv" || path == "/api/charts") {
         RunFilter f;
+        f.school = database_.school();
         f.test = item(query, "name");
         f.className = item(query, "class");
         if (f.test.empty()) {

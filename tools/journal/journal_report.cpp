@@ -9,8 +9,8 @@ namespace {
 
 int usage(std::FILE* err)
 {
-    std::fprintf(err, "usage: sot-journal report --db URL|FILE [--test T] [--class C] [--from DATE] [--to DATE] "
-                      "(--csv|--json)\n  DATE: YYYY-MM-DD, the date of the run\n");
+    std::fprintf(err, "usage: sot-journal report --db URL|FILE [--school S] [--test T] [--class C] [--from DATE] "
+                      "[--to DATE] (--csv|--json)\n  DATE: YYYY-MM-DD, the date of the run\n");
     return 2;
 }
 
@@ -34,6 +34,7 @@ int reportVerb(const QStringList& args, std::FILE* out, std::FILE* err)
         if (a == "--db") db = value;
         else if (a == "--test") filter.test = value.toStdString();
         else if (a == "--class") filter.className = value.toStdString();
+        else if (a == "--school") filter.school = value.toStdString();
         else if (a == "--from" && isDate(value)) filter.from = value.toStdString();
         else if (a == "--to" && isDate(value)) filter.to = value.toStdString();
         else return usage(err);

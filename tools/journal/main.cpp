@@ -4,7 +4,8 @@
 // runs live in a browser, and answers questions about them at a terminal.
 //   sot-journal --port P [--out FOLDER] [--db URL|FILE] [--files] [--school NAME] [--scale N]
 //               [--http PORT] [--allow RANGES] [--listen ADDRESS] [--deadline-ms MS]
-//   sot-journal report --db URL|FILE [--test T] [--class C] [--from DATE] [--to DATE] (--csv|--json)
+//   sot-journal report --db URL|FILE [--school S] [--test T] [--class C] [--from DATE] [--to DATE]
+//                      (--csv|--json)
 // Without --allow only this computer itself may send or look (loopback);
 // with it, exactly the listed addresses and ranges, such as the classroom's subnet.
 #include "board_server.h"
@@ -27,8 +28,8 @@ int usage()
     std::fprintf(stderr,
                  "usage: sot-journal --port P [--out FOLDER] [--db URL|FILE] [--files] [--school NAME] [--scale N]\n"
                  "                   [--http PORT] [--allow RANGES] [--listen ADDRESS] [--deadline-ms MS]\n"
-                 "       sot-journal report --db URL|FILE [--test T] [--class C] [--from DATE] [--to DATE] "
-                 "(--csv|--json)\n"
+                 "       sot-journal report --db URL|FILE [--school S] [--test T] [--class C] [--from DATE] "
+                 "[--to DATE] (--csv|--json)\n"
                  "  --db: postgresql://USER@HOST:PORT/NAME, or an SQLite file (default FOLDER/journal.sqlite)\n"
                  "  --files: also keep every message in FOLDER/messages and FOLDER/journal.csv\n"
                  "  --http: the class board on that port\n"

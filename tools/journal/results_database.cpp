@@ -47,6 +47,7 @@ QString whereOf(const RunFilter& f, QVariantList* values)
     };
     if (!f.test.empty()) add("test = ?", f.test);
     if (!f.className.empty()) add("class = ?", f.className);
+    if (!f.school.empty()) add("school = ?", f.school);
     if (!f.from.empty()) add("run_date >= ?", f.from);
     if (!f.to.empty()) add("run_date <= ?", f.to);
     if (!f.receivedOn.empty()) {

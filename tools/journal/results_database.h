@@ -51,6 +51,8 @@ public:
     // tests stop earlier to migrate from an old one). False with error().
     bool open(int version = kSchemaVersion);
     QString error() const { return error_; }
+    // The school this receiver writes for; "" for a school's own database.
+    std::string school() const { return options_.school.toStdString(); }
     int schemaVersion();
 
     StoreOutcome keep(const Text& bytes, const std::string& peer, const std::string& receivedAt) override;
