@@ -76,12 +76,17 @@ void MenuController::click(MenuCaption caption)
     case MenuCaption::Help:
         if (isHighlighted(caption)) shell_.openHelp();
         break;
+    case MenuCaption::Decor:
+        if (!isHighlighted(caption)) break;
+        for (MenuCaption c : {MenuCaption::Help, MenuCaption::Test}) makeTransparent(c);
+        shell_.stopStartSequence();
+        QTimer::singleShot(1, this, [this] { shell_.openAppearance(); });
+        break;
     case MenuCaption::Result:
         if (isHighlighted(caption) && program_.testOpen()) openResultList(0);
         break;
     case MenuCaption::Settings:
-    case MenuCaption::Decor:
-        // Their dialogs come with the settings and the appearance.
+        // Its dialog comes with the settings.
         break;
     }
 }
