@@ -70,9 +70,11 @@ void MenuController::click(MenuCaption caption)
         if (isHighlighted(caption)) shell_.openHelp();
         break;
     case MenuCaption::Settings:
+        if (isHighlighted(caption)) emit settingsChosen();
+        break;
     case MenuCaption::Result:
     case MenuCaption::Decor:
-        // Their dialogs and lists come with the settings, review and appearance.
+        // Their lists and dialogs come with the review and the appearance.
         break;
     }
 }

@@ -41,6 +41,10 @@ public:
     // The test of the current set under its menu caption, as its item opens it.
     void openTest(const QString& caption);
 
+signals:
+    // "Установки" clicked while it is lit: the settings, behind the password.
+    void settingsChosen();
+
 private:
     bool isHighlighted(MenuCaption c) const;
     void makeTransparent(MenuCaption c);

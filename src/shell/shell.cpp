@@ -1,4 +1,5 @@
 #include "shell/shell.h"
+#include "admin/password_prompt.h"
 #include "platform/qt_text.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
@@ -108,6 +109,9 @@ void Shell::startUp(const ShellOptions& options)
     form4_ = std::make_unique<TForm4>(layout_, desktop_);
     form5_ = std::make_unique<TForm5>(pieceOf(pictures_, pictures::kAboutArt), fonts_, layout_.s, form1_.get());
     form6_ = new TForm6(form1_.get());
+    const PixelRect& banner = form1_->rects().banner;
+    prompt_ = new PasswordPrompt(form1_.get(), QRect(banner.left, banner.top, banner.width, banner.height), layout_.s,
+                                 fonts_);
     form7_ = std::make_unique<ShellWindow>("TForm7", "Додаток", form1_.get());
     form8_ = std::make_unique<ShellWindow>("TForm8", "Моніторинг", form1_.get());
     form9_ = std::make_unique<ShellWindow>("TForm9", "Довідка", form1_.get());
@@ -127,8 +131,17 @@ void Shell::connectMainWindow()
     for (int i = 0; i < kMenuCaptions; ++i) {
         const auto c = static_cast<MenuCaption>(i);
         connect(f.caption(c), &CaptionLabel::hovered, this, [this, c] { menu_->hover(c); });
-        connect(f.caption(c), &CaptionLabel::clicked, this, [this, c] { menu_->click(c); });
+        connect(f.caption(c), &CaptionLabel::clicked, this, [this, c] {
+            // Another command withdraws a waiting password prompt.
+            if (c == MenuCaption::Test || c == MenuCaption::Exit) prompt_->dismiss();
+            menu_->click(c);
+        });
     }
+    connect(menu_.get(), &MenuController::settingsChosen, this, &Shell::openSettings);
+    connect(prompt_, &PasswordPrompt::closed, this, [this] {
+        CaptionLabel* settings = form1_->caption(MenuCaption::Settings);
+        if (settings->state() == CaptionState::Highlighted) settings->setState(CaptionState::Enabled);
+    });
     connect(form6_, &TForm6::chosenItem, menu_.get(), &MenuController::itemChosen);
     connect(f.Image10(), &PictureBox::pressed, this, [this] { pressOk(); });
     connect(f.Image5(), &PictureBox::pressed, this, [this] { engine_->act({ActKind::Skip, 0, 0, {}}); });
@@ -250,9 +263,24 @@ void Shell::openMonitoring() { form8_->show(); }
 
 void Shell::askPassword(std::function<void()> granted)
 {
-    // The prompt on the main window comes with the settings dialog; until
-    // then every protected command is open, as under the factory password.
-    granted();
+    // Only the password read with the open test counts; under the
+    // installation's factory password nothing is asked.
+    const int password = program_.settings.password;
+    if (password == program_.installation.defaultPassword) {
+        granted();
+        return;
+    }
+    const MainScreenLook* look = stage_->look();
+    prompt_->ask(password, look ? look->pieces.banner : QImage(), std::move(granted));
+}
+
+void Shell::openSettings()
+{
+    // Not while a picture is still on its way in.
+    if (!program_.idle || timers_.isActive(TimerId::Presentation)) return;
+    stage_->clearTaskArea();
+    program_.run.elapsedSeconds = 0;
+    askPassword([this] { form2_->open(); });
 }
 
 void Shell::cleanExit()
@@ -322,3 +350,5 @@ void Shell::takeUpInterruptedRun()
     }
 }
 
+
+QWidget& Shell::settingsDialog() { return *form2_; }

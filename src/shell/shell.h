@@ -32,6 +32,7 @@
 #include <memory>
 
 class HotKeys;
+class PasswordPrompt;
 class MainStage;
 class MenuController;
 class ShellWindow;
@@ -77,6 +78,10 @@ public:
     void askPassword(std::function<void()> granted) override;
     // The question of an interrupted run, while it is on screen (for window tests).
     QMessageBox* resumeQuestion() const { return resumeQuestion_; }
+    PasswordPrompt& passwordPrompt() { return *prompt_; }
+    QWidget& settingsDialog();
+    // "Установки": the settings dialog of the open test, behind the password.
+    void openSettings();
     const QImage& desktopPicture() const override { return desktop_; }
 
 signals:
@@ -107,6 +112,7 @@ private:
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TForm5> form5_;
     TForm6* form6_ = nullptr; // owned by the main window
+    PasswordPrompt* prompt_ = nullptr; // owned by the main window
     std::unique_ptr<ShellWindow> form7_, form8_, form9_;
 
     std::unique_ptr<MainStage> stage_;
