@@ -1,5 +1,6 @@
 #include "shell/shell.h"
 #include "admin/password_prompt.h"
+#include "admin/settings_dialog.h"
 #include "platform/qt_text.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
@@ -104,7 +105,7 @@ void Shell::startUp(const ShellOptions& options)
     stage_->showSetName();
     stage_->setLanguage(InputLanguage::Ukrainian);
 
-    form2_ = std::make_unique<ShellWindow>("TForm2", "Установки", form1_.get());
+    form2_ = std::make_unique<TForm2>(form1_.get());
     form3_ = std::make_unique<ShellWindow>("TForm3", "Оформлення", form1_.get());
     form4_ = std::make_unique<TForm4>(layout_, desktop_);
     form5_ = std::make_unique<TForm5>(pieceOf(pictures_, pictures::kAboutArt), fonts_, layout_.s, form1_.get());
@@ -138,6 +139,16 @@ void Shell::connectMainWindow()
         });
     }
     connect(menu_.get(), &MenuController::settingsChosen, this, &Shell::openSettings);
+    // Saved settings count from the next opening of the test: until then
+    // neither the settings nor the results of the old ones are offered.
+    connect(form2_.get(), &TForm2::saved, this, [this] {
+        stage_->setMenuEnabled(MenuCaption::Settings, false);
+        stage_->setMenuEnabled(MenuCaption::Result, false);
+    });
+    connect(form2_.get(), &QDialog::finished, this, [this] {
+        CaptionLabel* settings = form1_->caption(MenuCaption::Settings);
+        if (settings->state() == CaptionState::Highlighted) settings->setState(CaptionState::Enabled);
+    });
     connect(prompt_, &PasswordPrompt::closed, this, [this] {
         CaptionLabel* settings = form1_->caption(MenuCaption::Settings);
         if (settings->state() == CaptionState::Highlighted) settings->setState(CaptionState::Enabled);
@@ -276,11 +287,23 @@ void Shell::askPassword(std::function<void()> granted)
 
 void Shell::openSettings()
 {
+    SettingsDialogTest test;
+    test.folder = program_.sets.testFolder;
+    test.tasks = program_.taskCount();
+    for (int p = 1; p <= test.tasks; ++p)
+        test.items[static_cast<std::size_t>(program_.order[static_cast<std::size_t>(p)])] = program_.task(p).items;
+    test.factoryPassword = program_.installation.defaultPassword;
+    form2_->prepare(program_.settings, test);
     // Not while a picture is still on its way in.
     if (!program_.idle || timers_.isActive(TimerId::Presentation)) return;
     stage_->clearTaskArea();
     program_.run.elapsedSeconds = 0;
-    askPassword([this] { form2_->open(); });
+    askPassword([this] {
+        // Over the middle of the task area, a little below the title.
+        const QRect main = form1_->geometry();
+        const int left = main.left() + layout_.x(45) + (form1_->rects().taskArea.width - form2_->width()) / 2;
+        form2_->showAt({left, main.top() + layout_.y(120)});
+    });
 }
 
 void Shell::cleanExit()
@@ -350,5 +373,3 @@ void Shell::takeUpInterruptedRun()
     }
 }
 
-
-QWidget& Shell::settingsDialog() { return *form2_; }

@@ -37,6 +37,7 @@ class MainStage;
 class MenuController;
 class ShellWindow;
 class TForm1;
+class TForm2;
 class TForm4;
 class TForm5;
 class TForm6;
@@ -79,7 +80,7 @@ public:
     // The question of an interrupted run, while it is on screen (for window tests).
     QMessageBox* resumeQuestion() const { return resumeQuestion_; }
     PasswordPrompt& passwordPrompt() { return *prompt_; }
-    QWidget& settingsDialog();
+    TForm2& settingsDialog() { return *form2_; }
     // "Установки": the settings dialog of the open test, behind the password.
     void openSettings();
     const QImage& desktopPicture() const override { return desktop_; }
@@ -108,7 +109,8 @@ private:
     FormatSet formats_;
 
     std::unique_ptr<TForm1> form1_;
-    std::unique_ptr<ShellWindow> form2_, form3_;
+    std::unique_ptr<TForm2> form2_;
+    std::unique_ptr<ShellWindow> form3_;
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TForm5> form5_;
     TForm6* form6_ = nullptr; // owned by the main window

@@ -2,7 +2,23 @@
 // one test of four tasks under a password of its own.
 #pragma once
 #include "admin/password_prompt.h"
+#include "admin/settings_dialog.h"
 #include "shell/main_window_fixture.h"
+#include "admin/digit_grid.h"
+#include "admin/link_strip.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTextEdit>
 
 #include <cstdlib>
 
@@ -20,7 +36,7 @@ protected:
     void SetUp() override {}
 
     // The program started with the test under `password` (0: the factory one).
-    void startWithPassword(int password, int tasks = 4)
+    void startWithPassword(int password, int tasks = 4, QSize screen = QSize(1024, 768))
     {
         folder = makeTempFolder("admin");
         std::filesystem::create_directories(folder / "Decor");
@@ -33,12 +49,66 @@ protected:
         TTestSettings s = runSettings(tasks);
         s.password = password;
         testFolder = installTest(folder, kSet, kTest, list, s);
-        ASSERT_NO_FATAL_FAILURE(startTheProgram());
+        program = std::make_unique<Program>();
+        program->programFolder = folder;
+        program->installation = InstallationSettings::load(folder);
+        shell = std::make_unique<Shell>(*program, ShellOptions{screen, false});
+        shell->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
         ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
         ASSERT_NO_FATAL_FAILURE(openTheTest());
     }
 
     PasswordPrompt& prompt() { return shell->passwordPrompt(); }
+    TForm2& dialog() { return shell->settingsDialog(); }
+
+    // The dialog open on the test under the factory password.
+    void openTheDialog(int tasks = 4, QSize screen = QSize(1024, 768))
+    {
+        ASSERT_NO_FATAL_FAILURE(startWithPassword(0, tasks, screen));
+        clickSettings();
+        ASSERT_TRUE(dialog().isVisible());
+    }
+
+    void chooseTab(int tab)
+    {
+        QTabBar* bar = dialog().tabs();
+        click(bar, bar->tabRect(tab).center());
+        ASSERT_EQ(bar->currentIndex(), tab);
+    }
+
+    void pressOk()
+    {
+        ASSERT_TRUE(dialog().okButton()->isVisible());
+        ASSERT_TRUE(dialog().okButton()->isEnabled());
+        click(dialog().okButton());
+        ASSERT_FALSE(dialog().isVisible());
+    }
+
+    // The settings file as the opening of the test reads it.
+    TTestSettings savedSettings(int tasks = 4)
+    {
+        TTestSettings s = TTestSettings::defaults(tasks, kFactoryPassword);
+        readTestSettings(testFolder, tasks, kFactoryPassword, s);
+        return s;
+    }
+
+    void typeInto(QWidget* w, const char* keys)
+    {
+        for (const char* k = keys; *k; ++k) {
+            if (*k == '\n') QTest::keyClick(w, Qt::Key_Return);
+            else QTest::keyClick(w, *k);
+        }
+    }
+
+    // A cell of a grid clicked, then typed into.
+    void typeIntoCell(QTableWidget* grid, int row, int column, const char* keys)
+    {
+        const QRect r = grid->visualItemRect(grid->item(row, column));
+        click(grid->viewport(), r.center());
+        ASSERT_EQ(grid->currentRow(), row);
+        typeInto(grid, keys);
+    }
 
     void clickSettings()
     {
