@@ -48,8 +48,10 @@ bool linkGroup(std::array<int, kMaxTasks + 1>& links, const std::vector<TaskRang
 
 bool newPasswordValid(const std::string& digits)
 {
-    int value = 0;
-    return !digits.empty() && digits.front() != '0' && number(digits.substr(0, 5), &value) && value >= 1;
+    if (digits.empty() || digits.size() > 5 || digits.front() == '0') return false;
+    for (char c : digits)
+        if (c < '0' || c > '9') return false;
+    return true;
 }
 
 std::array<int, kMaxTasks + 1> weightsOfCells(const std::vector<std::string>& cells)

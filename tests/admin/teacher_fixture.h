@@ -60,6 +60,14 @@ protected:
     }
 
     PasswordPrompt& prompt() { return shell->passwordPrompt(); }
+
+    // The open test opened again from the menu, as the teacher does after saving.
+    void reopenTheTest()
+    {
+        ASSERT_NO_FATAL_FAILURE(chooseFromTheTestList(kTest));
+        ASSERT_TRUE(waitUntil([this] { return caption(MenuCaption::Settings)->state() != CaptionState::Disabled; }));
+        ASSERT_TRUE(waitUntil([this] { return p().run.okLit; }));
+    }
     TForm2& dialog() { return shell->settingsDialog(); }
 
     // The dialog open on the test under the factory password.
@@ -69,6 +77,9 @@ protected:
         clickSettings();
         ASSERT_TRUE(dialog().isVisible());
     }
+
+    // A check box or radio button clicked on its mark.
+    void tick(QAbstractButton* b) { click(b, QPoint(8, b->height() / 2)); }
 
     void chooseTab(int tab)
     {

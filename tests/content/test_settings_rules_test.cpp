@@ -66,6 +66,8 @@ TEST(SettingsRules, LinkedGroups)
 TEST(SettingsRules, NewPasswordsWeightsTimeAndGrading)
 {
     EXPECT_TRUE(newPasswordValid("7"));
+    EXPECT_TRUE(newPasswordValid("52013"));
+    EXPECT_FALSE(newPasswordValid("520134"));
     EXPECT_FALSE(newPasswordValid("07"));
     EXPECT_FALSE(newPasswordValid("0"));
     EXPECT_FALSE(newPasswordValid(""));
