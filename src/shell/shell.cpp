@@ -276,13 +276,12 @@ void Shell::askPassword(std::function<void()> granted)
 {
     // Only the password read with the open test counts; under the
     // installation's factory password nothing is asked.
-    const int password = program_.settings.password;
-    if (password == program_.installation.defaultPassword) {
+    if (!program_.password.asks(program_.installation.defaultPassword)) {
         granted();
         return;
     }
     const MainScreenLook* look = stage_->look();
-    prompt_->ask(password, look ? look->pieces.banner : QImage(), std::move(granted));
+    prompt_->ask(program_.password.value(), look ? look->pieces.banner : QImage(), std::move(granted));
 }
 
 void Shell::openSettings()
@@ -293,7 +292,9 @@ void Shell::openSettings()
     for (int p = 1; p <= test.tasks; ++p)
         test.items[static_cast<std::size_t>(program_.order[static_cast<std::size_t>(p)])] = program_.task(p).items;
     test.factoryPassword = program_.installation.defaultPassword;
-    form2_->prepare(program_.settings, test);
+    TTestSettings shown = program_.settings;
+    shown.password = program_.password.value();
+    form2_->prepare(shown, test);
     // Not while a picture is still on its way in.
     if (!program_.idle || timers_.isActive(TimerId::Presentation)) return;
     stage_->clearTaskArea();
@@ -341,7 +342,7 @@ void Shell::offerResume()
     box->button(QMessageBox::No)->setText(QString::fromUtf8("Ні"));
     // Recording it as it stood is the teacher's choice: only while the
     // test's password asks nothing.
-    if (program_.settings.password == program_.installation.defaultPassword) {
+    if (!program_.password.asks(program_.installation.defaultPassword)) {
         box->addButton(QMessageBox::Save);
         box->button(QMessageBox::Save)->setText(QString::fromUtf8("Записати як є"));
     }

@@ -91,3 +91,20 @@ TEST_F(TeacherTest, ThePromptDrawsMasksInTheBannerStrip)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TeacherTest, ASettingsRecordResetToZeroUnlocksNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithPassword(123));
+    // What a re-read that forgot the test would leave behind.
+    p().settings.password = 0;
+    clickSettings();
+    ASSERT_TRUE(prompt().asking());
+    typeIntoPrompt("x0<");
+    EXPECT_FALSE(shell->settingsDialog().isVisible());
+    typeIntoPrompt("x123");
+    EXPECT_TRUE(shell->settingsDialog().isVisible());
+}
+
+} // namespace
