@@ -249,25 +249,25 @@ void TForm2::build()
     sum_->setGeometry(252, 154, 60, 20);
 
     passwordPanel_ = new QGroupBox(this);
-    passwordPanel_->setGeometry(10, 212, 320, 44);
+    passwordPanel_->setGeometry(10, 212, 320, 45);
     auto* pw = new QLabel(u("Пароль:"), passwordPanel_);
     QFont bold = font();
     bold.setBold(true);
     pw->setFont(bold);
-    pw->setGeometry(8, 14, 56, 20);
+    pw->setGeometry(8, 19, 56, 20);
     auto* curCaption = new QLabel(u("поточний"), passwordPanel_);
-    curCaption->setGeometry(66, 2, 100, 14);
+    curCaption->setGeometry(66, 5, 100, 14);
     current_ = new QLineEdit(passwordPanel_);
     current_->setObjectName("CurrentPassword");
-    current_->setGeometry(66, 17, 100, 21);
+    current_->setGeometry(66, 19, 100, 20);
     current_->setMaxLength(8);
     // Typed like a password everywhere: it is never shown on screen.
     current_->setEchoMode(QLineEdit::Password);
     connect(current_, &QLineEdit::textChanged, this, &TForm2::currentTyped);
     auto* newCaption = new QLabel(u("новий"), passwordPanel_);
-    newCaption->setGeometry(190, 2, 100, 14);
+    newCaption->setGeometry(190, 5, 100, 14);
     new_ = new NewPasswordBox(passwordPanel_);
-    new_->setGeometry(190, 17, 100, 21);
+    new_->setGeometry(190, 19, 100, 20);
     new_->clicked = [this] { newPasswordChanged(); };
     new_->changed = [this] { newPasswordChanged(); };
 
