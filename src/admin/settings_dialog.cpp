@@ -623,10 +623,7 @@ TTestSettings TForm2::edited() const
     s.reviewInCompiledOrder = compiledOrder_->isChecked();
     s.gradingSystem = clampedGradingSystem(grading_->text().toInt());
     // A code the list does not name stays in force until the teacher chooses.
-    int code = s.guessingCode;
-    if (guessingTouched_ || guessingCaption(code) == cp1251Text(guessing_->currentText()))
-        guessingCodeOf(cp1251Text(guessing_->currentText()), &code);
-    s.guessingCode = code;
+    if (guessingTouched_) guessingCodeOf(cp1251Text(guessing_->currentText()), &s.guessingCode);
     s.weights = {};
     if (weightOn_->isChecked()) {
         std::vector<std::string> cells;
@@ -642,7 +639,11 @@ TTestSettings TForm2::edited() const
 
 void TForm2::pressOk()
 {
-    if (!checkRangesNow()) return;
+    // Ranges kept from an older test may not fit it any more: they are set again first.
+    if (!checkRangesNow()) {
+        ok_->setEnabled(false);
+        return;
+    }
     if (!writeTestSettings(test_.folder, edited(), test_.tasks)) {
         QMessageBox::warning(this, u("Установки"), u("Не вдалося записати установки тесту."));
         return;

@@ -145,14 +145,13 @@ void Shell::connectMainWindow()
         stage_->setMenuEnabled(MenuCaption::Settings, false);
         stage_->setMenuEnabled(MenuCaption::Result, false);
     });
-    connect(form2_.get(), &QDialog::finished, this, [this] {
+    // Closing the dialog or the prompt in any way gives "Установки" its normal look.
+    const auto settingsCaptionBack = [this] {
         CaptionLabel* settings = form1_->caption(MenuCaption::Settings);
         if (settings->state() == CaptionState::Highlighted) settings->setState(CaptionState::Enabled);
-    });
-    connect(prompt_, &PasswordPrompt::closed, this, [this] {
-        CaptionLabel* settings = form1_->caption(MenuCaption::Settings);
-        if (settings->state() == CaptionState::Highlighted) settings->setState(CaptionState::Enabled);
-    });
+    };
+    connect(form2_.get(), &QDialog::finished, this, settingsCaptionBack);
+    connect(prompt_, &PasswordPrompt::closed, this, settingsCaptionBack);
     connect(form6_, &TForm6::chosenItem, menu_.get(), &MenuController::itemChosen);
     connect(f.Image10(), &PictureBox::pressed, this, [this] { pressOk(); });
     connect(f.Image5(), &PictureBox::pressed, this, [this] { engine_->act({ActKind::Skip, 0, 0, {}}); });

@@ -138,6 +138,20 @@ TEST_F(TeacherTest, EverySettingTheTeacherChangesIsReadBackByTheLoader)
     EXPECT_EQ(s.password, kFactoryPassword);
 }
 
+TEST_F(TeacherTest, AGuessingCodeTheListDoesNotNameStaysUntilTheTeacherChooses)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithPassword(0));
+    TTestSettings s = p().settings;
+    s.guessingCode = 7;
+    ASSERT_TRUE(writeTestSettings(testFolder, s, 4));
+    ASSERT_NO_FATAL_FAILURE(reopenTheTest());
+    clickSettings();
+    ASSERT_TRUE(dialog().isVisible());
+    EXPECT_EQ(dialog().guessingList()->currentText(), QString::fromUtf8("Оптимальна"));
+    ASSERT_NO_FATAL_FAILURE(pressOk());
+    EXPECT_EQ(savedSettings().guessingCode, 7);
+}
+
 TEST_F(TeacherTest, TheGradingSystemIsSavedWithinFiveToOneHundredTwenty)
 {
     struct Case {

@@ -64,8 +64,11 @@ protected:
     // The open test opened again from the menu, as the teacher does after saving.
     void reopenTheTest()
     {
+        const std::uint64_t before = p().openSeed;
         ASSERT_NO_FATAL_FAILURE(chooseFromTheTestList(kTest));
-        ASSERT_TRUE(waitUntil([this] { return caption(MenuCaption::Settings)->state() != CaptionState::Disabled; }));
+        // Every opening seeds afresh.
+        ASSERT_TRUE(waitUntil([this, before] { return p().openSeed != before; }));
+        ASSERT_NE(caption(MenuCaption::Settings)->state(), CaptionState::Disabled);
         ASSERT_TRUE(waitUntil([this] { return p().run.okLit; }));
     }
     TForm2& dialog() { return shell->settingsDialog(); }
