@@ -305,6 +305,7 @@ TEST_F(RangeTest, RangesAreCheckedAtEveryChangeOfTab)
         EXPECT_EQ(dialog().okButton()->isEnabled(), c.valid);
         ASSERT_NO_FATAL_FAILURE(chooseTab(TForm2::SortingTab));
         EXPECT_EQ(dialog().errorLabel()->isVisible(), !c.valid);
+        if (!c.valid) keepScreenshot(dialog().grab().toImage(), "settings_range_error");
         // Linking refuses to start on wrong ranges.
         tick(dialog().linkButton());
         EXPECT_EQ(dialog().linkButton()->isChecked(), c.valid);
@@ -356,6 +357,7 @@ TEST_F(RangeTest, AGroupAcrossARangeEndIsRefused)
     clickTask(9);
     EXPECT_EQ(dialog().links()[7], 1);
     EXPECT_EQ(dialog().links()[9], 3);
+    keepScreenshot(dialog().grab().toImage(), "settings_links");
     click(dialog().clearLinksButton());
     EXPECT_EQ(dialog().links(), (std::array<int, kMaxTasks + 1>{}));
 }
