@@ -1,6 +1,7 @@
 #include "admin/password_prompt.h"
 #include "platform/font_catalogue.h"
 
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -72,8 +73,9 @@ private:
 
 } // namespace
 
-PasswordPrompt::PasswordPrompt(QWidget* mainWindow, const QRect& banner, double s, const FontCatalogue& fonts)
-    : QWidget(mainWindow), s_(s)
+PasswordPrompt::PasswordPrompt(QWidget* mainWindow, const QRect& banner, double s, const FontCatalogue& fonts,
+                               std::filesystem::path standing)
+    : QWidget(mainWindow), s_(s), standing_(std::move(standing))
 {
     setObjectName("PasswordPrompt");
     setGeometry(banner);
@@ -85,10 +87,18 @@ PasswordPrompt::PasswordPrompt(QWidget* mainWindow, const QRect& banner, double 
     cross_ = new CloseCross(this, fonts.font("Arial", scaled(11, s), true), [this] { dismiss(); });
     const int side = scaled(18, s);
     cross_->setGeometry(width() - side - scaled(4, s), (height() - side) / 2, side, side);
-    clock_.start();
+    loadPasswordStanding(standing_, entry_, now());
     pause_.setInterval(1000);
     connect(&pause_, &QTimer::timeout, this, &PasswordPrompt::showPause);
     hide();
+}
+
+// The wall clock: a pause has to last across a new start of the program.
+std::int64_t PasswordPrompt::now() const { return QDateTime::currentMSecsSinceEpoch(); }
+
+void PasswordPrompt::keepStanding(int wrongBefore)
+{
+    if (entry_.wrongInARow() != wrongBefore) keepPasswordStanding(standing_, entry_);
 }
 
 QRect PasswordPrompt::entryRect() const
@@ -113,7 +123,9 @@ void PasswordPrompt::ask(int password, const QImage& background, std::function<v
 void PasswordPrompt::dismiss()
 {
     if (!isVisible()) return;
-    entry_.close(clock_.elapsed());
+    const int wrong = entry_.wrongInARow();
+    entry_.close(now());
+    keepStanding(wrong);
     granted_ = nullptr;
     pause_.stop();
     hide();
@@ -122,7 +134,7 @@ void PasswordPrompt::dismiss()
 
 void PasswordPrompt::showPause()
 {
-    const std::int64_t wait = entry_.waitMs(clock_.elapsed());
+    const std::int64_t wait = entry_.waitMs(now());
     notice_ = wait > 0 ? QString::fromStdString(pauseMessage(wait)) : QString();
     if (wait > 0 && !pause_.isActive()) pause_.start();
     if (wait == 0) pause_.stop();
@@ -134,7 +146,10 @@ void PasswordPrompt::keyPressEvent(QKeyEvent* event)
     int digit = 0;
     const PasswordKey kind = keyKind(*event, &digit);
     event->accept();
-    switch (entry_.key(kind, digit, clock_.elapsed())) {
+    const int wrong = entry_.wrongInARow();
+    const EntryStep step = entry_.key(kind, digit, now());
+    keepStanding(wrong);
+    switch (step) {
     case EntryStep::Accepted: {
         auto granted = std::move(granted_);
         granted_ = nullptr;

@@ -6,11 +6,11 @@
 #pragma once
 #include "session/password_entry.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 
 class FontCatalogue;
@@ -18,8 +18,11 @@ class FontCatalogue;
 class PasswordPrompt : public QWidget {
     Q_OBJECT
 public:
-    // banner: the strip's rectangle in the main window; s: the window's scale.
-    PasswordPrompt(QWidget* mainWindow, const QRect& banner, double s, const FontCatalogue& fonts);
+    // banner: the strip's rectangle in the main window; s: the window's
+    // scale; standing: the file that keeps the count of wrong entries and
+    // a pause between starts of the program.
+    PasswordPrompt(QWidget* mainWindow, const QRect& banner, double s, const FontCatalogue& fonts,
+                   std::filesystem::path standing);
 
     // Shows the prompt over the strip's background picture and takes the
     // focus; granted runs once the password in force is typed.
@@ -46,13 +49,15 @@ protected:
 private:
     QRect entryRect() const;
     void showPause();
+    std::int64_t now() const;
+    void keepStanding(int wrongBefore);
 
     double s_;
     QFont captionFont_, maskFont_, noticeFont_;
     QImage background_;
     QWidget* cross_ = nullptr;
     PasswordEntry entry_;
-    QElapsedTimer clock_;
+    std::filesystem::path standing_;
     QTimer pause_;
     QString notice_;
     std::function<void()> granted_;

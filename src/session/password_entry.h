@@ -6,6 +6,7 @@
 // caller (milliseconds on a steady clock), so the rule is tested without waiting.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 enum class PasswordKey {
@@ -42,6 +43,13 @@ public:
     std::int64_t waitMs(std::int64_t nowMs) const { return until_ > nowMs ? until_ - nowMs : 0; }
     int wrongInARow() const { return wrong_; }
 
+    // The count and the pause as kept between starts of the program, so
+    // that ending the program ends no pause ("wrong pauses until").
+    std::string standing() const;
+    // Takes a kept standing; a pause beyond the longest from now (a clock
+    // set back) is cut to the longest, and a text that is not one is ignored.
+    void restore(const std::string& standing, std::int64_t nowMs);
+
 private:
     void discard(std::int64_t nowMs);
 
@@ -51,6 +59,10 @@ private:
     int pauses_ = 0;
     std::int64_t until_ = 0;
 };
+
+// The standing kept in a file between starts; a missing or unreadable file is none.
+void loadPasswordStanding(const std::filesystem::path& file, PasswordEntry& entry, std::int64_t nowMs);
+bool keepPasswordStanding(const std::filesystem::path& file, const PasswordEntry& entry);
 
 // "Зачекайте 30 с" (UTF-8): the short message of a refused entry.
 std::string pauseMessage(std::int64_t waitMs);

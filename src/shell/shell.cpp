@@ -4,6 +4,7 @@
 #include "platform/qt_text.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
+#include "core/files.h"
 #include "run/run_replay.h"
 #include "shell/about_window.h"
 #include "shell/backdrop_window.h"
@@ -130,8 +131,9 @@ void Shell::startUp(const ShellOptions& options)
     form5_ = std::make_unique<TForm5>(pieceOf(pictures_, pictures::kAboutArt), fonts_, layout_.s, form1_.get());
     form6_ = new TForm6(form1_.get());
     const PixelRect& banner = form1_->rects().banner;
+    const auto decor = files::findIgnoringCase(program_.programFolder, "Decor").value_or(program_.programFolder / "Decor");
     prompt_ = new PasswordPrompt(form1_.get(), QRect(banner.left, banner.top, banner.width, banner.height), layout_.s,
-                                 fonts_);
+                                 fonts_, decor / "password.state");
     form7_ = std::make_unique<TForm7>(layout_, stage_->textSlots(), fonts_, messages_, form1_.get());
     stage_->setAttachmentWindow(form7_.get());
     form8_ = std::make_unique<ShellWindow>("TForm8", "Моніторинг", form1_.get());

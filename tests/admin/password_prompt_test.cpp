@@ -71,6 +71,19 @@ TEST_F(TeacherTest, FiveWrongEntriesRefuseEvenTheRightPasswordForAWhile)
     EXPECT_FALSE(shell->settingsDialog().isVisible());
 }
 
+TEST_F(TeacherTest, StartingTheProgramAgainEndsNoPause)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithPassword(123));
+    clickSettings();
+    for (int k = 0; k < 5; ++k) typeIntoPrompt("99999x");
+    ASSERT_NO_FATAL_FAILURE(startAndOpen());
+    clickSettings();
+    ASSERT_TRUE(prompt().asking());
+    typeIntoPrompt("123");
+    EXPECT_FALSE(shell->settingsDialog().isVisible());
+    EXPECT_TRUE(prompt().notice().startsWith(QString::fromUtf8("Зачекайте")));
+}
+
 TEST_F(TeacherTest, ThePromptDrawsMasksInTheBannerStrip)
 {
     ASSERT_NO_FATAL_FAILURE(startWithPassword(123));

@@ -49,6 +49,13 @@ protected:
         TTestSettings s = runSettings(tasks);
         s.password = password;
         testFolder = installTest(folder, kSet, kTest, list, s);
+        ASSERT_NO_FATAL_FAILURE(startAndOpen(screen));
+    }
+
+    // The program started on the installation in folder, its test opened.
+    void startAndOpen(QSize screen = QSize(1024, 768))
+    {
+        shell.reset();
         program = std::make_unique<Program>();
         program->programFolder = folder;
         program->installation = InstallationSettings::load(folder);
