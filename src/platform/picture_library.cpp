@@ -103,13 +103,16 @@ private:
     std::vector<double> colSin_, colCos_, rowSin_, rowCos_;
 };
 
-// Paints each pixel of the rectangle with f(x, y) in the rectangle's own coordinates.
+// Paints each pixel of the rectangle with f(x, y) in the rectangle's own
+// coordinates. A cut may reach past the picture's edge (the key-face tile
+// ends one row below it): only the part inside is painted.
 template <typename F>
 void perPixel(QImage& image, const QRect& r, F f)
 {
-    for (int y = 0; y < r.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(r.top() + y)) + r.left();
-        for (int x = 0; x < r.width(); ++x) row[x] = f(x, y);
+    const QRect inside = r.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = inside.left(); x <= inside.right(); ++x) row[x] = f(x - r.left(), y - r.top());
     }
 }
 
