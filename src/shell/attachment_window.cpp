@@ -5,6 +5,7 @@
 #include "platform/font_catalogue.h"
 #include "platform/qt_text.h"
 #include "presentation/text_slots.h"
+#include "shell/window_state_commands.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -273,15 +274,7 @@ void TForm7::minimiseCommand()
 
 void TForm7::changeEvent(QEvent* event)
 {
-    // The title bar's one button switches between the two sizes.
-    if (event->type() == QEvent::WindowStateChange) {
-        const Qt::WindowStates s = windowState();
-        if (s & (Qt::WindowMaximized | Qt::WindowMinimized)) {
-            setWindowState(Qt::WindowNoState);
-            if (s & Qt::WindowMaximized) maximiseCommand();
-            else minimiseCommand();
-        }
-    }
+    takeWindowStateCommand(*this, event, [this] { maximiseCommand(); }, [this] { minimiseCommand(); });
     QWidget::changeEvent(event);
 }
 

@@ -2,6 +2,7 @@
 #include "core/cp1251.h"
 #include "core/rounding.h"
 #include "platform/font_catalogue.h"
+#include "shell/window_state_commands.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCloseEvent>
@@ -364,15 +365,7 @@ void TForm9::minimiseCommand()
 
 void TForm9::changeEvent(QEvent* event)
 {
-    // The title bar's maximise and minimise buttons are height steps here.
-    if (event->type() == QEvent::WindowStateChange) {
-        const Qt::WindowStates s = windowState();
-        if (s & (Qt::WindowMaximized | Qt::WindowMinimized)) {
-            setWindowState(Qt::WindowNoState);
-            if (s & Qt::WindowMaximized) maximiseCommand();
-            else minimiseCommand();
-        }
-    }
+    takeWindowStateCommand(*this, event, [this] { maximiseCommand(); }, [this] { minimiseCommand(); });
     QWidget::changeEvent(event);
 }
 

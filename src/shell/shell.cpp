@@ -106,6 +106,9 @@ void Shell::startUp(const ShellOptions& options)
     if (resultOptions_.sendToServer) results_->deliverWaiting(program_, resultOptions_);
     recorder_ = std::make_unique<EngineResultRecorder>(*results_, stage_->ports(), *stage_, resultOptions_);
     engine_->setRecorder(recorder_.get());
+    review_ = std::make_unique<ResultReview>(program_, stage_->ports(), timers_, *engine_);
+    engine_->setReview(review_.get());
+    review_->setChartRequest([this] { openMonitoring(); });
 
     look_ = ApplyTheme(pictures_, layout_, LookChoice{});
     stage_->setLook(look_);
@@ -157,7 +160,7 @@ void Shell::connectMainWindow()
         connect(f.caption(c), &CaptionLabel::hovered, this, [this, c] { menu_->hover(c); });
         connect(f.caption(c), &CaptionLabel::clicked, this, [this, c] {
             // Another command withdraws a waiting password prompt.
-            if (c == MenuCaption::Test || c == MenuCaption::Exit) prompt_->dismiss();
+            if (c == MenuCaption::Test || c == MenuCaption::Result || c == MenuCaption::Exit) prompt_->dismiss();
             menu_->click(c);
         });
     }
@@ -177,7 +180,10 @@ void Shell::connectMainWindow()
     connect(prompt_, &PasswordPrompt::closed, this, settingsCaptionBack);
     connect(form6_, &TForm6::chosenItem, menu_.get(), &MenuController::itemChosen);
     connect(f.Image10(), &PictureBox::pressed, this, [this] { pressOk(); });
-    connect(f.Image5(), &PictureBox::pressed, this, [this] { engine_->act({ActKind::Skip, 0, 0, {}}); });
+    // Outside a run the skip button steps through the run on screen.
+    connect(f.Image5(), &PictureBox::pressed, this, [this] {
+        if (!review_->step()) engine_->act({ActKind::Skip, 0, 0, {}});
+    });
     connect(f.Image3(), &PictureBox::released, this, [this](QPoint at) {
         for (int k : stage_->windowsAt(at)) engine_->act({ActKind::WindowClick, k, 0, {}});
     });
@@ -255,7 +261,8 @@ void Shell::diagramClick(QPoint at)
 {
     FlowerDiagram& flower = stage_->flower();
     if (flower.iconHit(at.x(), at.y())) engine_->act({ActKind::ModeIcon, 0, 0, {}});
-    else engine_->act({ActKind::Petal, flower.petalAt(at.x(), at.y()), 0, {}});
+    else if (const int petal = flower.petalAt(at.x(), at.y()); !review_->clickPetal(petal))
+        engine_->act({ActKind::Petal, petal, 0, {}});
 }
 
 // ---- the start sequence --------------------------------------------------------

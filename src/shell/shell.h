@@ -19,6 +19,7 @@
 #include "results/result_recorder.h"
 #include "run/run_journal.h"
 #include "session/program.h"
+#include "run/result_review.h"
 #include "run/run_engine.h"
 #include "shell/shell_actions.h"
 
@@ -91,6 +92,7 @@ public:
     void openMonitoring() override;
     void offerResume() override;
     void askPassword(std::function<void()> granted) override;
+    ResultReview& review() override { return *review_; }
     void lockDesktop() override;
     bool desktopLocked() const override;
     // The lock steps in force, for tests and for the notice on stderr.
@@ -140,6 +142,7 @@ private:
 
     std::unique_ptr<MainStage> stage_;
     std::unique_ptr<RunEngine> engine_;
+    std::unique_ptr<ResultReview> review_;
     std::unique_ptr<MenuController> menu_;
     std::unique_ptr<HotKeys> keys_;
 
