@@ -160,7 +160,8 @@ void Shell::connectMainWindow()
         connect(f.caption(c), &CaptionLabel::hovered, this, [this, c] { menu_->hover(c); });
         connect(f.caption(c), &CaptionLabel::clicked, this, [this, c] {
             // Another command withdraws a waiting password prompt.
-            if (c == MenuCaption::Test || c == MenuCaption::Result || c == MenuCaption::Exit) prompt_->dismiss();
+            const bool command = c == MenuCaption::Test || c == MenuCaption::Result || c == MenuCaption::Exit;
+            if (command && form1_->caption(c)->state() != CaptionState::Disabled) prompt_->dismiss();
             menu_->click(c);
         });
     }

@@ -59,6 +59,22 @@ TEST_F(TeacherTest, TheCrossClosesThePromptAndNothingOpens)
     EXPECT_FALSE(shell->settingsDialog().isVisible());
 }
 
+TEST_F(TeacherTest, AnotherCommandWithdrawsThePrompt)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithPassword(123));
+    clickSettings();
+    ASSERT_TRUE(prompt().asking());
+    // A grey caption is no command.
+    ASSERT_EQ(caption(MenuCaption::Result)->state(), CaptionState::Disabled);
+    click(caption(MenuCaption::Result));
+    EXPECT_TRUE(prompt().asking());
+    hover(caption(MenuCaption::Exit));
+    click(caption(MenuCaption::Exit));
+    EXPECT_FALSE(prompt().asking());
+    typeIntoPrompt("123");
+    EXPECT_FALSE(shell->settingsDialog().isVisible());
+}
+
 TEST_F(TeacherTest, FiveWrongEntriesRefuseEvenTheRightPasswordForAWhile)
 {
     ASSERT_NO_FATAL_FAILURE(startWithPassword(123));
