@@ -400,3 +400,19 @@ TEST_F(TeacherTest, TheHelpTitlesStandOutByTheirLines)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TeacherTest, ClosingTheDialogWritesNothingAndGivesTheCaptionBack)
+{
+    ASSERT_NO_FATAL_FAILURE(openTheDialog());
+    const Text before = files::read(testFolder / "Config.ini").value();
+    EXPECT_EQ(caption(MenuCaption::Settings)->state(), CaptionState::Highlighted);
+    QTest::keyClick(dialog().modeButton(TWorkMode::Hint), Qt::Key_Space);
+    QTest::keyClick(&dialog(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog().isVisible());
+    EXPECT_EQ(caption(MenuCaption::Settings)->state(), CaptionState::Enabled);
+    EXPECT_EQ(files::read(testFolder / "Config.ini").value(), before);
+}
+
+} // namespace
