@@ -104,15 +104,15 @@ private:
 };
 
 // Paints each pixel of the rectangle with f(x, y) in the rectangle's own
-// coordinates. A cut may reach past the picture's edge (the key-face tile
-// ends one row below it): only the part inside is painted.
+// coordinates. A rectangle reaching past the picture (the key face's cut ends
+// one row below it) is painted only where the picture is.
 template <typename F>
 void perPixel(QImage& image, const QRect& r, F f)
 {
     const QRect inside = r.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = inside.left(); x <= inside.right(); ++x) row[x] = f(x - r.left(), y - r.top());
+    for (int y = inside.top() - r.top(); y <= inside.bottom() - r.top(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(r.top() + y)) + r.left();
+        for (int x = inside.left() - r.left(); x <= inside.right() - r.left(); ++x) row[x] = f(x, y);
     }
 }
 
@@ -746,6 +746,15 @@ void GetPicturesList(PictureList& list)
     list.width = kWidth;
     list.height = kHeight;
     list.pictures = {picture0(), picture1(), picture2(), picture3(), picture4(), picture5(), picture6()};
+}
+
+unsigned long long pictureListBuild()
+{
+    // Any change to the painting recompiles this file and so changes the stamp.
+    constexpr const char* kStamp = __DATE__ " " __TIME__;
+    unsigned long long h = 1469598103934665603ull;
+    for (const char* c = kStamp; *c; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
+    return h;
 }
 
 QImage pieceOf(const PictureList& list, const PictureCut& cut)

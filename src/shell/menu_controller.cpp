@@ -79,11 +79,14 @@ void MenuController::click(MenuCaption caption)
     case MenuCaption::Settings:
         if (isHighlighted(caption)) emit settingsChosen();
         break;
+    case MenuCaption::Decor:
+        if (!isHighlighted(caption)) break;
+        for (MenuCaption c : {MenuCaption::Help, MenuCaption::Test}) makeTransparent(c);
+        shell_.stopStartSequence();
+        QTimer::singleShot(1, this, [this] { shell_.openAppearance(); });
+        break;
     case MenuCaption::Result:
         if (isHighlighted(caption) && program_.testOpen()) openResultList(0);
-        break;
-    case MenuCaption::Decor:
-        // Its dialog comes with the appearance.
         break;
     }
 }

@@ -42,6 +42,7 @@ class MenuController;
 class ShellWindow;
 class TForm1;
 class TForm2;
+class TForm3;
 class TForm4;
 class TForm5;
 class TForm6;
@@ -54,6 +55,10 @@ struct ShellOptions {
     // Take a picture of the desktop at start-up (the exit question's
     // thumbnail and the proportional backdrop).
     bool grabDesktop = true;
+    // Where the painted picture list is kept between starts; empty: the
+    // user's cache folder.
+    std::filesystem::path pictureCache;
+    bool keepPictures = true;
     // Keep the pupil inside: full screen above everything, the keyboard
     // grabbed, screen saving and the server's key actions off. Off for the
     // window tests; the program turns it on.
@@ -92,6 +97,9 @@ public:
     void openMonitoring() override;
     void offerResume() override;
     void askPassword(std::function<void()> granted) override;
+    void openAppearance() override;
+    TForm3& appearanceDialog() { return *form3_; }
+    const MainScreenLook& look() const { return look_; }
     ResultReview& review() override { return *review_; }
     void lockDesktop() override;
     bool desktopLocked() const override;
@@ -117,6 +125,11 @@ private:
     void pressOk();
     void takeUpInterruptedRun();
     void diagramClick(QPoint at);
+    // The look of the settings in force, and the "Оформлення" command that
+    // applies what the dialog saved.
+    LookChoice lookChoice() const;
+    void applyLook();
+    void applyAppearance();
     void engageLock();
 
     Program& program_;
@@ -131,7 +144,7 @@ private:
 
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm2> form2_;
-    std::unique_ptr<ShellWindow> form3_;
+    std::unique_ptr<TForm3> form3_;
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TForm5> form5_;
     TForm6* form6_ = nullptr; // owned by the main window
@@ -166,6 +179,8 @@ private:
     std::vector<QImage> titleFrames_;
     QImage title2_, title3_, title4_, title5_;
     bool ending_ = false;
+    // The question colour last picked in the options: the clock's ink.
+    QRgb clockColour_ = 0xFF000000;
 
     ShellOptions options_;
     std::unique_ptr<DesktopLock> lock_;

@@ -24,6 +24,8 @@ public:
     // "Моніторинг", Insert): `granted` runs once the password is accepted, at
     // once when the test is under the installation's factory password.
     virtual void askPassword(std::function<void()> granted) = 0;
+    // The appearance and options dialog, one tick after its caption was clicked.
+    virtual void openAppearance() = 0;
     // The review of recorded runs (the "Результат" menu, the step button,
     // the Insert key).
     virtual ResultReview& review() = 0;

@@ -137,3 +137,26 @@ TEST_F(TeacherTest, ASettingsRecordResetToZeroUnlocksNothing)
 }
 
 } // namespace
+
+#include "admin/appearance_dialog.h"
+
+namespace {
+
+TEST_F(TeacherTest, ReReadingTheAppearanceLeavesThePasswordInForce)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithPassword(123));
+    std::filesystem::create_directories(folder / "Decor");
+    ASSERT_TRUE(files::writeAtomic(folder / "Decor" / "decorU.ini", cpText("[фон діаграми]\r\nComboBox10=Ялиця\r\n")));
+    // What the appearance dialog's "Ок" sets going: the settings read again.
+    emit shell->appearanceDialog().applied();
+    ASSERT_TRUE(waitUntil([this] { return shell->look().theme && shell->look().theme->name == cpText("Ялиця"); }));
+    EXPECT_EQ(p().password.value(), 123);
+    clickSettings();
+    ASSERT_TRUE(prompt().asking());
+    typeIntoPrompt("x0");
+    EXPECT_FALSE(shell->settingsDialog().isVisible());
+    typeIntoPrompt("x123");
+    EXPECT_TRUE(shell->settingsDialog().isVisible());
+}
+
+} // namespace
