@@ -7,6 +7,7 @@
 #include "presentation/clock_picture.h"
 #include "presentation/exit_question.h"
 #include "presentation/flower_diagram.h"
+#include "presentation/question_transition.h"
 #include "presentation/text_slots.h"
 #include "session/program.h"
 #include "session/null_stage.h"
@@ -79,8 +80,8 @@ public:
     void renderQuestion(const Text& markup) override;
     void renderPrompt(const Text& markup) override;
     void startTransition(int source) override;
-    bool transitionPending() const override { return false; }
-    void transitionStep() override {}
+    bool transitionPending() const override { return transition_.pending(); }
+    void transitionStep() override;
     void showTitleCard(const Text& title) override;
     void showSetName() override;
     void showFormatCaption(const Text& caption, bool attachment) override;
@@ -153,8 +154,11 @@ public:
     void togglePlainQuestionBackground();
     void togglePlainAnswersBackground();
 
+    // The hot keys' redraw: the framed picture at once, nothing pending.
+    void showQuestionAtOnce(int source);
+
 private:
-    void showQuestionPicture(const QImage& content);
+    QImage& questionWindowPicture();
     void composeLater();
     FinalResult finalResult(int grade, bool gradeShown) const;
     void drawAnswerTexts();
@@ -172,6 +176,10 @@ private:
     bool plainQuestion_ = false;
     bool plainAnswers_ = false;
     IdlePicture idle_;
+    QuestionTransition transition_;
+    // The dissolve order draws from its own generator, so that transitions
+    // never shift the run's random numbers.
+    Random transitionRandom_;
     ButtonLooks buttons_;
     FlowerDiagram flower_;
     ClockPicture clock_;

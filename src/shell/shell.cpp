@@ -62,8 +62,6 @@ void Shell::startUp(const ShellOptions& options)
     makeDecorFolders(program_.programFolder);
     const StartupAppearance appearance = readStartupAppearance(program_.programFolder);
     chooseSet(appearance.setName);
-    // The one transition effect so far shows every new picture at once.
-    program_.appearance.effect = TransitionEffect::None;
     program_.appearance.pointerSpeed = appearance.pointerSpeed;
     program_.appearance.keyboardAccess = appearance.keyboardAccess;
     layout_ = layoutFor(size.width(), size.height(), appearance.windowMode);
@@ -99,7 +97,9 @@ void Shell::startUp(const ShellOptions& options)
     stage_->setSkipLook(SkipLook::Inactive);
     stage_->clearTaskArea();
     stage_->prepareIdlePicture({});
+    // The opening effect; the presentation timer gives it its steps.
     stage_->startTransition(0);
+    timers_.start(TimerId::Presentation);
     stage_->showSetName();
     stage_->setLanguage(InputLanguage::Ukrainian);
 

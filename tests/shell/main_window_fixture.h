@@ -159,6 +159,13 @@ protected:
         click(item);
     }
 
+    // The question window's transition has played out and its presentation step followed.
+    void waitForThePresentation()
+    {
+        ASSERT_TRUE(waitUntil([this] { return !shell->stage().transitionPending(); }));
+        QTest::qWait(20);
+    }
+
     void openTheTest()
     {
         ASSERT_NO_FATAL_FAILURE(chooseFromTheTestList(kTest));
