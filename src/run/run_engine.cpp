@@ -98,7 +98,8 @@ OpenOutcome RunEngine::openTest(const std::string& menuCaption)
     stage_.controls.setMenuEnabled(MenuCaption::Result, p.sets.results.count > 0);
     p.run.okEnabled = true;
     if (p.settings.personification) stage_.keyboard.setLanguage(InputLanguage::Ukrainian);
-    stage_.sound.playSound("Start");
+    // The start music is loaded and stopped: a run begins in silence.
+    stage_.sound.playMusic("Start", false);
     // The opening effect brings the idle picture in; its presentation step
     // then lights OK. Reopening the same test just lights it.
     if (p.sets.testFolder != p.sets.previousTestFolder) {
@@ -692,6 +693,8 @@ void RunEngine::resultAnimationTick()
     timers_.stop(TimerId::ResultAnimation);
     stage_.controls.setMenuEnabled(MenuCaption::Test, true);
     run.position = 0;
+    // It cuts the grade sound off if that still plays.
+    stage_.sound.playSound("see");
     stage_.diagram.showFinalResult(p.settings.gradingSystem, p.score.grade, p.score.gradeShown);
     if (recorder_) recorder_->resultShown(p);
 }

@@ -480,7 +480,15 @@ void MainStage::showPupilBanner(const Text&)
 }
 
 // No sounds yet: the run never waits for one.
-void MainStage::playSound(std::string_view) {}
+void MainStage::playSound(std::string_view name)
+{
+    if (sound_) sound_->playSound(name);
+}
+
+void MainStage::playMusic(std::string_view name, bool play)
+{
+    if (sound_) sound_->playMusic(name, play);
+}
 
 // The session's layout stays as it is: the answer lines translate their own
 // keys into this language.

@@ -112,6 +112,9 @@ public:
     void showClock(int elapsedSeconds, int limitSeconds, bool countdown) override;
     void showPupilBanner(const Text& name) override;
     void playSound(std::string_view name) override;
+    void playMusic(std::string_view name, bool play) override;
+    // Where the sounds go (the program's one player); none: silence.
+    void setSound(SoundPort* sound) { sound_ = sound; }
     void setLanguage(InputLanguage language) override;
 
     // What the shell asks besides the run.
@@ -177,6 +180,7 @@ private:
     bool plainAnswers_ = false;
     IdlePicture idle_;
     QuestionTransition transition_;
+    SoundPort* sound_ = nullptr;
     // The dissolve order draws from its own generator, so that transitions
     // never shift the run's random numbers.
     Random transitionRandom_;

@@ -62,6 +62,8 @@ void Shell::startUp(const ShellOptions& options)
     makeDecorFolders(program_.programFolder);
     const StartupAppearance appearance = readStartupAppearance(program_.programFolder);
     chooseSet(appearance.setName);
+    sounds_ = std::make_unique<SoundPlayer>(audio_, soundFolder(program_.programFolder));
+    sounds_->setSoundOn(appearance.sound);
     program_.appearance.pointerSpeed = appearance.pointerSpeed;
     program_.appearance.keyboardAccess = appearance.keyboardAccess;
     layout_ = layoutFor(size.width(), size.height(), appearance.windowMode);
@@ -72,6 +74,7 @@ void Shell::startUp(const ShellOptions& options)
     messages_.setOwner(form1_.get());
     program_.registration = loadClassRegistration(program_.programFolder, &messages_);
     stage_ = std::make_unique<MainStage>(program_, *form1_, fonts_, pictures_, messages_);
+    stage_->setSound(sounds_.get());
     engine_ = std::make_unique<RunEngine>(program_, stage_->ports(), timers_, formats_);
     stage_->setActSink([this](const PupilAct& act) { engine_->act(act); });
     engine_->setJournal(&journal_);
@@ -85,6 +88,7 @@ void Shell::startUp(const ShellOptions& options)
 
     look_ = ApplyTheme(pictures_, layout_, LookChoice{});
     stage_->setLook(look_);
+    sounds_->playMusic("Start", true);
     titles_ = std::make_unique<TitlePictures>(look_.pieces.title, pictures_, fonts_, layout_, look_.archColour);
     cards_ = std::make_unique<CardPictures>(look_, fonts_);
     if (!program_.sets.setName.empty()) setTitle_ = readSetTitle(baseFolder(program_.programFolder) / program_.sets.setName);

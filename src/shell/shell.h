@@ -5,6 +5,7 @@
 // clean exit.
 #pragma once
 #include "formats/format_set.h"
+#include "platform/audio_player.h"
 #include "platform/font_catalogue.h"
 #include "platform/message_boxes.h"
 #include "platform/picture_library.h"
@@ -19,6 +20,7 @@
 #include "results/result_recorder.h"
 #include "run/run_journal.h"
 #include "session/program.h"
+#include "session/sound_player.h"
 #include "run/run_engine.h"
 #include "shell/shell_actions.h"
 
@@ -57,6 +59,9 @@ public:
 
     // Shows the backdrop and the main window and starts the start sequence.
     void show();
+    // The appearance setting "звук": sounds and music on or off.
+    void setSoundOn(bool on) { sounds_->setSoundOn(on); }
+    SoundPlayer& sounds() { return *sounds_; }
 
     TForm1& mainWindow() { return *form1_; }
     TForm6& dropDown() { return *form6_; }
@@ -100,6 +105,8 @@ private:
     MainScreenLook look_;
     MessageBoxes messages_;
     QtTimers timers_;
+    AudioPlayer audio_;
+    std::unique_ptr<SoundPlayer> sounds_;
     FormatSet formats_;
 
     std::unique_ptr<TForm1> form1_;

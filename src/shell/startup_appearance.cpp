@@ -26,6 +26,7 @@ StartupAppearance readStartupAppearance(const std::filesystem::path& programFold
     a.windowMode.proportional = ini.readBool(cpText("Пропорційно"), "CheckBox5", false);
     a.pointerSpeed = std::clamp(ini.readInteger(cpText("вказівник"), "TrackBar1", 1), 0, 3);
     a.keyboardAccess = ini.readBool(cpText("клавіатура"), "CheckBox4", false);
+    a.sound = ini.readBool(cpText("звук"), "CheckBox1", false);
     return a;
 }
 

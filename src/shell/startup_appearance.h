@@ -13,6 +13,7 @@ struct StartupAppearance {
     WindowModeOptions windowMode; // full screen on, proportional off
     int pointerSpeed = 1;         // restoration pointer, 0..3
     bool keyboardAccess = false;  // restoration gaps take the computer keyboard
+    bool sound = false;           // sounds and music
 };
 
 StartupAppearance readStartupAppearance(const std::filesystem::path& programFolder);

@@ -92,6 +92,13 @@ void FakeStage::playSound(std::string_view name)
 {
     sounds.emplace_back(name);
     log.push_back("sound " + std::string(name));
+    if (player) player->playSound(name);
+}
+
+void FakeStage::playMusic(std::string_view name, bool play)
+{
+    music.push_back(std::string(name) + (play ? " play" : " stop"));
+    if (player) player->playMusic(name, play);
 }
 
 bool FakeStage::played(std::string_view name) const
