@@ -86,13 +86,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startTheProgram());
     }
 
-    // The program on the installation in folder, on a 1024 x 768 screen.
+    // The program on the installation in folder, on a screen of that size.
     void startTheProgram()
     {
         program = std::make_unique<Program>();
         program->programFolder = folder;
         program->installation = InstallationSettings::load(folder);
-        shell = std::make_unique<Shell>(*program, ShellOptions{QSize(1024, 768), false});
+        shell = std::make_unique<Shell>(*program, ShellOptions{screenSize, false});
         shell->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
     }
@@ -127,6 +127,7 @@ protected:
     }
 
     TForm1& form() { return shell->mainWindow(); }
+    QSize screenSize{1024, 768};
     CaptionLabel* caption(MenuCaption c) { return form().caption(c); }
     Program& p() { return *program; }
 
