@@ -127,7 +127,8 @@ void RunEngine::pressOk()
             journal_->runStarted(p);
             journaling_ = true;
         }
-    } else if (run.answerReady && currentTaskExists() && !timers_.isActive(TimerId::Judging)) {
+    } else if (run.answerReady && currentTaskExists() && !timers_.isActive(TimerId::Judging) &&
+               !timers_.isActive(TimerId::Presentation)) {
         startJudging();
     }
     if (run.wait) {
@@ -160,7 +161,8 @@ void RunEngine::pressSkip()
     if (!timers_.isActive(TimerId::RunClock) || !currentTaskExists() || !freeNavigationMode(p.settings.mode))
         return;
     const bool judged = p.currentOutcome().done && !currentFormat().traits().judgedByParts;
-    if (run.taskAreaLocked || judged || timers_.isActive(TimerId::Judging)) return;
+    if (run.taskAreaLocked || judged || timers_.isActive(TimerId::Judging) || timers_.isActive(TimerId::Presentation))
+        return;
     setSkip(SkipLook::Used, false);
     run.taskAreaLocked = true;
     FormatContext c = context();
@@ -169,9 +171,12 @@ void RunEngine::pressSkip()
 
 void RunEngine::clickWindow(int window) { act({ActKind::WindowClick, window, 0, {}}); }
 
+// While the next text comes in, the answer windows on screen belong to the
+// task that is leaving: nothing reaches a format until it is presented.
 bool RunEngine::taskAreaOpen() const
 {
-    return !program_.run.taskAreaLocked && currentTaskExists() && !program_.run.reviewing;
+    return !program_.run.taskAreaLocked && currentTaskExists() && !program_.run.reviewing &&
+           !timers_.isActive(TimerId::Presentation);
 }
 
 void RunEngine::act(const PupilAct& a)

@@ -16,6 +16,7 @@ void FakeStage::renderQuestion(const Text& markup)
 
 void FakeStage::startTransition(int source)
 {
+    if (pendingSteps > 0) ++startsDuringTransition;
     pendingSteps = stepsPerTransition;
     ++transitions;
     log.push_back("transition " + std::to_string(source));

@@ -86,6 +86,7 @@ public:
     int stepsPerTransition = 15;
     int pendingSteps = 0;
     int transitions = 0;
+    int startsDuringTransition = 0; // a transition started while another was pending
 
     Text titleCard;
     Text caption;
