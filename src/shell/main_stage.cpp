@@ -121,8 +121,7 @@ QImage& MainStage::questionWindowPicture()
 
 void MainStage::startTransition(int source)
 {
-    // Past its first preparation since a reset, the idle picture is not shown again.
-    if (source == 0 && idle_.counter() >= 2) return;
+    if (source == 0 && !idle_.toBeShown()) return;
     const QImage& content = source == 0 ? idle_.picture() : slots_.image(source);
     QImage& window = questionWindowPicture();
     if (content.isNull() || window.isNull()) return;

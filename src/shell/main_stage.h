@@ -16,7 +16,7 @@
 #include "shell/completion_boxes.h"
 #include "shell/entry_lines.h"
 #include "shell/matching_panel.h"
-#include "shell/question_window.h"
+#include "presentation/idle_picture.h"
 #include "shell/restoration_panel.h"
 #include "shell/sequence_labels.h"
 #include "shell/view_context.h"

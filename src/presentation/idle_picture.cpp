@@ -1,4 +1,4 @@
-#include "shell/question_window.h"
+#include "presentation/idle_picture.h"
 #include "core/files.h"
 #include "presentation/raster_toolkit.h"
 

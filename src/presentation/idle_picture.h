@@ -18,6 +18,8 @@ public:
                  const QImage& background, const QColor& frame);
     const QImage& picture() const { return picture_; }
     int counter() const { return counter_; }
+    // Past its first preparation since a reset it is not brought in again.
+    bool toBeShown() const { return counter_ < 2; }
 
 private:
     int counter_ = 0;
