@@ -502,7 +502,8 @@ void RunEngine::presentationStep()
     const bool taskCurrent = currentTaskExists();
     bool attachment = false;
     if (run.okEnabled && !run.okLit) setOk(OkLook::On);
-    if (taskCurrent) attachment = stage_.controls.prepareAttachment(p.order[static_cast<std::size_t>(run.position)]);
+    // Past the last task no attachment stays prepared (0 names no task).
+    attachment = stage_.controls.prepareAttachment(taskCurrent ? p.order[static_cast<std::size_t>(run.position)] : 0);
     stage_.area.hideFormatControls();
     run.cardShown = false;
     if (p.settings.personification && !run.okEnabled && p.testOpen()) showCard();
@@ -566,6 +567,7 @@ void RunEngine::clockTick()
         for (int t = 1; t <= p.taskCount(); ++t)
             if (!p.outcome(t).done && t != run.position) stage_.diagram.markPetal(t, PetalColour::LastCall);
     ++run.elapsedSeconds;
+    stage_.controls.blinkAttachmentCaption();
     if (run.elapsedSeconds - 1 > limit) {
         stage_.diagram.showClock(run.elapsedSeconds, limit, false);
         timers_.stop(TimerId::RunClock);

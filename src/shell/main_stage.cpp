@@ -1,4 +1,5 @@
 #include "shell/main_stage.h"
+#include "shell/attachment_window.h"
 #include "platform/qt_text.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
@@ -15,6 +16,7 @@ namespace {
 
 const QColor kMaroon(128, 0, 0);
 const QColor kBlue(0, 0, 255);
+const QColor kNavy(0, 0, 128);
 
 
 } // namespace
@@ -195,8 +197,31 @@ void MainStage::showFormatCaption(const Text& caption, bool attachment)
     label->setText(qtText(caption) + (attachment ? QString::fromUtf8(":додаток") : QString()));
 }
 
-// The attachment window has no content yet, so no task offers one.
-bool MainStage::prepareAttachment(int) { return false; }
+bool MainStage::prepareAttachment(int taskNumber)
+{
+    if (!attachment_) return false;
+    if (taskNumber < 1) {
+        attachment_->hide();
+        return false;
+    }
+    return attachment_->PrepareAttachment(program_.sets.testFolder, taskNumber, form_.geometry());
+}
+
+void MainStage::blinkAttachmentCaption()
+{
+    CaptionLabel* label = form_.Label13();
+    if (!attachment_ || attachment_->isVisible()) return;
+    if (label->colour() == kBlue) label->setColour(kNavy);
+    else if (label->colour() == kNavy) label->setColour(kBlue);
+}
+
+void MainStage::formatCaptionClicked()
+{
+    CaptionLabel* label = form_.Label13();
+    if (!attachment_ || (label->colour() != kBlue && label->colour() != kNavy)) return;
+    attachment_->showPrepared();
+    label->setColour(kBlue);
+}
 
 void MainStage::setMenuEnabled(MenuCaption caption, bool enabled)
 {

@@ -42,6 +42,7 @@ struct TextLook {
     bool answersBold = false;
 };
 
+class TForm7;
 class MainStage : public QuestionWindowPort,
                   public ControlsPort,
                   public TaskAreaPort,
@@ -86,6 +87,11 @@ public:
     void showSetName() override;
     void showFormatCaption(const Text& caption, bool attachment) override;
     bool prepareAttachment(int taskNumber) override;
+    void blinkAttachmentCaption() override;
+    // The attachment window, created with the program's other windows.
+    void setAttachmentWindow(TForm7* window) { attachment_ = window; }
+    // The format caption was clicked: a prepared attachment opens.
+    void formatCaptionClicked();
     void setOkLook(OkLook look) override;
     void setSkipVisible(bool visible) override;
     void setSkipLook(SkipLook look) override;
@@ -174,6 +180,7 @@ private:
     const PictureList& pictures_;
     MessageBoxes& messages_;
     const MainScreenLook* look_ = nullptr;
+    TForm7* attachment_ = nullptr;
     TextSlots slots_;
     TextLook text_;
     bool plainQuestion_ = false;

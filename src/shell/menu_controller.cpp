@@ -77,6 +77,17 @@ void MenuController::click(MenuCaption caption)
     }
 }
 
+void MenuController::helpShown(bool shown)
+{
+    if (!shown) {
+        makeTransparent(MenuCaption::Help);
+        return;
+    }
+    for (MenuCaption c : kAllCaptions)
+        if (c != MenuCaption::Help) makeTransparent(c);
+    highlight(MenuCaption::Help);
+}
+
 void MenuController::surfacePressed()
 {
     makeTransparent(MenuCaption::Result);

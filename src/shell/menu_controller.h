@@ -40,6 +40,9 @@ public:
     void dispatch();
     // The test of the current set under its menu caption, as its item opens it.
     void openTest(const QString& caption);
+    // The help window opened (its caption "?" highlighted, the others
+    // transparent) or closed (the "?" transparent again).
+    void helpShown(bool shown);
 
 private:
     bool isHighlighted(MenuCaption c) const;

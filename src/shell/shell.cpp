@@ -6,27 +6,46 @@
 #include "shell/about_window.h"
 #include "shell/backdrop_window.h"
 #include "shell/drop_down_window.h"
+#include "shell/attachment_window.h"
+#include "shell/help_window.h"
 #include "shell/hot_keys.h"
 #include "shell/main_stage.h"
 #include "shell/main_window.h"
 #include "shell/menu_controller.h"
 #include "shell/shell_window.h"
 #include "shell/startup_appearance.h"
+#include "platform/desktop_lock.h"
+#include "platform/exit_signals.h"
+#include "platform/lock_guardian.h"
+#include "platform/x11_lock_steps.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 #include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 
 } // namespace
 
-Shell::Shell(Program& program, ShellOptions options) : program_(program) { startUp(options); }
+Shell::Shell(Program& program, ShellOptions options) : program_(program), options_(options)
+{
+    startUp(options);
+    // Told to stop (SIGTERM, SIGINT, SIGHUP): the clean exit, so that the
+    // lock is reverted and the run's journal stays for the next start.
+    exitSignals_ = new ExitSignals(this);
+    connect(exitSignals_, &ExitSignals::requested, this, [this](int) { cleanExit(); });
+}
 
-Shell::~Shell() = default;
+Shell::~Shell()
+{
+    if (lock_) lock_->release();
+}
 
 void Shell::chooseSet(const std::string& saved)
 {
@@ -112,13 +131,15 @@ void Shell::startUp(const ShellOptions& options)
     form4_ = std::make_unique<TForm4>(layout_, desktop_);
     form5_ = std::make_unique<TForm5>(pieceOf(pictures_, pictures::kAboutArt), fonts_, layout_.s, form1_.get());
     form6_ = new TForm6(form1_.get());
-    form7_ = std::make_unique<ShellWindow>("TForm7", "Додаток", form1_.get());
+    form7_ = std::make_unique<TForm7>(layout_, stage_->textSlots(), fonts_, messages_, form1_.get());
+    stage_->setAttachmentWindow(form7_.get());
     form8_ = std::make_unique<ShellWindow>("TForm8", "Моніторинг", form1_.get());
-    form9_ = std::make_unique<ShellWindow>("TForm9", "Довідка", form1_.get());
+    form9_ = std::make_unique<TForm9>(fonts_, form1_.get());
 
     menu_ = std::make_unique<MenuController>(program_, *form1_, *form6_, *stage_, *engine_, timers_, *this);
     keys_ = std::make_unique<HotKeys>(program_, *stage_, timers_, formats_, *this);
     connectMainWindow();
+    form9_->setOnShownChanged([this](bool shown) { menu_->helpShown(shown); });
 
     startTimer_.setTimerType(Qt::PreciseTimer);
     startTimer_.setInterval(StartSequence::kFastInterval);
@@ -143,6 +164,7 @@ void Shell::connectMainWindow()
     connect(f.Image1(), &PictureBox::moved, menu_.get(), &MenuController::titleHover);
     connect(f.Image1(), &PictureBox::released, menu_.get(), &MenuController::titleClick);
     connect(&f, &TForm1::surfacePressed, menu_.get(), &MenuController::surfacePressed);
+    connect(f.Label13(), &CaptionLabel::clicked, this, [this] { stage_->formatCaptionClicked(); });
     f.setKeyHandler([this](int key) { return keys_->press(key); });
     // The layout was fixed for the screen of the start; on another one the
     // program ends as on a clean exit.
@@ -163,7 +185,43 @@ void Shell::show()
     f.raise();
     f.activateWindow();
     startTimer_.start();
+    // In the full-screen modes the desktop is shut out from the start; the
+    // windowed mode waits for the appearance dialog's lock.
+    if (layout_.fullScreen) QTimer::singleShot(0, this, &Shell::engageLock);
 }
+
+void Shell::engageLock()
+{
+    if (!options_.lockDown || lock_ || ending_) return;
+    Display* display = nullptr;
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) display = x11->display();
+    const char* name = std::getenv("DISPLAY");
+    const auto stateFile = lockStateFile(name ? name : "");
+    lock_ = std::make_unique<DesktopLock>(
+        x11LockSteps(display, {form1_->winId(), form4_->locked() ? form4_->winId() : 0, layout_.fullScreen}), stateFile,
+        [](const std::string& notice) { std::fprintf(stderr, "sot: %s\n", notice.c_str()); });
+    lock_->engage();
+    if (display && !options_.executable.empty() && !startLockGuardian(options_.executable, stateFile))
+        std::fprintf(stderr, "sot: the lock's watcher could not be started; `sot --unlock` puts things back\n");
+    // A pop-up of ours ends the grab: it is taken again when a window of
+    // ours gains the focus.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
+        if (w && lock_) lock_->refresh();
+    });
+}
+
+void Shell::lockDesktop()
+{
+    if (layout_.fullScreen || form4_->locked() || ending_) return;
+    Display* display = nullptr;
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) display = x11->display();
+    form4_->lockDesktop(x11Wallpaper(display));
+    form1_->raise();
+    form1_->activateWindow();
+    engageLock();
+}
+
+bool Shell::desktopLocked() const { return form4_->locked() || (layout_.fullScreen && lock_ && lock_->engaged()); }
 
 void Shell::pressOk()
 {
@@ -244,7 +302,11 @@ void Shell::stopStartSequence()
 
 // ---- other windows and the exit ------------------------------------------------
 
-void Shell::openHelp() { form9_->open(); }
+void Shell::openHelp()
+{
+    const Text theme = look_.theme ? look_.theme->name : cpText("Прозорий");
+    form9_->showHelp(layout_, form1_->geometry(), theme);
+}
 
 void Shell::openAbout() { form5_->open(); }
 
@@ -276,6 +338,7 @@ void Shell::cleanExit()
     stage_->hideFormatControls();
     form1_->allowClose();
     form1_->close();
+    if (lock_) lock_->release();
     emit finished();
 }
 

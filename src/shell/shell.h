@@ -31,8 +31,11 @@
 #include <QTimer>
 
 #include <array>
+#include <filesystem>
 #include <memory>
 
+class DesktopLock;
+class ExitSignals;
 class HotKeys;
 class MainStage;
 class MenuController;
@@ -41,6 +44,8 @@ class TForm1;
 class TForm4;
 class TForm5;
 class TForm6;
+class TForm7;
+class TForm9;
 
 struct ShellOptions {
     // The screen to lay the window out for; empty: the primary screen.
@@ -48,6 +53,12 @@ struct ShellOptions {
     // Take a picture of the desktop at start-up (the exit question's
     // thumbnail and the proportional backdrop).
     bool grabDesktop = true;
+    // Keep the pupil inside: full screen above everything, the keyboard
+    // grabbed, screen saving and the server's key actions off. Off for the
+    // window tests; the program turns it on.
+    bool lockDown = false;
+    // The program itself, started again as the lock's watcher.
+    std::filesystem::path executable;
 };
 
 class Shell : public QObject, public ShellActions {
@@ -65,6 +76,9 @@ public:
 
     TForm1& mainWindow() { return *form1_; }
     TForm6& dropDown() { return *form6_; }
+    TForm4& backdrop() { return *form4_; }
+    TForm9& help() { return *form9_; }
+    TForm7& attachment() { return *form7_; }
     MainStage& stage() { return *stage_; }
     RunEngine& engine() { return *engine_; }
     MessageBoxes& messages() { return messages_; }
@@ -80,6 +94,10 @@ public:
     void openMonitoring() override;
     void offerResume() override;
     void askPassword(std::function<void()> granted) override;
+    void lockDesktop() override;
+    bool desktopLocked() const override;
+    // The lock steps in force, for tests and for the notice on stderr.
+    const DesktopLock* lock() const { return lock_.get(); }
     // The question of an interrupted run, while it is on screen (for window tests).
     QMessageBox* resumeQuestion() const { return resumeQuestion_; }
     const QImage& desktopPicture() const override { return desktop_; }
@@ -96,6 +114,7 @@ private:
     void pressOk();
     void takeUpInterruptedRun();
     void diagramClick(QPoint at);
+    void engageLock();
 
     Program& program_;
     FontCatalogue fonts_;
@@ -114,7 +133,9 @@ private:
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TForm5> form5_;
     TForm6* form6_ = nullptr; // owned by the main window
-    std::unique_ptr<ShellWindow> form7_, form8_, form9_;
+    std::unique_ptr<TForm7> form7_;
+    std::unique_ptr<ShellWindow> form8_;
+    std::unique_ptr<TForm9> form9_;
 
     std::unique_ptr<MainStage> stage_;
     std::unique_ptr<RunEngine> engine_;
@@ -141,4 +162,8 @@ private:
     std::vector<QImage> titleFrames_;
     QImage title2_, title3_, title4_, title5_;
     bool ending_ = false;
+
+    ShellOptions options_;
+    std::unique_ptr<DesktopLock> lock_;
+    ExitSignals* exitSignals_ = nullptr;
 };

@@ -22,4 +22,8 @@ public:
     // "Моніторинг", Insert): `granted` runs once the password is accepted, at
     // once when the test is under the installation's factory password.
     virtual void askPassword(std::function<void()> granted) = 0;
+    // "Робочій стіл" cleared in the appearance dialog: the desktop is locked
+    // away until the program ends (windowed mode only; once).
+    virtual void lockDesktop() = 0;
+    virtual bool desktopLocked() const = 0;
 };

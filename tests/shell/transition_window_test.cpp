@@ -69,7 +69,9 @@ TEST_P(TransitionWindowTest, EveryEffectShowsBothPicturesHalfWay)
         const QImage after = form().Image2()->picture();
         const QRect inside = midway.rect().adjusted(20, 20, -20, -20);
         EXPECT_GT(differingPixels(midway, before, inside), 0);
-        if (c.effect != TransitionEffect::None) EXPECT_GT(differingPixels(midway, after, inside), 0);
+        if (c.effect != TransitionEffect::None) {
+            EXPECT_GT(differingPixels(midway, after, inside), 0);
+        }
         EXPECT_GT(differingPixels(after, before, inside), 0);
     }
 }

@@ -42,6 +42,7 @@ public:
     void showSetName() override { caption.clear(); }
     void showFormatCaption(const Text& text, bool attachment) override;
     bool prepareAttachment(int) override { return false; }
+    void blinkAttachmentCaption() override {}
     void setOkLook(OkLook look) override { okLook = look; }
     void setSkipVisible(bool visible) override { skipVisible = visible; }
     void setSkipLook(SkipLook look) override { skipLook = look; }
