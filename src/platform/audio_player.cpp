@@ -2,6 +2,7 @@
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
@@ -24,6 +25,9 @@ AudioPlayer::AudioPlayer() = default;
 
 AudioPlayer::~AudioPlayer()
 {
+    // A rendering is bounded in length; it is let finish rather than cut.
+    if (worker_) worker_->wait();
+    delete worker_;
     if (player_) player_->stop();
 }
 
@@ -46,34 +50,69 @@ bool AudioPlayer::makePlayer()
 void AudioPlayer::open(const std::filesystem::path& file)
 {
     file_ = file;
+    wanted_.clear();
     if (player_) player_->stop();
 }
 
-std::filesystem::path AudioPlayer::playable()
+void AudioPlayer::start(const std::filesystem::path& wave)
 {
-    if (!isMidi(file_)) return file_;
-    if (const auto found = renderings_.find(file_); found != renderings_.end()) return found->second;
-    if (!rendered_) rendered_ = std::make_unique<QTemporaryDir>();
-    std::filesystem::path out;
-    if (rendered_->isValid()) {
-        out = std::filesystem::path(rendered_->path().toStdString()) /
-              ("music" + std::to_string(renderings_.size()) + ".wav");
-        if (!midi_.render(file_, out)) out.clear();
-    }
-    renderings_[file_] = out;
-    return out;
-}
-
-void AudioPlayer::play()
-{
-    if (file_.empty()) return;
-    const std::filesystem::path wave = playable();
     if (wave.empty() || !makePlayer()) return;
     player_->setSource(QUrl::fromLocalFile(QString::fromStdString(wave.string())));
     player_->play();
 }
 
+void AudioPlayer::play()
+{
+    if (file_.empty()) return;
+    if (!isMidi(file_)) {
+        start(file_);
+        return;
+    }
+    if (const auto found = renderings_.find(file_); found != renderings_.end()) {
+        start(found->second);
+        return;
+    }
+    wanted_ = file_;
+    if (!worker_) renderInBackground(file_);
+}
+
 void AudioPlayer::stop()
 {
+    wanted_.clear();
     if (player_) player_->stop();
+}
+
+void AudioPlayer::renderInBackground(const std::filesystem::path& midi)
+{
+    if (!folder_) folder_ = std::make_unique<QTemporaryDir>();
+    const std::filesystem::path wave =
+        folder_->isValid() ? std::filesystem::path(folder_->path().toStdString()) /
+                                 ("music" + std::to_string(renderings_.size()) + ".wav")
+                           : std::filesystem::path();
+    worker_ = QThread::create([this, midi, wave] {
+        std::error_code ec;
+        if (!wave.empty() && !midi_.render(midi, wave)) std::filesystem::remove(wave, ec);
+    });
+    QObject::connect(worker_, &QThread::finished, &context_, [this, midi, wave] {
+        worker_->deleteLater();
+        worker_ = nullptr;
+        std::error_code ec;
+        rendered(midi, std::filesystem::is_regular_file(wave, ec) ? wave : std::filesystem::path());
+    });
+    worker_->start();
+}
+
+void AudioPlayer::rendered(const std::filesystem::path& midi, const std::filesystem::path& wave)
+{
+    renderings_[midi] = wave;
+    if (wanted_.empty()) return;
+    if (wanted_ == midi) {
+        wanted_.clear();
+        start(wave);
+    } else if (!renderings_.count(wanted_)) {
+        renderInBackground(wanted_);
+    } else {
+        start(renderings_[wanted_]);
+        wanted_.clear();
+    }
 }

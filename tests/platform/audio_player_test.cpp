@@ -83,6 +83,14 @@ TEST(AudioPlayer, PlaysAndStopsWithoutWaitingForTheDevice)
         AudioPlayer player;
         player.open(folder / "Start.Mid");
         player.play();
+        // The music is rendered on a worker; the call has returned before it is done.
+        if (synthesiserInstalled()) {
+            EXPECT_TRUE(player.rendering());
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !player.rendering(); }, 10000));
+        player.open(folder / "Start.Mid");
+        player.play();
+        EXPECT_FALSE(player.rendering()) << "a tune is rendered once";
         player.open(folder / "Next.wav");
         player.play();
         QTest::qWait(50);
