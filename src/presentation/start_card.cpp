@@ -98,6 +98,9 @@ QImage CardPictures::frameLayer(QSize card, QRgb* key) const
 
 QImage CardPictures::finish(const QImage& layer, QRgb key) const
 {
+    // Without a colour theme nothing of the layer is see-through: a key
+    // taken from the bare background would open holes wherever its colour recurs.
+    if (!look_.colourTheme()) return raster::reduce3x3(layer);
     return keyedReduction(tiled(look_.cardTexture, layer.size()), layer, key);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/font_catalogue.h"
 #include "presentation/colour_theme.h"
 #include "presentation/main_screen_look.h"
+#include "presentation/pupil_banner.h"
 #include "shell/answer_windows.h"
 #include "shell/main_window.h"
 
@@ -460,6 +461,21 @@ void MainStage::spinIconFrame(int tick)
     showDiagram();
 }
 
+void MainStage::stampResultName(const std::string& name, bool sorted)
+{
+    flower().StampResultName(QString::fromStdString(name), sorted);
+    composeLater();
+}
+
+// Each name tried shows at once: the search does not return to the event
+// loop between its tries.
+void MainStage::stampCandidateName(const std::string& name)
+{
+    flower().StampCandidateName(QString::fromStdString(name));
+    composePending_ = true;
+    composeNow();
+}
+
 void MainStage::hidePressHint() { form_.pressHint()->hide(); }
 
 void MainStage::stopIconSpin() { hidePressHint(); }
@@ -467,7 +483,8 @@ void MainStage::stopIconSpin() { hidePressHint(); }
 FinalResult MainStage::finalResult(int grade, bool gradeShown) const
 {
     FinalResult r;
-    r.mode = program_.settings.mode;
+    // The run on screen: the one just recorded or a result read back.
+    r.mode = program_.run.resultMode;
     r.gradingSystem = program_.settings.gradingSystem;
     r.grade = grade;
     r.gradeShown = gradeShown;
@@ -498,9 +515,11 @@ void MainStage::showClock(int elapsedSeconds, int limitSeconds, bool countdown)
 
 void MainStage::showClockPicture() { form_.PaintBox1()->setPicture(clock().picture()); }
 
-void MainStage::showPupilBanner(const Text&)
+void MainStage::showPupilBanner(const Text& name)
 {
-    if (look_) form_.Image4()->setPicture(look_->pieces.banner);
+    if (!look_) return;
+    const ScreenLayout& l = form_.layout();
+    form_.Image4()->setPicture(BuildPupilBanner(look_->pieces.banner, qtText(name), fonts_, l.s, l.sy));
 }
 
 // No sounds yet: the run never waits for one.

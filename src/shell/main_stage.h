@@ -109,10 +109,9 @@ public:
     void drawModeIcon(TWorkMode mode, int freeHintsUsed) override;
     void spinIconFrame(int tick) override;
     void stopIconSpin() override;
-    // The result-name stamps belong to the review of a recorded run.
-    void stampResultName(const std::string&, bool) override {}
-    void stampCandidateName(const std::string&) override {}
-    void showFinalState() override {}
+    void stampResultName(const std::string& name, bool sorted) override;
+    void stampCandidateName(const std::string& name) override;
+    void showFinalState() override { composeLater(); }
     void revealFrame(int frame, int grade) override;
     void showFinalResult(int gradingSystem, int grade, bool gradeShown) override;
     void showClock(int elapsedSeconds, int limitSeconds, bool countdown) override;

@@ -1,4 +1,7 @@
 #include "shell/shell.h"
+#include "admin/appearance_dialog.h"
+#include "session/appearance_in_force.h"
+#include "platform/picture_cache.h"
 #include "platform/qt_text.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
@@ -23,6 +26,7 @@
 #include <QWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +34,13 @@
 
 namespace {
 
+std::filesystem::path pictureCacheFolder(const ShellOptions& options)
+{
+    if (!options.pictureCache.empty()) return options.pictureCache;
+    const QString standard = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (standard.isEmpty()) return {};
+    return std::filesystem::path(standard.toStdString()) / "sot";
+}
 
 } // namespace
 
@@ -77,14 +88,14 @@ void Shell::startUp(const ShellOptions& options)
     program_.runLetter = static_cast<char>('A' + program_.random(22));
     program_.idle = true;
 
-    GetPicturesList(pictures_);
+    GetPicturesListKept(pictures_, options.keepPictures ? pictureCacheFolder(options) : std::filesystem::path());
     makeDecorFolders(program_.programFolder);
-    const StartupAppearance appearance = readStartupAppearance(program_.programFolder);
+    program_.appearanceSettings = AppearanceSettings{};
+    readAppearanceInForce(program_, true);
+    const StartupAppearance appearance = startupAppearanceOf(program_.appearanceSettings);
     chooseSet(appearance.setName);
     sounds_ = std::make_unique<SoundPlayer>(audio_, soundFolder(program_.programFolder));
-    sounds_->setSoundOn(appearance.sound);
-    program_.appearance.pointerSpeed = appearance.pointerSpeed;
-    program_.appearance.keyboardAccess = appearance.keyboardAccess;
+    sounds_->setSoundOn(program_.appearance.sound);
     layout_ = layoutFor(size.width(), size.height(), appearance.windowMode);
 
     // The ten windows, in their order; the main window first.
@@ -104,12 +115,12 @@ void Shell::startUp(const ShellOptions& options)
     if (resultOptions_.sendToServer) results_->deliverWaiting(program_, resultOptions_);
     recorder_ = std::make_unique<EngineResultRecorder>(*results_, stage_->ports(), *stage_, resultOptions_);
     engine_->setRecorder(recorder_.get());
+    review_ = std::make_unique<ResultReview>(program_, stage_->ports(), timers_, *engine_);
+    engine_->setReview(review_.get());
+    review_->setChartRequest([this] { openMonitoring(); });
 
-    look_ = ApplyTheme(pictures_, layout_, LookChoice{});
-    stage_->setLook(look_);
+    applyLook();
     sounds_->playMusic("Start", true);
-    titles_ = std::make_unique<TitlePictures>(look_.pieces.title, pictures_, fonts_, layout_, look_.archColour);
-    cards_ = std::make_unique<CardPictures>(look_, fonts_);
     if (!program_.sets.setName.empty()) setTitle_ = readSetTitle(baseFolder(program_.programFolder) / program_.sets.setName);
 
     for (MenuCaption c : {MenuCaption::Test, MenuCaption::Settings, MenuCaption::Result, MenuCaption::Decor})
@@ -127,7 +138,12 @@ void Shell::startUp(const ShellOptions& options)
     stage_->setLanguage(InputLanguage::Ukrainian);
 
     form2_ = std::make_unique<ShellWindow>("TForm2", "Установки", form1_.get());
-    form3_ = std::make_unique<ShellWindow>("TForm3", "Оформлення", form1_.get());
+    form3_ = std::make_unique<TForm3>(program_, *this, messages_, form1_.get());
+    connect(form3_.get(), &TForm3::applied, this, [this] { QTimer::singleShot(1, this, &Shell::applyAppearance); });
+    connect(form3_.get(), &TForm3::closedByUser, this, [this] {
+        if (form1_->caption(MenuCaption::Decor)->state() == CaptionState::Highlighted)
+            form1_->caption(MenuCaption::Decor)->setState(CaptionState::Enabled);
+    });
     form4_ = std::make_unique<TForm4>(layout_, desktop_);
     form5_ = std::make_unique<TForm5>(pieceOf(pictures_, pictures::kAboutArt), fonts_, layout_.s, form1_.get());
     form6_ = new TForm6(form1_.get());
@@ -146,6 +162,78 @@ void Shell::startUp(const ShellOptions& options)
     connect(&startTimer_, &QTimer::timeout, this, &Shell::startTick);
 }
 
+LookChoice Shell::lookChoice() const
+{
+    const AppearanceSettings& a = program_.appearanceSettings;
+    LookChoice c;
+    c.programBackground = a.programBackground;
+    c.questionBackground = a.questionBackground;
+    c.answerBackground = a.answerBackground;
+    c.theme = a.theme;
+    c.effect = a.effect;
+    c.clockFrame = a.clockFrame;
+    c.clockColourOption = a.clockColour;
+    c.clockColour = clockColour_;
+    c.folders = backgroundFolders(program_.programFolder);
+    c.desktop = desktop_;
+    return c;
+}
+
+// ApplyTheme and BuildPanelBackgrounds with the texts' colours and styles
+// from the stored values (what F5 to F8 changed goes back).
+void Shell::applyLook()
+{
+    look_ = ApplyTheme(pictures_, layout_, lookChoice());
+    stage_->setLook(look_);
+    const AppearanceSettings& a = program_.appearanceSettings;
+    stage_->textLook() = {textColour(a.questionColour), textColour(a.answerColour), a.questionBold, a.answersBold};
+    titles_ = std::make_unique<TitlePictures>(look_.pieces.title, pictures_, fonts_, layout_, look_.archColour);
+    cards_ = std::make_unique<CardPictures>(look_, fonts_);
+}
+
+void Shell::openAppearance()
+{
+    AppearanceDialogPlace place;
+    place.mainWindow = form1_->geometry();
+    place.taskAreaWidth = layout_.x(385);
+    place.sx = layout_.sx;
+    place.sy = layout_.sy;
+    place.s = layout_.s;
+    place.screenWidth = layout_.screenWidth;
+    form3_->openAt(place);
+}
+
+void Shell::applyAppearance()
+{
+    if (form3_->pickedQuestionColour()) clockColour_ = form3_->pickedQuestionColour()->rgb();
+    // A transparent background needs the desktop taken at start-up; without
+    // it the background in force stays until the next start.
+    const AppearanceSettings saved = ReadAppearance(program_.programFolder, program_.appearanceSettings, true);
+    const bool adopt = !(saved.programBackground == cpText("Прозорий") && desktop_.isNull());
+    readAppearanceInForce(program_, adopt);
+    program_.registration = loadClassRegistration(program_.programFolder, &messages_);
+    chooseSet(cp1251::toUtf8(program_.appearanceSettings.testSet));
+    resultOptions_ = resultOptionsOf(program_.appearanceSettings);
+    setTitle_ = program_.sets.setName.empty() ? SetTitle{}
+                                              : readSetTitle(baseFolder(program_.programFolder) / program_.sets.setName);
+    applyLook();
+    sounds_->setSoundOn(program_.appearance.sound);
+    // The start music begins again unless it is already playing with sound on.
+    if (!sounds_->musicPlaying() || !program_.appearance.sound) sounds_->playMusic("Start", true);
+    stage_->setOkLook(OkLook::Blank);
+    stage_->setSkipLook(SkipLook::Inactive);
+    stage_->clearTaskArea();
+    stage_->showSetName();
+    stage_->setMenuEnabled(MenuCaption::Test, !program_.sets.setName.empty());
+    form1_->Image1()->setPicture(titles_->BuildTitlePicture(1));
+    form1_->update();
+    stage_->resetIdlePicture();
+    stage_->prepareIdlePicture({});
+    stage_->startTransition(0);
+    timers_.start(TimerId::Presentation);
+    stage_->setLanguage(InputLanguage::Ukrainian);
+}
+
 void Shell::connectMainWindow()
 {
     TForm1& f = *form1_;
@@ -156,7 +244,10 @@ void Shell::connectMainWindow()
     }
     connect(form6_, &TForm6::chosenItem, menu_.get(), &MenuController::itemChosen);
     connect(f.Image10(), &PictureBox::pressed, this, [this] { pressOk(); });
-    connect(f.Image5(), &PictureBox::pressed, this, [this] { engine_->act({ActKind::Skip, 0, 0, {}}); });
+    // Outside a run the skip button steps through the run on screen.
+    connect(f.Image5(), &PictureBox::pressed, this, [this] {
+        if (!review_->step()) engine_->act({ActKind::Skip, 0, 0, {}});
+    });
     connect(f.Image3(), &PictureBox::released, this, [this](QPoint at) {
         for (int k : stage_->windowsAt(at)) engine_->act({ActKind::WindowClick, k, 0, {}});
     });
@@ -234,7 +325,8 @@ void Shell::diagramClick(QPoint at)
 {
     FlowerDiagram& flower = stage_->flower();
     if (flower.iconHit(at.x(), at.y())) engine_->act({ActKind::ModeIcon, 0, 0, {}});
-    else engine_->act({ActKind::Petal, flower.petalAt(at.x(), at.y()), 0, {}});
+    else if (const int petal = flower.petalAt(at.x(), at.y()); !review_->clickPetal(petal))
+        engine_->act({ActKind::Petal, petal, 0, {}});
 }
 
 // ---- the start sequence --------------------------------------------------------

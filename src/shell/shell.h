@@ -20,6 +20,7 @@
 #include "results/result_recorder.h"
 #include "run/run_journal.h"
 #include "session/program.h"
+#include "run/result_review.h"
 #include "session/sound_player.h"
 #include "run/run_engine.h"
 #include "shell/shell_actions.h"
@@ -41,6 +42,7 @@ class MainStage;
 class MenuController;
 class ShellWindow;
 class TForm1;
+class TForm3;
 class TForm4;
 class TForm5;
 class TForm6;
@@ -53,6 +55,10 @@ struct ShellOptions {
     // Take a picture of the desktop at start-up (the exit question's
     // thumbnail and the proportional backdrop).
     bool grabDesktop = true;
+    // Where the painted picture list is kept between starts; empty: the
+    // user's cache folder.
+    std::filesystem::path pictureCache;
+    bool keepPictures = true;
     // Keep the pupil inside: full screen above everything, the keyboard
     // grabbed, screen saving and the server's key actions off. Off for the
     // window tests; the program turns it on.
@@ -70,9 +76,6 @@ public:
 
     // Shows the backdrop and the main window and starts the start sequence.
     void show();
-    // The appearance setting "звук": sounds and music on or off.
-    void setSoundOn(bool on) { sounds_->setSoundOn(on); }
-    SoundPlayer& sounds() { return *sounds_; }
 
     TForm1& mainWindow() { return *form1_; }
     TForm6& dropDown() { return *form6_; }
@@ -94,6 +97,10 @@ public:
     void openMonitoring() override;
     void offerResume() override;
     void askPassword(std::function<void()> granted) override;
+    void openAppearance() override;
+    TForm3& appearanceDialog() { return *form3_; }
+    const MainScreenLook& look() const { return look_; }
+    ResultReview& review() override { return *review_; }
     void lockDesktop() override;
     bool desktopLocked() const override;
     // The lock steps in force, for tests and for the notice on stderr.
@@ -114,6 +121,11 @@ private:
     void pressOk();
     void takeUpInterruptedRun();
     void diagramClick(QPoint at);
+    // The look of the settings in force, and the "Оформлення" command that
+    // applies what the dialog saved.
+    LookChoice lookChoice() const;
+    void applyLook();
+    void applyAppearance();
     void engageLock();
 
     Program& program_;
@@ -129,7 +141,8 @@ private:
     FormatSet formats_;
 
     std::unique_ptr<TForm1> form1_;
-    std::unique_ptr<ShellWindow> form2_, form3_;
+    std::unique_ptr<ShellWindow> form2_;
+    std::unique_ptr<TForm3> form3_;
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TForm5> form5_;
     TForm6* form6_ = nullptr; // owned by the main window
@@ -139,6 +152,7 @@ private:
 
     std::unique_ptr<MainStage> stage_;
     std::unique_ptr<RunEngine> engine_;
+    std::unique_ptr<ResultReview> review_;
     std::unique_ptr<MenuController> menu_;
     std::unique_ptr<HotKeys> keys_;
 
@@ -162,6 +176,8 @@ private:
     std::vector<QImage> titleFrames_;
     QImage title2_, title3_, title4_, title5_;
     bool ending_ = false;
+    // The question colour last picked in the options: the clock's ink.
+    QRgb clockColour_ = 0xFF000000;
 
     ShellOptions options_;
     std::unique_ptr<DesktopLock> lock_;

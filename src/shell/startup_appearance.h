@@ -3,6 +3,7 @@
 // working conditions of a run. A missing file or key leaves the start-up
 // values.
 #pragma once
+#include "content/appearance_settings.h"
 #include "presentation/screen_layout.h"
 
 #include <filesystem>
@@ -13,9 +14,9 @@ struct StartupAppearance {
     WindowModeOptions windowMode; // full screen on, proportional off
     int pointerSpeed = 1;         // restoration pointer, 0..3
     bool keyboardAccess = false;  // restoration gaps take the computer keyboard
-    bool sound = false;           // sounds and music
 };
 
+StartupAppearance startupAppearanceOf(const AppearanceSettings& settings);
 StartupAppearance readStartupAppearance(const std::filesystem::path& programFolder);
 
 // Creates "Decor", "Decor/Fon1" and "Decor/Fon2" where missing, ignoring failures.

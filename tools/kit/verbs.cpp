@@ -7,6 +7,7 @@
 #include "kit/export.h"
 #include "kit/quiz_export.h"
 #include "kit/quiz_import.h"
+#include "kit/review.h"
 #include "kit/simulate.h"
 #include "kit/test_pictures.h"
 #include "kit/test_source.h"
@@ -33,6 +34,9 @@ const Verb kVerbs[] = {
      "[--saved-at YYYYMMDDHHMMSS]"},
     {"resume", resumeVerb, "resume PROGRAM_FOLDER SET TEST ANSWERS [--seed N] [--seconds-per-task S] [--saved-at YYYYMMDDHHMMSS]"},
     {"export", exportVerb, "export PROGRAM_FOLDER [--csv|--json]"},
+    {"review", reviewVerb, "review PROGRAM_FOLDER SET TEST RESULT"},
+    {"archives", archivesVerb, "archives PROGRAM_FOLDER SET TEST"},
+    {"restore", restoreVerb, "restore PROGRAM_FOLDER SET TEST ARCHIVE"},
     {"import", importPlainVerb, "import QUIZ_FILE OUT_SOURCE [--format gift|aiken|moodle-xml]"},
     {"export-test", exportTestVerb, "export-test TEST_FOLDER OUT_FILE --format gift|moodle-xml"},
 };
