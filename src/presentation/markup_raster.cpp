@@ -5,6 +5,8 @@
 #include "platform/symbol_encoding.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QPainter>
 #include <QPen>
 
@@ -55,20 +57,55 @@ QString textOf(const markup::Glyph& g, QString* symbolFamily, const FontCatalogu
     return QString::fromUcs4(&ch, 1);
 }
 
+// The glyphs of one font, drawn in one call: shaping each character on its
+// own made the slot's time grow with every glyph.
+struct GlyphBatch {
+    QRawFont raw;
+    std::map<char32_t, quint32> indexes;
+    QVector<quint32> glyphs;
+    QVector<QPointF> positions;
+};
+
 void drawGlyphs(QPainter& p, const markup::DisplayList& list, const FontCatalogue& fonts)
 {
     FontSet set{fonts, {}};
+    std::map<const QFont*, GlyphBatch> batches;
     const QFont* current = nullptr;
     for (const auto& g : list.glyphs) {
         QString family;
         const QString text = textOf(g, &family, fonts);
         if (text.isEmpty()) continue;
         const auto& [font, ascent] = set.get(g, family);
+        GlyphBatch& batch = batches[&font];
+        if (!batch.raw.isValid()) batch.raw = QRawFont::fromFont(font);
+        const char32_t ch = text.toUcs4().value(0);
+        auto found = batch.indexes.find(ch);
+        if (found == batch.indexes.end()) {
+            const QList<quint32> index = batch.raw.isValid() ? batch.raw.glyphIndexesForString(text) : QList<quint32>();
+            found = batch.indexes.emplace(ch, index.size() == 1 ? index.front() : 0).first;
+        }
+        const QPointF at(g.x, g.y + ascent);
+        // An underline of a run would span it whole: underlined glyphs are drawn one by one.
+        if (found->second != 0 && !font.underline()) {
+            batch.glyphs.push_back(found->second);
+            batch.positions.push_back(at);
+            continue;
+        }
+        // A character the font lacks goes through the painter's own font fallback.
         if (current != &font) {
             p.setFont(font);
             current = &font;
         }
-        p.drawText(QPointF(g.x, g.y + ascent), text);
+        p.drawText(at, text);
+    }
+    for (auto& entry : batches) {
+        GlyphBatch& batch = entry.second;
+        if (batch.glyphs.isEmpty()) continue;
+        QGlyphRun run;
+        run.setRawFont(batch.raw);
+        run.setGlyphIndexes(batch.glyphs);
+        run.setPositions(batch.positions);
+        p.drawGlyphRun(QPointF(0, 0), run);
     }
 }
 
