@@ -46,7 +46,7 @@ bool hasMonitoringFile(const std::filesystem::path& testFolder)
     return std::any_of(names.begin(), names.end(), endsWithDm);
 }
 
-bool underFactoryPassword(const Program& p) { return p.settings.password == p.installation.defaultPassword; }
+bool underFactoryPassword(const Program& p) { return !p.password.asks(p.installation.defaultPassword); }
 
 RunScore reviewScore(const Program& p)
 {
