@@ -1,7 +1,8 @@
 // The mark-up layout and the question slot at 1080p with a task text of 300
-// characters holding two fractions and a root. The goals are absolute (layout
-// under 50 us, slot under 3 ms); a plain copy of the slot's bytes is measured
-// beside them as the machine's reference.
+// characters holding two fractions and a root, and the slot with a text of
+// 3,000 characters. The goals are absolute (layout under 50 us, slot under
+// 1 ms for 300 characters and under 3 ms for 3,000); a plain copy of the
+// slot's bytes is measured beside them as the machine's reference.
 #include "core/cp1251.h"
 #include "markup/layout_markup.h"
 #include "platform/font_catalogue.h"
@@ -16,13 +17,16 @@
 
 namespace {
 
-Text taskText()
+Text taskText(std::size_t length = 300)
 {
     Text t = cpText("Обчисліть значення виразу {a+b\\2} + {3\\x-1} - #3x+1# при a = 2, b = 4 та x = 7. "
                     "Запишіть відповідь десятковим дробом з точністю до сотих, поясніть, чому знаменник "
                     "другого дробу не може дорівнювати нулю, і перевірте результат підстановкою значень "
                     "у початковий вираз; порівняйте його з наближеним значенням кореня.");
-    t.resize(300, '.');
+    // Longer texts repeat the sentence, so they keep its words and constructs.
+    const Text sentence = t;
+    while (t.size() < length) t += " " + sentence;
+    t.resize(length, '.');
     return t;
 }
 
@@ -51,11 +55,12 @@ void RenderQuestionSlot(benchmark::State& state)
     b.questionBackground.fill(Qt::white);
     textSlots.setBackgrounds(b);
     RenderRequest r;
-    r.text = taskText();
+    r.text = taskText(static_cast<std::size_t>(state.range(0)));
     r.width = kWidth;
     r.height = kHeight;
     r.colour = QColor(8, 8, 8);
     for (auto _ : state) benchmark::DoNotOptimize(textSlots.RenderSlot(r));
+    state.counters["cell"] = textSlots.RenderSlot(r);
 }
 
 void CopyOfTheSlotBytes(benchmark::State& state)
@@ -70,7 +75,7 @@ void CopyOfTheSlotBytes(benchmark::State& state)
 } // namespace
 
 BENCHMARK(LayoutFromSize64)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RenderQuestionSlot)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RenderQuestionSlot)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CopyOfTheSlotBytes)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
@@ -78,7 +83,7 @@ int main(int argc, char** argv)
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"LayoutFromSize64", "CopyOfTheSlotBytes"}, {"RenderQuestionSlot", "CopyOfTheSlotBytes"}});
+    RatioReporter reporter({{"LayoutFromSize64", "CopyOfTheSlotBytes"}, {"RenderQuestionSlot/300", "CopyOfTheSlotBytes"}, {"RenderQuestionSlot/3000", "CopyOfTheSlotBytes"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 }

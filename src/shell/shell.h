@@ -12,6 +12,7 @@
 #include "platform/qt_timers.h"
 #include "platform/tcp_result_sender.h"
 #include "presentation/main_screen_look.h"
+#include "presentation/picture_worker.h"
 #include "presentation/start_card.h"
 #include "presentation/start_sequence.h"
 #include "presentation/title_pictures.h"
@@ -87,6 +88,7 @@ private:
     void startUp(const ShellOptions& options);
     void chooseSet(const std::string& saved);
     void startTick();
+    void buildStartPicturesAhead();
     void connectMainWindow();
     void pressOk();
     void takeUpInterruptedRun();
@@ -133,5 +135,13 @@ private:
     std::array<QImage, 2> cardFrames_;
     std::vector<QImage> titleFrames_;
     QImage title2_, title3_, title4_, title5_;
+    // The sequence's pictures, built ahead on the worker in the order the
+    // sequence shows them; each is taken at its state and let go.
+    struct StartPictures {
+        std::shared_future<PictureWorker::Pictures> title1, card1, card2, titleFrames, title4, title5, title2, title3;
+    };
+    StartPictures ahead_;
     bool ending_ = false;
+    // Last, so that it is gone before the pictures its jobs read.
+    PictureWorker worker_;
 };
