@@ -8,9 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <future>
 #include <numbers>
-#include <vector>
 
 namespace {
 
@@ -744,14 +742,7 @@ void GetPicturesList(PictureList& list)
 {
     list.width = kWidth;
     list.height = kHeight;
-    // The pictures share nothing, so each is painted on a thread of its own:
-    // the start waits for the slowest one instead of all seven in a row.
-    using Painter = QImage (*)();
-    const Painter painters[] = {picture0, picture1, picture2, picture3, picture4, picture5, picture6};
-    std::vector<std::future<QImage>> painted;
-    for (Painter paint : painters) painted.push_back(std::async(std::launch::async, paint));
-    list.pictures.clear();
-    for (auto& picture : painted) list.pictures.push_back(picture.get());
+    list.pictures = {picture0(), picture1(), picture2(), picture3(), picture4(), picture5(), picture6()};
 }
 
 QImage pieceOf(const PictureList& list, const PictureCut& cut)
