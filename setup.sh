@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick
   libfluidsynth3 timgm6mb-soundfont
   libxkbcommon-dev xkb-data
+  libx11-dev libxext-dev x11-xkb-utils
   dpkg-dev desktop-file-utils appstream
 )
 

@@ -69,3 +69,81 @@ ClassListsLoad loadClassLists(const std::filesystem::path& programFolder)
     load.reading = readClassLists(*bytes);
     return load;
 }
+
+Text classListsBytes(const std::vector<SchoolClass>& classes)
+{
+    Text bytes;
+    for (const SchoolClass& c : classes) {
+        RecordWriter head(TClassRecord::kSize);
+        head.putInt32(TClassRecord::kCount, static_cast<std::int32_t>(c.names.size()));
+        head.putInt32(TClassRecord::kNumber, c.number);
+        head.putShortString(TClassRecord::kLetter, 1, c.letter.empty() ? TextView(" ") : TextView(c.letter));
+        head.putShortString(TClassRecord::kSubgroup, 1, c.subgroup);
+        bytes += head.bytes();
+        for (const Text& name : c.names) {
+            RecordWriter r(TClassRecord::kSize);
+            r.putShortString(TClassRecord::kName, TClassRecord::kNameLength, name);
+            bytes += r.bytes();
+        }
+    }
+    return bytes;
+}
+
+bool writeClassLists(const std::filesystem::path& programFolder, const std::vector<SchoolClass>& classes)
+{
+    const auto path = files::findIgnoringCase(programFolder, "School.dbs").value_or(programFolder / "School.dbs");
+    if (classes.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        return !ec && files::syncFolderOf(path);
+    }
+    return files::writeAtomic(path, classListsBytes(classes));
+}
+
+std::vector<Text> namesToSave(const std::vector<Text>& lines)
+{
+    std::vector<Text> names;
+    for (Text line : lines) {
+        if (line.empty()) break;
+        const auto end = line.find_last_not_of(' ');
+        line.erase(end == Text::npos ? 0 : end + 1);
+        if (line.size() > TClassRecord::kNameLength) line.resize(TClassRecord::kNameLength);
+        names.push_back(std::move(line));
+    }
+    return names;
+}
+
+int findClass(const std::vector<SchoolClass>& classes, int number, const Text& letter)
+{
+    const Text wanted = letter == " " ? Text() : letter;
+    for (int i = static_cast<int>(classes.size()) - 1; i >= 0; --i) {
+        const SchoolClass& c = classes[static_cast<std::size_t>(i)];
+        if (c.number == number && c.letter == wanted) return i;
+    }
+    return -1;
+}
+
+bool saveClass(const std::filesystem::path& programFolder, std::vector<SchoolClass>& classes, SchoolClass edited)
+{
+    if (edited.letter == " ") edited.letter.clear();
+    if (edited.subgroup.size() > 1) edited.subgroup.resize(1);
+    std::vector<SchoolClass> next = classes;
+    const int at = findClass(next, edited.number, edited.letter);
+    if (at >= 0) next[static_cast<std::size_t>(at)] = std::move(edited);
+    else next.push_back(std::move(edited));
+    if (!writeClassLists(programFolder, next)) return false;
+    classes = std::move(next);
+    return true;
+}
+
+bool deleteClass(const std::filesystem::path& programFolder, std::vector<SchoolClass>& classes, int number,
+                 const Text& letter)
+{
+    const int at = findClass(classes, number, letter);
+    if (at < 0) return true;
+    std::vector<SchoolClass> next = classes;
+    next.erase(next.begin() + at);
+    if (!writeClassLists(programFolder, next)) return false;
+    classes = std::move(next);
+    return true;
+}

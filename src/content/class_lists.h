@@ -26,6 +26,7 @@ struct SchoolClass {
     Text letter;               // "" or one letter ("А".."Д"); a stored blank reads as ""
     Text subgroup;             // "" or one character
     std::vector<Text> names;   // in list order
+    bool operator==(const SchoolClass&) const = default;
 };
 
 struct ClassListsReading {
@@ -48,3 +49,30 @@ struct ClassListsLoad {
 // "School.dbs" of the program folder (its name in any letter case). A file
 // that is not a regular file or is larger than any school's lists cannot be opened.
 ClassListsLoad loadClassLists(const std::filesystem::path& programFolder);
+
+// The file's bytes for the classes, in their order: a blank stands for no letter.
+Text classListsBytes(const std::vector<SchoolClass>& classes);
+
+// The whole file replaced at once, so that a failed write leaves the old
+// lists whole; without classes the file goes. False when it could not be done.
+bool writeClassLists(const std::filesystem::path& programFolder, const std::vector<SchoolClass>& classes);
+
+// Editing the lists in the options. Names are the lines of the list as the
+// teacher typed them (cp1251).
+
+// What is saved of a list: the lines up to the first empty one, each without
+// its trailing blanks and cut to 40 characters.
+std::vector<Text> namesToSave(const std::vector<Text>& lines);
+
+// The last class of that number and letter (the subgroup is not compared), or -1.
+int findClass(const std::vector<SchoolClass>& classes, int number, const Text& letter);
+
+// Saves the class into the lists (over the last one of its number and
+// letter, else as a new class at the end) and writes the file; on a failed
+// write the lists stay as they were. Returns whether the file was written.
+bool saveClass(const std::filesystem::path& programFolder, std::vector<SchoolClass>& classes, SchoolClass edited);
+
+// Removes the last class of that number and letter and writes the file
+// (removing it when no class is left); the lists stay as they were on failure.
+bool deleteClass(const std::filesystem::path& programFolder, std::vector<SchoolClass>& classes, int number,
+                 const Text& letter);

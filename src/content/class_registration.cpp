@@ -1,18 +1,10 @@
 #include "content/class_registration.h"
 #include "core/cp1251.h"
 #include "core/files.h"
-#include "core/ini_file.h"
 
 #include <charconv>
 
 namespace {
-
-std::filesystem::path appearanceFile(const std::filesystem::path& programFolder)
-{
-    const auto decor = files::findIgnoringCase(programFolder, "Decor");
-    if (!decor) return {};
-    return files::findIgnoringCase(*decor, "decorU.ini").value_or(std::filesystem::path());
-}
 
 int classNumberOf(const Text& text)
 {
@@ -30,18 +22,19 @@ Text withoutBlank(Text t)
 
 } // namespace
 
-ClassChoice readClassChoice(const std::filesystem::path& programFolder)
+ClassChoice classChoiceOf(const AppearanceSettings& settings)
 {
     ClassChoice c;
-    const auto path = appearanceFile(programFolder);
-    if (path.empty()) return c;
-    const IniFile ini = IniFile::load(path);
-    c.byList = ini.readBool(cpText("За списком"), "CheckBox7", false);
-    // The class section's name begins with a Latin K, as the options write it.
-    c.number = classNumberOf(ini.readString(cpText("Kлас"), "ComboBox4", ""));
-    c.letter = withoutBlank(ini.readString(cpText("буква"), "ComboBox11", ""));
-    c.subgroup = withoutBlank(ini.readString(cpText("підгрупа"), "ComboBox12", ""));
+    c.byList = settings.byList;
+    c.number = classNumberOf(settings.classNumber);
+    c.letter = withoutBlank(settings.classLetter);
+    c.subgroup = withoutBlank(settings.subgroup);
     return c;
+}
+
+ClassChoice readClassChoice(const std::filesystem::path& programFolder)
+{
+    return classChoiceOf(ReadAppearance(programFolder, AppearanceSettings{}, true));
 }
 
 const SchoolClass* chosenClass(const std::vector<SchoolClass>& classes, const ClassChoice& choice)

@@ -3,6 +3,7 @@
 // from "School.dbs". The registration card offers those names instead of
 // the typed name field.
 #pragma once
+#include "content/appearance_settings.h"
 #include "content/class_lists.h"
 #include "core/message_port.h"
 #include "core/text.h"
@@ -26,6 +27,7 @@ struct ClassRegistration {
     std::vector<Text> names; // the non-empty lines of the chosen class's list
 };
 
+ClassChoice classChoiceOf(const AppearanceSettings& settings);
 ClassChoice readClassChoice(const std::filesystem::path& programFolder);
 
 // The last class of the lists that is the chosen one: number, letter and

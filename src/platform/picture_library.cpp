@@ -103,13 +103,16 @@ private:
     std::vector<double> colSin_, colCos_, rowSin_, rowCos_;
 };
 
-// Paints each pixel of the rectangle with f(x, y) in the rectangle's own coordinates.
+// Paints each pixel of the rectangle with f(x, y) in the rectangle's own
+// coordinates. A rectangle reaching past the picture (the key face's cut ends
+// one row below it) is painted only where the picture is.
 template <typename F>
 void perPixel(QImage& image, const QRect& r, F f)
 {
-    for (int y = 0; y < r.height(); ++y) {
+    const QRect inside = r.intersected(image.rect());
+    for (int y = inside.top() - r.top(); y <= inside.bottom() - r.top(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(r.top() + y)) + r.left();
-        for (int x = 0; x < r.width(); ++x) row[x] = f(x, y);
+        for (int x = inside.left() - r.left(); x <= inside.right() - r.left(); ++x) row[x] = f(x, y);
     }
 }
 
@@ -743,6 +746,15 @@ void GetPicturesList(PictureList& list)
     list.width = kWidth;
     list.height = kHeight;
     list.pictures = {picture0(), picture1(), picture2(), picture3(), picture4(), picture5(), picture6()};
+}
+
+unsigned long long pictureListBuild()
+{
+    // Any change to the painting recompiles this file and so changes the stamp.
+    constexpr const char* kStamp = __DATE__ " " __TIME__;
+    unsigned long long h = 1469598103934665603ull;
+    for (const char* c = kStamp; *c; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
+    return h;
 }
 
 QImage pieceOf(const PictureList& list, const PictureCut& cut)

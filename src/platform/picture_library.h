@@ -15,6 +15,9 @@ struct PictureList {
 
 // Fills the list with the seven pictures, indexes 0..6. Deterministic.
 void GetPicturesList(PictureList& list);
+// Names the painting of this build: a kept copy of the list made by
+// another build of the painter is not this build's list.
+unsigned long long pictureListBuild();
 
 // A rectangle of a picture and whether it is drawn with its background
 // colour (its lower-left pixel) transparent.

@@ -9,6 +9,7 @@
 #include <QSize>
 
 #include <optional>
+#include <vector>
 
 // Question frame, rings, bottom band, window frames, menu strip line.
 inline constexpr QRgb kFrameColour = 0xFF606060;  // (96, 96, 96)
@@ -46,6 +47,8 @@ struct ColourTheme {
 
 // The theme of that name; any name that is no theme gives "Прозорий".
 const ColourTheme& colourThemeNamed(const Text& name);
+// The eight names as the options offer them, "Прозорий" last.
+const std::vector<Text>& colourThemeNames();
 
 // The clock colour step a theme application sets: 0 under a colour theme and
 // 250 under "Прозорий"; without "Фон годинника" it follows "Колір годинника"

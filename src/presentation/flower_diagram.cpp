@@ -12,6 +12,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -58,6 +59,35 @@ void fillBox(QImage& layer, QPoint from, QPoint to, QRgb fill)
 }
 
 bool isPercent(const Text& text) { return !text.empty() && text.back() == '%'; }
+
+constexpr QRgb kStamp = 0xFF404040;       // 64, 64, 64
+constexpr QRgb kStampLine = 0xFF402020;   // 64, 32, 32
+constexpr QRgb kCream = 0xFFFFFFC8;       // 255, 255, 200
+constexpr QRgb kCandidate = 0xFF640000;   // 100, 0, 0
+// The line under the name: one pixel wide once reduced.
+constexpr int kStampPen = 3;
+
+} // namespace
+
+QPolygon stampLine(QPoint at, QSize cell, bool sorted)
+{
+    const int x = at.x(), w = cell.width(), b = at.y() + cell.height();
+    QPolygon line;
+    if (!sorted) {
+        line << QPoint(x + w / 16, b - 2) << QPoint(x + w - w / 16, b - 2);
+        return line;
+    }
+    // The zig-zag of a shuffled run: down and up in steps of a twentieth.
+    const int step = std::max(w / 20, 1);
+    bool down = false;
+    for (int px = x + w / 20; px <= x + w - w / 20; px += step) {
+        line << QPoint(px, down ? b + 4 : b - 4);
+        down = !down;
+    }
+    return line;
+}
+
+namespace {
 
 
 } // namespace
@@ -228,6 +258,46 @@ void FlowerDiagram::ShowTaskNumber(int task)
         drawTextAt(p, layerPoint(task < 10 ? 200 : 195, 10), QString::number(task));
     }
     ComposeDiagram();
+}
+
+void FlowerDiagram::StampResultName(const QString& name, bool sorted)
+{
+    const QFont font = fonts_.font(QStringLiteral("Courier New"), 3 * R(18 * s_));
+    const QPoint at(3 * R(16 * sx_), 3 * R(15 * s_));
+    const QSize cell = textCell(font, name);
+    const QPolygon line = stampLine(at, cell, sorted);
+    // A name drawn again replaces the one before it.
+    fillBox(layer_, at - QPoint(3, 3), at + QPoint(cell.width(), cell.height() + 6), kWhite);
+    QPainter p(&layer_);
+    prepareLayerPainter(p);
+    p.setFont(font);
+    if (!colourTheme_) {
+        // Without a colour theme the name stands on the screen's own
+        // background: a cream copy keeps it readable on a dark one.
+        p.setPen(colour(kCream));
+        drawTextAt(p, at - QPoint(3, 3), name);
+    }
+    p.setPen(colour(kStamp));
+    drawTextAt(p, at, name);
+    if (!colourTheme_) {
+        p.setPen(outlinePen(kCream, kStampPen));
+        p.drawPolyline(line.translated(-1, -1));
+    }
+    p.setPen(outlinePen(kStampLine, kStampPen));
+    p.drawPolyline(line);
+}
+
+void FlowerDiagram::StampCandidateName(const QString& name)
+{
+    const QFont font = fonts_.font(QStringLiteral("Courier New"), 3 * R(18 * s_), true);
+    const QPoint at(3 * R(15 * sx_), 3 * R(40 * s_));
+    const QSize cell = textCell(font, name);
+    fillBox(layer_, at, at + QPoint(cell.width(), cell.height()), kWhite);
+    QPainter p(&layer_);
+    prepareLayerPainter(p);
+    p.setFont(font);
+    p.setPen(colour(kCandidate));
+    drawTextAt(p, at, name);
 }
 
 void FlowerDiagram::DrawModeIcon(TWorkMode mode, int freeHintsUsed)

@@ -13,12 +13,17 @@
 #include "session/stage.h"
 
 #include <QImage>
+#include <QPolygon>
 #include <QRgb>
 
 class FontCatalogue;
 struct MainScreenLook;
 
 QRgb petalColour(PetalColour colour);
+
+// The line under a stamped result name whose text cell starts at `at` on the
+// flower layer: straight, or a zig-zag for a run in shuffled order.
+QPolygon stampLine(QPoint at, QSize cell, bool sorted);
 
 // What the end of a run shows in the diagram.
 struct FinalResult {
@@ -55,6 +60,11 @@ public:
     void ShowTaskNumber(int task);
     // The static icon of the mode on the flower layer.
     void DrawModeIcon(TWorkMode mode, int freeHintsUsed);
+    // The result name of the run at the upper left, underlined (a zig-zag
+    // for a shuffled run); a name tried while a free one is sought, in bold
+    // dark red below it.
+    void StampResultName(const QString& name, bool sorted);
+    void StampCandidateName(const QString& name);
     // Credit: the centre disc with the attempts' sectors.
     void DrawCreditCentre(int attempts, bool allDone);
 

@@ -111,6 +111,25 @@ QImage buildIconAreaPiece(const MainScreenLook& look)
     return keyedReduction(look.diagramFace.copy(tripledArea), layer.copy(tripledArea), kWhite);
 }
 
+// "Накат", the desktop under the window for "Прозорий", else the theme's
+// gradient under the name "Градієнт".
+QImage builtInProgramBackground(const PictureList& pictures, const ScreenLayout& layout, const ColourTheme& theme,
+                                Text* name, const QImage& desktop)
+{
+    if (*name == cpText("Накат")) return pieceOf(pictures, pictures::kRollTile);
+    const QSize size(layout.x(800), layout.y(600));
+    if (*name == cpText("Прозорий") && !desktop.isNull()) {
+        const PixelRect& w = layout.window;
+        return desktop.copy(w.left, w.top, w.width, w.height)
+            .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    *name = cpText("Градієнт");
+    QImage picture(size, QImage::Format_RGB32);
+    FillThemeTexture(picture, theme.gradientTop, theme.gradientBottom, 0, false);
+    return picture;
+}
+
 } // namespace
 
 QImage backgroundPiece(const MainScreenLook& look, const PixelRect& rect)
@@ -119,17 +138,11 @@ QImage backgroundPiece(const MainScreenLook& look, const PixelRect& rect)
 }
 
 QImage buildScreenBackground(const PictureList& pictures, const ScreenLayout& layout, const ColourTheme& theme,
-                             Text* programBackground)
+                             Text* programBackground, const LookChoice& choice)
 {
     const QSize size(layout.window.width, layout.window.height);
-    QImage picture;
-    if (*programBackground == cpText("Накат")) {
-        picture = pieceOf(pictures, pictures::kRollTile);
-    } else {
-        *programBackground = cpText("Градієнт");
-        picture = QImage(QSize(layout.x(800), layout.y(600)), QImage::Format_RGB32);
-        FillThemeTexture(picture, theme.gradientTop, theme.gradientBottom, 0, false);
-    }
+    QImage picture = loadBackgroundPicture(choice.folders.programBackgrounds, *programBackground);
+    if (picture.isNull()) picture = builtInProgramBackground(pictures, layout, theme, programBackground, choice.desktop);
     if (picture.width() >= 800) return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return tiled(picture, size);
 }
@@ -149,19 +162,31 @@ void BuildBackgroundPieces(MainScreenLook& look)
     p.menuStrip = backgroundPiece(look, r.menuStrip);
 }
 
-void BuildPanelBackgrounds(MainScreenLook& look, const PictureList& pictures)
+namespace {
+
+// The tile of a question or answers background: its picture, the
+// parchment, or none for "Прозорий" (the name then becomes that).
+QImage panelTile(Text& name, const QImage& parchment, const BackgroundFolders& folders)
+{
+    QImage picture = loadBackgroundPicture(folders.panelBackgrounds, name);
+    if (!picture.isNull()) return picture;
+    if (name == cpText("Пергамент")) return parchment;
+    name = cpText("Прозорий");
+    return {};
+}
+
+} // namespace
+
+void BuildPanelBackgrounds(MainScreenLook& look, const PictureList& pictures, const BackgroundFolders& folders)
 {
     const QImage parchment = pieceOf(pictures, pictures::kParchmentTile);
     const QSize question(look.rects.question.width, look.rects.question.height);
-    if (look.questionBackgroundName == cpText("Пергамент")) {
-        look.questionBackground = tiled(parchment, question);
-    } else {
-        look.questionBackgroundName = cpText("Прозорий");
-        look.questionBackground = look.pieces.question;
-    }
-    if (look.answerBackgroundName == cpText("Пергамент")) {
-        look.answersBackground = tiled(parchment, QSize(look.rects.taskArea.width, look.layout.y(500)));
-        look.answerPictureWidth = parchment.width();
+    const QImage questionTile = panelTile(look.questionBackgroundName, parchment, folders);
+    look.questionBackground = questionTile.isNull() ? look.pieces.question : tiled(questionTile, question);
+    const QImage answersTile = panelTile(look.answerBackgroundName, parchment, folders);
+    if (!answersTile.isNull()) {
+        look.answersBackground = tiled(answersTile, QSize(look.rects.taskArea.width, look.layout.y(500)));
+        look.answerPictureWidth = answersTile.width();
     } else {
         look.answerBackgroundName = cpText("Прозорий");
         look.answersBackground.reset();
@@ -199,8 +224,10 @@ MainScreenLook ApplyTheme(const PictureList& pictures, const ScreenLayout& layou
     // rest, which does not need them until the icon-area piece.
     auto clockFace = std::async(std::launch::async, faceFor, std::cref(*look.theme), look.rects.clock, 3u);
     auto diagramFace = std::async(std::launch::async, faceFor, std::cref(*look.theme), look.rects.diagram, 5u);
-    look.screenBackground = buildScreenBackground(pictures, layout, *look.theme, &look.programBackgroundName);
-    const bool transparentQuestion = choice.questionBackground != cpText("Пергамент");
+    look.screenBackground = buildScreenBackground(pictures, layout, *look.theme, &look.programBackgroundName, choice);
+    const bool transparentQuestion =
+        choice.questionBackground != cpText("Пергамент") &&
+        loadBackgroundPicture(choice.folders.panelBackgrounds, choice.questionBackground).isNull();
     if (!(effectHidesQuestionFrame(choice.effect) && transparentQuestion))
         drawQuestionFrame(look.screenBackground, look.rects.question);
     BuildBackgroundPieces(look);
@@ -219,7 +246,7 @@ MainScreenLook ApplyTheme(const PictureList& pictures, const ScreenLayout& layou
     if (layout.s == 1.0) drawBottomBand(look.screenBackground);
     look.menuStrip = buildMenuStrip(look);
 
-    BuildPanelBackgrounds(look, pictures);
+    BuildPanelBackgrounds(look, pictures, choice.folders);
     BuildCardTexture(look, pictures);
     return look;
 }

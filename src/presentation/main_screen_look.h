@@ -6,6 +6,7 @@
 #pragma once
 #include "core/cp1251.h"
 #include "core/text.h"
+#include "presentation/background_pictures.h"
 #include "presentation/colour_theme.h"
 #include "presentation/screen_layout.h"
 #include "presentation/slot_backgrounds.h"
@@ -28,6 +29,8 @@ struct LookChoice {
     bool clockFrame = false;        // "Фон годинника"
     bool clockColourOption = false; // "Колір годинника"
     QRgb clockColour = 0xFF000000;  // the question colour last picked in the dialog
+    BackgroundFolders folders;      // where the named background pictures lie
+    QImage desktop;                 // the desktop picture for the "Прозорий" program background
 };
 
 // The rectangle of the screen background under each window, cut before the
@@ -67,16 +70,17 @@ struct MainScreenLook {
 };
 
 // Builds every picture of the look for the window layout and the values.
-// Program backgrounds other than "Накат" and "Градієнт" fall back to
-// "Градієнт"; question and answer backgrounds other than "Пергамент" to
-// "Прозорий".
+// A background named after a picture of its folder shows that picture;
+// otherwise program backgrounds other than "Накат" and "Прозорий" (with a
+// desktop picture) fall back to "Градієнт", question and answer backgrounds
+// other than "Пергамент" to "Прозорий".
 MainScreenLook ApplyTheme(const PictureList& pictures, const ScreenLayout& layout, const LookChoice& choice);
 
 // Steps of ApplyTheme that the hot keys and the dialog repeat on their own.
 QImage buildScreenBackground(const PictureList& pictures, const ScreenLayout& layout, const ColourTheme& theme,
-                             Text* programBackground);
+                             Text* programBackground, const LookChoice& choice = {});
 void BuildBackgroundPieces(MainScreenLook& look);
-void BuildPanelBackgrounds(MainScreenLook& look, const PictureList& pictures);
+void BuildPanelBackgrounds(MainScreenLook& look, const PictureList& pictures, const BackgroundFolders& folders = {});
 void BuildCardTexture(MainScreenLook& look, const PictureList& pictures);
 
 // The piece of the screen background under a window rectangle.

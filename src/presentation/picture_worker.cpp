@@ -7,6 +7,7 @@ PictureWorker::~PictureWorker()
     {
         std::lock_guard lock(mutex_);
         ending_ = true;
+        for (Job& job : jobs_) job.done.set_value({});
         jobs_.clear();
     }
     wake_.notify_all();
@@ -15,8 +16,8 @@ PictureWorker::~PictureWorker()
 
 std::shared_future<PictureWorker::Pictures> PictureWorker::submit(std::function<Pictures()> job)
 {
-    std::packaged_task<Pictures()> task(std::move(job));
-    std::shared_future<Pictures> result = task.get_future().share();
+    Job task{std::move(job), {}};
+    std::shared_future<Pictures> result = task.done.get_future().share();
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(task));
@@ -29,12 +30,8 @@ void PictureWorker::cancel()
 {
     std::unique_lock lock(mutex_);
     // A dropped job answers with no pictures rather than a broken promise.
-    for (auto& job : jobs_) job = std::packaged_task<Pictures()>([] { return Pictures(); });
-    while (!jobs_.empty()) {
-        std::packaged_task<Pictures()> job = std::move(jobs_.front());
-        jobs_.pop_front();
-        job();
-    }
+    for (Job& job : jobs_) job.done.set_value({});
+    jobs_.clear();
     idle_.wait(lock, [this] { return !busy_; });
 }
 
@@ -44,11 +41,16 @@ void PictureWorker::run()
     for (;;) {
         wake_.wait(lock, [this] { return ending_ || !jobs_.empty(); });
         if (ending_) return;
-        std::packaged_task<Pictures()> job = std::move(jobs_.front());
+        Job job = std::move(jobs_.front());
         jobs_.pop_front();
         busy_ = true;
         lock.unlock();
-        job();
+        try {
+            job.done.set_value(job.work());
+        } catch (...) {
+            // A picture that cannot be made (out of memory) is made again, or not, when it is needed.
+            job.done.set_value({});
+        }
         lock.lock();
         busy_ = false;
         idle_.notify_all();

@@ -36,7 +36,11 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
-    std::deque<std::packaged_task<Pictures()>> jobs_;
+    struct Job {
+        std::function<Pictures()> work;
+        std::promise<Pictures> done;
+    };
+    std::deque<Job> jobs_;
     bool busy_ = false;
     bool ending_ = false;
     std::thread thread_;

@@ -111,7 +111,8 @@ void RestorationPicture::showBoard(const RestorationLook& look, const Restoratio
         p.setPen(QPen(QColor::fromRgb(kFrameColour), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(area).adjusted(1, 1, -1, -1), 8, 8);
-        if (look.keyboardPanel && look.keyboardPanel->shown) {
+        // A board without keys (a reviewed task) has no keyboard to stand on.
+        if (look.keyboardPanel && look.keyboardPanel->shown && g.keyboardRows() > 0) {
             const QRect panel = toQt(g.keyboardPanel());
             const QImage face = themeTexture(panel.size(), *look.keyboardPanel);
             QPainterPath rounded;

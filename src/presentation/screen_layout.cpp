@@ -88,3 +88,20 @@ BackdropPlacement backdropFor(const ScreenLayout& l)
     b.rect = {l.screenWidth / 2 - 412, l.screenHeight / 2 - 318 - 12, 824, 636};
     return b;
 }
+
+PixelRect lockedFrameFor(const ScreenLayout& l) { return {l.window.left - 20, l.window.top - 30, 840, 640}; }
+
+PixelRect fitPicture(int p, int q, int w, int h)
+{
+    if (p <= 0 || q <= 0 || w <= 0 || h <= 0) return {0, 0, 0, 0};
+    if (p < q) { // portrait
+        const int fitted = R(static_cast<double>(h) * p / q);
+        if (fitted <= w) return {(w - fitted) / 2, 0, fitted, h};
+        const int o = fitted - w;
+        return {0, o / 2, w, h - o};
+    }
+    const int fitted = R(static_cast<double>(w) * q / p);
+    if (fitted <= h) return {0, (h - fitted) / 2, w, fitted};
+    const int o = fitted - h;
+    return {o / 2, 0, w - o, h};
+}

@@ -58,3 +58,12 @@ struct BackdropPlacement {
     PixelRect rect;
 };
 BackdropPlacement backdropFor(const ScreenLayout& layout);
+// Once the desktop is locked the backdrop covers the screen and draws this
+// 840 x 640 frame around the 800 x 600 window: 20 pixels to either side, 30
+// above and 10 below.
+PixelRect lockedFrameFor(const ScreenLayout& layout);
+
+// A picture of P x Q fitted into a box of W x H keeping its centre: the
+// fitted side is taken from the box's other side, and where it would stick
+// out the picture is shrunk by the overhang and centred along it.
+PixelRect fitPicture(int pictureWidth, int pictureHeight, int boxWidth, int boxHeight);

@@ -101,6 +101,9 @@ QImage CardPictures::frameLayer(QSize card, QRgb* key) const
 // reduction works on blocks of three rows, so the bands join seamlessly.
 QImage CardPictures::finish(const QImage& layer, QRgb key) const
 {
+    // Without a colour theme nothing of the layer is see-through: a key
+    // taken from the bare background would open holes wherever its colour recurs.
+    if (!look_.colourTheme()) return raster::reduce3x3(layer);
     constexpr int kBand = 96; // rows of the triple-size layer, a multiple of three
     QImage out(layer.width() / 3, layer.height() / 3, QImage::Format_RGB32);
     if (out.isNull() || layer.format() != QImage::Format_RGB32) return keyedReduction(tiled(look_.cardTexture, layer.size()), layer, key);

@@ -2,6 +2,7 @@
 // the general results file, the "сервер" switch and the four parts of the
 // journal computer's address. The rest of that file belongs to the themes.
 #pragma once
+#include "content/appearance_settings.h"
 #include "core/text.h"
 #include <array>
 #include <filesystem>
@@ -15,6 +16,8 @@ struct ResultOptions {
     // The address parts joined with ".", as the journal computer is named.
     std::string journalHost() const;
 };
+
+ResultOptions resultOptionsOf(const AppearanceSettings& settings);
 
 // Reads "Decor/decorU.ini" of the program folder over the values given; a
 // missing file or key leaves the value as it was.

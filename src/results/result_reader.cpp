@@ -78,9 +78,13 @@ void clearRun(Program& p)
     p.run.position = 0;
     for (int t = 0; t <= kMaxTasks; ++t) {
         TTestTask& task = p.test.tasks[static_cast<std::size_t>(t)];
+        // The open test's items count the unanswered tasks; its number of
+        // answers to choose names a multiple choice (N) in the caption.
         const int items = task.items;
+        const int correctCount = task.correctCount;
         task = TTestTask{};
         task.items = items;
+        task.correctCount = correctCount;
         p.outcomes[static_cast<std::size_t>(t)] = TTaskOutcome{};
         p.order[static_cast<std::size_t>(t)] = t;
     }

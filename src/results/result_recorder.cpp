@@ -113,6 +113,8 @@ RecordOutcome writeRecording(Program& p, Stage& screen, MessagePort& messages, c
     out.resultFileWritten = nameFree && writeUnderFreeName(p, screen);
     out.resultName = run.resultName;
     if (!out.resultFileWritten) failed(messages, "Помилка запису результату");
+    // The name the run is kept under stands on its diagram.
+    else screen.diagram.stampResultName(run.resultName, run.sorted);
     arrangeByTaskNumber(p);
 
     bool goOn = true;

@@ -3,6 +3,7 @@
 #include "content/test_opening.h"
 #include "core/cp1251.h"
 #include "run/registration_card.h"
+#include "run/result_review.h"
 #include "run/task_order.h"
 #include "scoring/scoring.h"
 #include "session/recording_steps.h"
@@ -56,9 +57,10 @@ OpenOutcome RunEngine::openTest(const std::string& menuCaption)
 {
     Program& p = program_;
     for (TimerId id : {TimerId::Start, TimerId::Presentation, TimerId::RunClock, TimerId::Judging,
-                       TimerId::EndAnimation, TimerId::ResultAnimation, TimerId::Pointer})
+                       TimerId::EndAnimation, TimerId::ResultAnimation, TimerId::Pointer, TimerId::ReviewStart})
         timers_.stop(id);
     closeJournal();
+    if (review_) review_->testOpened();
     p.openSeed = p.nextOpenSeed ? *p.nextOpenSeed : p.reseedEachRun ? Random::clockSeed() : p.random.nextSeed();
     p.nextOpenSeed.reset();
     p.random.seed(p.openSeed);
@@ -319,6 +321,10 @@ void RunEngine::timerFired(TimerId id)
             timers_.stop(TimerId::Pointer);
         }
         break;
+    case TimerId::ReviewStart:
+        if (review_) review_->displayTick();
+        else timers_.stop(TimerId::ReviewStart);
+        break;
     case TimerId::Count: break;
     }
     // The end animations change nothing a resumed run needs.
@@ -496,7 +502,8 @@ void RunEngine::presentationStep()
     const bool taskCurrent = currentTaskExists();
     bool attachment = false;
     if (run.okEnabled && !run.okLit) setOk(OkLook::On);
-    if (taskCurrent) attachment = stage_.controls.prepareAttachment(p.order[static_cast<std::size_t>(run.position)]);
+    // Past the last task no attachment stays prepared (0 names no task).
+    attachment = stage_.controls.prepareAttachment(taskCurrent ? p.order[static_cast<std::size_t>(run.position)] : 0);
     stage_.area.hideFormatControls();
     run.cardShown = false;
     if (p.settings.personification && !run.okEnabled && p.testOpen()) showCard();
@@ -506,6 +513,8 @@ void RunEngine::presentationStep()
     const bool clockRuns = timers_.isActive(TimerId::RunClock);
     FormatContext c = context();
     if (run.reviewing) {
+        // Each reviewed task starts from the empty task area.
+        stage_.area.clearTaskArea();
         if (taskCurrent) currentFormat().presentForReview(c);
     } else if (taskCurrent && run.inProgress && clockRuns && (!credit || run.errorTotal == 0)) {
         const TTestTask& t = p.currentTask();
@@ -560,6 +569,7 @@ void RunEngine::clockTick()
         for (int t = 1; t <= p.taskCount(); ++t)
             if (!p.outcome(t).done && t != run.position) stage_.diagram.markPetal(t, PetalColour::LastCall);
     ++run.elapsedSeconds;
+    stage_.controls.blinkAttachmentCaption();
     if (run.elapsedSeconds - 1 > limit) {
         stage_.diagram.showClock(run.elapsedSeconds, limit, false);
         timers_.stop(TimerId::RunClock);
@@ -694,6 +704,7 @@ void RunEngine::resultAnimationTick()
     run.position = 0;
     stage_.diagram.showFinalResult(p.settings.gradingSystem, p.score.grade, p.score.gradeShown);
     if (recorder_) recorder_->resultShown(p);
+    if (review_) review_->runRecorded();
 }
 
 void RunEngine::closeAsItStands()

@@ -13,6 +13,8 @@
 #include "session/timers.h"
 #include <string>
 
+class ResultReview;
+
 // What opening a test came to.
 struct OpenOutcome {
     enum class Kind { Opened, NoTasks, Failed };
@@ -28,6 +30,8 @@ public:
     // A test of the current set, by its menu caption.
     OpenOutcome openTest(const std::string& menuCaption);
     void setRecorder(RunRecorder* recorder) { recorder_ = recorder; }
+    // The review of recorded runs: its display ticks, and the run just recorded.
+    void setReview(ResultReview* review) { review_ = review; }
     // Where each run keeps its journal from its start on (none: no journal).
     void setJournal(RunJournalPort* journal) { journal_ = journal; }
     // A run rebuilt from its journal goes on writing to it.
@@ -106,6 +110,7 @@ private:
     Timers& timers_;
     FormatLookup& formats_;
     RunRecorder* recorder_ = nullptr;
+    ResultReview* review_ = nullptr;
     RunJournalPort* journal_ = nullptr;
     bool journaling_ = false; // the run on screen keeps its journal
 };

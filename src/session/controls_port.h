@@ -15,6 +15,8 @@ public:
     // Prepares the attachment of a task (its number in the test file);
     // true when the task has one.
     virtual bool prepareAttachment(int taskNumber) = 0;
+    // Every second of the run clock: a waiting attachment's caption blinks.
+    virtual void blinkAttachmentCaption() = 0;
 
     virtual void setOkLook(OkLook look) = 0;
     virtual void setSkipVisible(bool visible) = 0;

@@ -25,8 +25,8 @@ public:
     // Fires every tick due within the next ms milliseconds.
     void advance(std::int64_t ms);
     // Lets the run's passing steps finish (the start, a transition, the
-    // judging, the travelling pointer), a millisecond at a time; false when
-    // they still go on after limitMs.
+    // judging, the travelling pointer, a review's display start), a
+    // millisecond at a time; false when they still go on after limitMs.
     bool settle(std::int64_t limitMs = 100000);
     std::int64_t now() const { return now_; }
 

@@ -18,6 +18,7 @@ public:
     void showSetName() override {}
     void showFormatCaption(const Text&, bool) override {}
     bool prepareAttachment(int) override { return false; }
+    void blinkAttachmentCaption() override {}
     void setOkLook(OkLook) override {}
     void setSkipVisible(bool) override {}
     void setSkipLook(SkipLook) override {}

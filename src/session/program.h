@@ -3,6 +3,7 @@
 // appearance values the run needs, the program folder. Created once in main
 // and passed by reference; a test builds its own.
 #pragma once
+#include "content/appearance_settings.h"
 #include "content/class_registration.h"
 #include "content/installation_settings.h"
 #include "content/test_sets.h"
@@ -27,6 +28,7 @@ struct RunAppearance {
     TransitionEffect effect = TransitionEffect::None;
     int pointerSpeed = 1;    // restoration pointer, 0..3
     bool keyboardAccess = false;
+    bool sound = false;      // sounds and music
 };
 
 // Sets and the open test.
@@ -60,6 +62,7 @@ struct Program {
     std::array<TTaskOutcome, kMaxTasks + 1> outcomes{};
     TaskOrder order{};
     RunAppearance appearance;
+    AppearanceSettings appearanceSettings; // as "decorU.ini" keeps them, once read
     ClassRegistration registration; // the registration card's class list
     TestSetState sets;
     char runLetter = 'A';     // letter of monitoring result names

@@ -12,6 +12,7 @@ enum class TimerId {
     EndAnimation,    // 50 ms: the spinning mode icon
     ResultAnimation, // 10 ms: 69 frames of the result display
     Pointer,         // restoration pointer: 1 ms, 20 ms at the slowest speed
+    ReviewStart,     // 1 ms: the six steps that bring a reviewed result up
     Count,
 };
 
@@ -27,6 +28,7 @@ constexpr int defaultInterval(TimerId id)
     case TimerId::EndAnimation: return 50;
     case TimerId::ResultAnimation: return 10;
     case TimerId::Pointer: return 1;
+    case TimerId::ReviewStart: return 1;
     case TimerId::Count: break;
     }
     return 1;

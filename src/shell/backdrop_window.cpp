@@ -7,6 +7,7 @@
 namespace {
 
 const QColor kFrame(96, 96, 96);
+const QColor kLockedBackdrop(225, 160, 100);
 
 } // namespace
 
@@ -32,9 +33,31 @@ bool TForm4::hiddenBehindMain() const
     return w.left <= b.left && w.top <= b.top && w.right() >= b.right() && w.bottom() >= b.bottom();
 }
 
+void TForm4::lockDesktop(const QImage& wallpaper)
+{
+    if (locked_) return;
+    frameFill_ = kFrame;
+    wallpaper_ = wallpaper;
+    locked_ = true;
+    clearMask();
+    setGeometry(0, 0, layout_.screenWidth, layout_.screenHeight);
+    show();
+    update();
+}
+
 void TForm4::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    if (locked_) {
+        if (wallpaper_.isNull()) p.fillRect(rect(), kLockedBackdrop);
+        else p.drawImage(rect(), wallpaper_);
+        const PixelRect f = lockedFrameFor(layout_);
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(frameFill_);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.drawRoundedRect(QRectF(f.left + 0.5, f.top + 0.5, f.width - 1, f.height - 1), 17.5, 17.5);
+        return;
+    }
     if (!placement_.coversScreen) {
         p.fillRect(rect(), kFrame);
         return;

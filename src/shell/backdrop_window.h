@@ -18,6 +18,12 @@ public:
     bool hiddenBehindMain() const;
     bool wanted() const { return placement_.shown; }
 
+    // The one-way lock of the windowed mode: the backdrop covers the screen
+    // with the session's wallpaper (or its own colour where none can be
+    // read) and a frame around the main window in the colour it had.
+    void lockDesktop(const QImage& wallpaper);
+    bool locked() const { return locked_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -25,4 +31,7 @@ private:
     ScreenLayout layout_;
     BackdropPlacement placement_;
     QImage desktop_;
+    bool locked_ = false;
+    QColor frameFill_;
+    QImage wallpaper_;
 };

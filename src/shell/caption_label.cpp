@@ -90,6 +90,8 @@ void CaptionLabel::mouseMoveEvent(QMouseEvent*) { emit hovered(); }
 
 void CaptionLabel::enterEvent(QEnterEvent*) { emit hovered(); }
 
+void CaptionLabel::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
 void CaptionLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();

@@ -10,6 +10,9 @@ namespace {
 
 const char* const kNavy = "color: rgb(0, 0, 128);";
 const char* const kYellow = "color: rgb(255, 255, 0);";
+const char* const kGrey = "color: rgb(128, 128, 128);";
+
+bool choosable(const QLabel* l) { return !l->property("separator").toBool() && l->property("enabled").toBool(); }
 
 // The theme's gradient from top to bottom, row by row.
 QImage gradient(QSize size, const QColor& a, const QColor& b)
@@ -64,7 +67,8 @@ void TForm6::showItems(const std::vector<Item>& items, QPoint at, QSize size)
         l->setText(items[i].text);
         l->setProperty("caption", items[i].caption);
         l->setProperty("separator", items[i].separator);
-        l->setStyleSheet(kNavy);
+        l->setProperty("enabled", items[i].enabled);
+        l->setStyleSheet(items[i].enabled ? kNavy : kGrey);
         l->adjustSize();
         l->move(items[i].at);
         l->show();
@@ -84,7 +88,10 @@ QLabel* TForm6::itemLabel(const QString& text) const
 
 void TForm6::hover(QLabel* label)
 {
-    for (QLabel* l : labels_) l->setStyleSheet(l == label && !l->property("separator").toBool() ? kYellow : kNavy);
+    for (QLabel* l : labels_) {
+        if (!l->property("enabled").toBool()) continue;
+        l->setStyleSheet(l == label && choosable(l) ? kYellow : kNavy);
+    }
 }
 
 bool TForm6::eventFilter(QObject* watched, QEvent* event)
@@ -95,7 +102,7 @@ bool TForm6::eventFilter(QObject* watched, QEvent* event)
         hover(label);
     } else if (event->type() == QEvent::MouseButtonRelease) {
         auto* e = static_cast<QMouseEvent*>(event);
-        if (e->button() == Qt::LeftButton && !label->property("separator").toBool()) {
+        if (e->button() == Qt::LeftButton && choosable(label)) {
             chosen_ = label->property("caption").toString();
             hide();
             emit chosenItem(chosen_);

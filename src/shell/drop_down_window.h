@@ -24,6 +24,7 @@ public:
         QString text;     // what the label shows
         QPoint at;        // top left of its label
         bool separator = false;
+        bool enabled = true; // grey, neither highlighted nor chosen when off
     };
 
     // Hides every label and the window, sets the item font and the colours.

@@ -86,12 +86,15 @@ bool HotKeys::press(int key)
     case Qt::Key_F7:
         if (clock && taskCurrent() && styleKeyActs(traits().boldKey)) {
             text.answersBold = !text.answersBold;
+            // The options dialog shows and saves the new style.
+            program_.appearanceSettings.answersBold = text.answersBold;
             stage_.redrawAnswers();
         }
         return true;
     case Qt::Key_F8:
         if (clock && taskCurrent()) {
             text.questionBold = !text.questionBold;
+            program_.appearanceSettings.questionBold = text.questionBold;
             stage_.redrawQuestion();
         }
         return true;

@@ -1,10 +1,12 @@
 #include "shell/main_stage.h"
+#include "shell/attachment_window.h"
 #include "platform/qt_text.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
 #include "platform/font_catalogue.h"
 #include "presentation/colour_theme.h"
 #include "presentation/main_screen_look.h"
+#include "presentation/pupil_banner.h"
 #include "shell/answer_windows.h"
 #include "shell/main_window.h"
 
@@ -15,6 +17,7 @@ namespace {
 
 const QColor kMaroon(128, 0, 0);
 const QColor kBlue(0, 0, 255);
+const QColor kNavy(0, 0, 128);
 
 
 } // namespace
@@ -178,8 +181,31 @@ void MainStage::showFormatCaption(const Text& caption, bool attachment)
     label->setText(qtText(caption) + (attachment ? QString::fromUtf8(":додаток") : QString()));
 }
 
-// The attachment window has no content yet, so no task offers one.
-bool MainStage::prepareAttachment(int) { return false; }
+bool MainStage::prepareAttachment(int taskNumber)
+{
+    if (!attachment_) return false;
+    if (taskNumber < 1) {
+        attachment_->hide();
+        return false;
+    }
+    return attachment_->PrepareAttachment(program_.sets.testFolder, taskNumber, form_.geometry());
+}
+
+void MainStage::blinkAttachmentCaption()
+{
+    CaptionLabel* label = form_.Label13();
+    if (!attachment_ || attachment_->isVisible()) return;
+    if (label->colour() == kBlue) label->setColour(kNavy);
+    else if (label->colour() == kNavy) label->setColour(kBlue);
+}
+
+void MainStage::formatCaptionClicked()
+{
+    CaptionLabel* label = form_.Label13();
+    if (!attachment_ || (label->colour() != kBlue && label->colour() != kNavy)) return;
+    attachment_->showPrepared();
+    label->setColour(kBlue);
+}
 
 void MainStage::setMenuEnabled(MenuCaption caption, bool enabled)
 {
@@ -418,6 +444,21 @@ void MainStage::spinIconFrame(int tick)
     showDiagram();
 }
 
+void MainStage::stampResultName(const std::string& name, bool sorted)
+{
+    flower().StampResultName(QString::fromStdString(name), sorted);
+    composeLater();
+}
+
+// Each name tried shows at once: the search does not return to the event
+// loop between its tries.
+void MainStage::stampCandidateName(const std::string& name)
+{
+    flower().StampCandidateName(QString::fromStdString(name));
+    composePending_ = true;
+    composeNow();
+}
+
 void MainStage::hidePressHint() { form_.pressHint()->hide(); }
 
 void MainStage::stopIconSpin() { hidePressHint(); }
@@ -425,7 +466,8 @@ void MainStage::stopIconSpin() { hidePressHint(); }
 FinalResult MainStage::finalResult(int grade, bool gradeShown) const
 {
     FinalResult r;
-    r.mode = program_.settings.mode;
+    // The run on screen: the one just recorded or a result read back.
+    r.mode = program_.run.resultMode;
     r.gradingSystem = program_.settings.gradingSystem;
     r.grade = grade;
     r.gradeShown = gradeShown;
@@ -456,9 +498,11 @@ void MainStage::showClock(int elapsedSeconds, int limitSeconds, bool countdown)
 
 void MainStage::showClockPicture() { form_.PaintBox1()->setPicture(clock().picture()); }
 
-void MainStage::showPupilBanner(const Text&)
+void MainStage::showPupilBanner(const Text& name)
 {
-    if (look_) form_.Image4()->setPicture(look_->pieces.banner);
+    if (!look_) return;
+    const ScreenLayout& l = form_.layout();
+    form_.Image4()->setPicture(BuildPupilBanner(look_->pieces.banner, qtText(name), fonts_, l.s, l.sy));
 }
 
 // No sounds yet: the run never waits for one.

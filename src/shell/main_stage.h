@@ -41,6 +41,7 @@ struct TextLook {
     bool answersBold = false;
 };
 
+class TForm7;
 class MainStage : public QuestionWindowPort,
                   public ControlsPort,
                   public TaskAreaPort,
@@ -85,6 +86,11 @@ public:
     void showSetName() override;
     void showFormatCaption(const Text& caption, bool attachment) override;
     bool prepareAttachment(int taskNumber) override;
+    void blinkAttachmentCaption() override;
+    // The attachment window, created with the program's other windows.
+    void setAttachmentWindow(TForm7* window) { attachment_ = window; }
+    // The format caption was clicked: a prepared attachment opens.
+    void formatCaptionClicked();
     void setOkLook(OkLook look) override;
     void setSkipVisible(bool visible) override;
     void setSkipLook(SkipLook look) override;
@@ -102,10 +108,9 @@ public:
     void drawModeIcon(TWorkMode mode, int freeHintsUsed) override;
     void spinIconFrame(int tick) override;
     void stopIconSpin() override;
-    // The result-name stamps belong to the review of a recorded run.
-    void stampResultName(const std::string&, bool) override {}
-    void stampCandidateName(const std::string&) override {}
-    void showFinalState() override {}
+    void stampResultName(const std::string& name, bool sorted) override;
+    void stampCandidateName(const std::string& name) override;
+    void showFinalState() override { composeLater(); }
     void revealFrame(int frame, int grade) override;
     void showFinalResult(int gradingSystem, int grade, bool gradeShown) override;
     void showClock(int elapsedSeconds, int limitSeconds, bool countdown) override;
@@ -167,6 +172,7 @@ private:
     const PictureList& pictures_;
     MessageBoxes& messages_;
     const MainScreenLook* look_ = nullptr;
+    TForm7* attachment_ = nullptr;
     TextSlots slots_;
     TextLook text_;
     bool plainQuestion_ = false;

@@ -3,6 +3,8 @@
 #include "core/rounding.h"
 #include "platform/font_catalogue.h"
 #include "presentation/main_screen_look.h"
+#include "results/local_time.h"
+#include "run/result_review.h"
 #include "run/run_engine.h"
 #include "shell/drop_down_window.h"
 #include "shell/main_stage.h"
@@ -11,10 +13,15 @@
 
 #include <QFontMetrics>
 
+#include <utility>
+
 namespace {
 
 const QString kHelpItem = QString::fromUtf8("Довідка");
 const QString kAboutItem = QString::fromUtf8("Про програму");
+const QString kClear = QString::fromUtf8(kClearItem);
+const QString kMonitoring = QString::fromUtf8(kMonitoringItem);
+const QString kNextPage = QString::fromUtf8(kNextPageItem);
 
 constexpr MenuCaption kAllCaptions[] = {MenuCaption::Test, MenuCaption::Settings, MenuCaption::Result,
                                         MenuCaption::Decor, MenuCaption::Exit, MenuCaption::Help};
@@ -69,12 +76,30 @@ void MenuController::click(MenuCaption caption)
     case MenuCaption::Help:
         if (isHighlighted(caption)) shell_.openHelp();
         break;
-    case MenuCaption::Settings:
-    case MenuCaption::Result:
     case MenuCaption::Decor:
-        // Their dialogs and lists come with the settings, review and appearance.
+        if (!isHighlighted(caption)) break;
+        for (MenuCaption c : {MenuCaption::Help, MenuCaption::Test}) makeTransparent(c);
+        shell_.stopStartSequence();
+        QTimer::singleShot(1, this, [this] { shell_.openAppearance(); });
+        break;
+    case MenuCaption::Result:
+        if (isHighlighted(caption) && program_.testOpen()) openResultList(0);
+        break;
+    case MenuCaption::Settings:
+        // Its dialog comes with the settings.
         break;
     }
+}
+
+void MenuController::helpShown(bool shown)
+{
+    if (!shown) {
+        makeTransparent(MenuCaption::Help);
+        return;
+    }
+    for (MenuCaption c : kAllCaptions)
+        if (c != MenuCaption::Help) makeTransparent(c);
+    highlight(MenuCaption::Help);
 }
 
 void MenuController::surfacePressed()
@@ -95,6 +120,7 @@ void MenuController::openTestList()
     const QColor bottom = look && look->theme ? QColor::fromRgb(look->theme->gradientBottom) : QColor();
     const int points = l.size(10);
     dropDown_.reset(stage_.fonts().font("MS Sans Serif", points), panel, top, bottom);
+    list_ = List::Tests;
 
     highlight(MenuCaption::Test);
     for (MenuCaption c : {MenuCaption::Settings, MenuCaption::Help, MenuCaption::Result}) makeTransparent(c);
@@ -123,16 +149,87 @@ void MenuController::openTestList()
     dropDown_.showItems(items, at, QSize(width, height));
 }
 
+// ---- the "Результат" list ---------------------------------------------------------
+
+void MenuController::openResultList(int page)
+{
+    const ScreenLayout& l = form_.layout();
+    const MainScreenLook* look = stage_.look();
+    const QColor panel = look ? QColor::fromRgb(look->box) : QColor(200, 192, 176);
+    const QColor top = look && look->theme ? QColor::fromRgb(look->theme->gradientTop) : QColor();
+    const QColor bottom = look && look->theme ? QColor::fromRgb(look->theme->gradientBottom) : QColor();
+    const int points = l.size(10);
+    dropDown_.reset(stage_.fonts().font("MS Sans Serif", points), panel, top, bottom);
+    shell_.review().menuOpened();
+    list_ = List::Results;
+    resultPage_ = page;
+    highlight(MenuCaption::Result);
+    for (MenuCaption c : {MenuCaption::Test, MenuCaption::Settings, MenuCaption::Help}) makeTransparent(c);
+
+    const ResultMenuPage shown = resultMenuPage(program_.sets.results, page, program_.sets.testFolder);
+    std::vector<TForm6::Item> items;
+    int widest = 0;
+    int last = l.size(5) - l.size(20);
+    for (std::size_t k = 0; k < shown.names.size(); ++k) {
+        const QString name = QString::fromStdString(shown.names[k]);
+        last = l.size(static_cast<int>(k) * 20 + 5);
+        items.push_back({name, name, {l.size(10), last}});
+        widest = std::max(widest, dropDown_.labelWidth(name) + l.size(5));
+    }
+    widest = std::max({widest, dropDown_.labelWidth(kClear), dropDown_.labelWidth(kMonitoring),
+                       dropDown_.labelWidth(kNextPage)});
+    const int left = l.size(6);
+    const int underscore = std::max(1, dropDown_.labelWidth("_"));
+    items.push_back({QString(), QString(widest / underscore, '_'), {left, last + l.size(10)}, true});
+    items.push_back({kClear, kClear, {left, last + l.size(30)}});
+    items.push_back({kMonitoring, kMonitoring, {left, last + l.size(50)}, false, shown.monitoring});
+    int bottomTop = last + l.size(50);
+    if (shown.nextPage) {
+        bottomTop = last + l.size(70);
+        items.push_back({kNextPage, kNextPage, {left, bottomTop}});
+    }
+    const int width = widest + l.size(6) + points;
+    const int height = bottomTop + R(1.7 * dropDown_.labelHeight());
+    const QPoint at = form_.geometry().topLeft() + form_.caption(MenuCaption::Result)->geometry().bottomLeft() +
+                      QPoint(0, 2);
+    dropDown_.showItems(items, at, QSize(width, height));
+}
+
 void MenuController::itemChosen(const QString& caption)
 {
+    // The arrow turns the page at once; it is no command.
+    if (list_ == List::Results && caption == kNextPage) {
+        openResultList(resultPage_ + 1);
+        return;
+    }
     chosen_ = caption;
     dispatcher_.start();
+}
+
+void MenuController::dispatchResultItem(const QString& item)
+{
+    makeTransparent(MenuCaption::Result);
+    if (!program_.testOpen() || timers_.isActive(TimerId::RunClock)) return;
+    ResultReview& review = shell_.review();
+    if (item == kClear) {
+        program_.sets.reviewedResult.clear();
+        shell_.askPassword([this] {
+            if (program_.testOpen()) shell_.review().clearResults(currentLocalTime());
+        });
+    } else if (item == kMonitoring) {
+        review.monitoringChosen();
+        shell_.askPassword([this] { shell_.openMonitoring(); });
+    } else if (program_.idle && !timers_.isActive(TimerId::Presentation)) {
+        review.openResult(item.toStdString());
+    }
 }
 
 void MenuController::dispatch()
 {
     dispatcher_.stop();
     shell_.hideMonitoring();
+    const List list = std::exchange(list_, List::None);
+    if (list == List::Results) return dispatchResultItem(chosen_);
     if (!isHighlighted(MenuCaption::Test)) return;
     if (chosen_ == kHelpItem) shell_.openHelp();
     else if (chosen_ == kAboutItem) shell_.openAbout();

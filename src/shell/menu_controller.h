@@ -1,5 +1,5 @@
 // The main menu: the caption row's colour states and hover rules, the
-// drop-down window of the "Тест" caption, the command dispatcher that
+// drop-down windows of the "Тест" and "Результат" captions, the command dispatcher that
 // carries out a chosen item one timer tick later, and the exit command with
 // its question in the title window.
 #pragma once
@@ -40,12 +40,18 @@ public:
     void dispatch();
     // The test of the current set under its menu caption, as its item opens it.
     void openTest(const QString& caption);
+    // The help window opened (its caption "?" highlighted, the others
+    // transparent) or closed (the "?" transparent again).
+    void helpShown(bool shown);
 
 private:
     bool isHighlighted(MenuCaption c) const;
     void makeTransparent(MenuCaption c);
     void highlight(MenuCaption c);
     void openTestList();
+    // The page of the open test's results, with the teacher's commands under it.
+    void openResultList(int page);
+    void dispatchResultItem(const QString& item);
     void exitCommand();
 
     Program& program_;
@@ -57,6 +63,9 @@ private:
     ShellActions& shell_;
     QTimer dispatcher_;
     QString chosen_;
+    // The list the drop-down shows, and which page of results.
+    enum class List { None, Tests, Results } list_ = List::None;
+    int resultPage_ = 0;
     bool exitQuestion_ = false;
     ExitZone zone_ = ExitZone::None;
 };

@@ -1,4 +1,7 @@
 #include "shell/shell.h"
+#include "admin/appearance_dialog.h"
+#include "session/appearance_in_force.h"
+#include "platform/picture_cache.h"
 #include "platform/qt_text.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
@@ -6,43 +9,71 @@
 #include "shell/about_window.h"
 #include "shell/backdrop_window.h"
 #include "shell/drop_down_window.h"
+#include "shell/attachment_window.h"
+#include "shell/help_window.h"
 #include "shell/hot_keys.h"
 #include "shell/main_stage.h"
 #include "shell/main_window.h"
 #include "shell/menu_controller.h"
 #include "shell/shell_window.h"
 #include "shell/startup_appearance.h"
+#include "platform/desktop_lock.h"
+#include "platform/exit_signals.h"
+#include "platform/lock_guardian.h"
+#include "platform/x11_lock_steps.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-// The first picture of a job built ahead, once; a dropped job gives none.
-QImage take(std::shared_future<PictureWorker::Pictures>& job)
-{
-    QImage picture;
-    if (job.valid() && !job.get().empty()) picture = job.get().front();
-    job = {};
-    return picture;
-}
-
-std::vector<QImage> takeAll(std::shared_future<PictureWorker::Pictures>& job)
+// The pictures of a job built ahead, once; a job dropped when the look
+// changed is built now, from the look in force.
+std::vector<QImage> takeAll(std::shared_future<PictureWorker::Pictures>& job,
+                            const std::function<PictureWorker::Pictures()>& now)
 {
     std::vector<QImage> pictures;
     if (job.valid()) pictures = job.get();
     job = {};
-    return pictures;
+    return pictures.empty() ? now() : pictures;
+}
+
+QImage take(std::shared_future<PictureWorker::Pictures>& job, const std::function<QImage()>& now)
+{
+    const auto pictures = takeAll(job, [&now] { return PictureWorker::Pictures{now()}; });
+    return pictures.empty() ? QImage() : pictures.front();
+}
+
+std::filesystem::path pictureCacheFolder(const ShellOptions& options)
+{
+    if (!options.pictureCache.empty()) return options.pictureCache;
+    const QString standard = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (standard.isEmpty()) return {};
+    return std::filesystem::path(standard.toStdString()) / "sot";
 }
 
 } // namespace
 
-Shell::Shell(Program& program, ShellOptions options) : program_(program) { startUp(options); }
+Shell::Shell(Program& program, ShellOptions options) : program_(program), options_(options)
+{
+    startUp(options);
+    // Told to stop (SIGTERM, SIGINT, SIGHUP): the clean exit, so that the
+    // lock is reverted and the run's journal stays for the next start.
+    exitSignals_ = new ExitSignals(this);
+    connect(exitSignals_, &ExitSignals::requested, this, [this](int) { cleanExit(); });
+}
 
-Shell::~Shell() = default;
+Shell::~Shell()
+{
+    if (lock_) lock_->release();
+}
 
 void Shell::chooseSet(const std::string& saved)
 {
@@ -74,14 +105,12 @@ void Shell::startUp(const ShellOptions& options)
     program_.runLetter = static_cast<char>('A' + program_.random(22));
     program_.idle = true;
 
-    GetPicturesList(pictures_);
+    GetPicturesListKept(pictures_, options.keepPictures ? pictureCacheFolder(options) : std::filesystem::path());
     makeDecorFolders(program_.programFolder);
-    const StartupAppearance appearance = readStartupAppearance(program_.programFolder);
+    program_.appearanceSettings = AppearanceSettings{};
+    readAppearanceInForce(program_, true);
+    const StartupAppearance appearance = startupAppearanceOf(program_.appearanceSettings);
     chooseSet(appearance.setName);
-    // The one transition effect so far shows every new picture at once.
-    program_.appearance.effect = TransitionEffect::None;
-    program_.appearance.pointerSpeed = appearance.pointerSpeed;
-    program_.appearance.keyboardAccess = appearance.keyboardAccess;
     layout_ = layoutFor(size.width(), size.height(), appearance.windowMode);
 
     // The ten windows, in their order; the main window first.
@@ -100,11 +129,11 @@ void Shell::startUp(const ShellOptions& options)
     if (resultOptions_.sendToServer) results_->deliverWaiting(program_, resultOptions_);
     recorder_ = std::make_unique<EngineResultRecorder>(*results_, stage_->ports(), *stage_, resultOptions_);
     engine_->setRecorder(recorder_.get());
+    review_ = std::make_unique<ResultReview>(program_, stage_->ports(), timers_, *engine_);
+    engine_->setReview(review_.get());
+    review_->setChartRequest([this] { openMonitoring(); });
 
-    look_ = ApplyTheme(pictures_, layout_, LookChoice{});
-    stage_->setLook(look_);
-    titles_ = std::make_unique<TitlePictures>(look_.pieces.title, pictures_, fonts_, layout_, look_.archColour);
-    cards_ = std::make_unique<CardPictures>(look_, fonts_);
+    applyLook();
     if (!program_.sets.setName.empty()) setTitle_ = readSetTitle(baseFolder(program_.programFolder) / program_.sets.setName);
     buildStartPicturesAhead();
 
@@ -121,21 +150,100 @@ void Shell::startUp(const ShellOptions& options)
     stage_->setLanguage(InputLanguage::Ukrainian);
 
     form2_ = std::make_unique<ShellWindow>("TForm2", "Установки", form1_.get());
-    form3_ = std::make_unique<ShellWindow>("TForm3", "Оформлення", form1_.get());
+    form3_ = std::make_unique<TForm3>(program_, *this, messages_, form1_.get());
+    connect(form3_.get(), &TForm3::applied, this, [this] { QTimer::singleShot(1, this, &Shell::applyAppearance); });
+    connect(form3_.get(), &TForm3::closedByUser, this, [this] {
+        if (form1_->caption(MenuCaption::Decor)->state() == CaptionState::Highlighted)
+            form1_->caption(MenuCaption::Decor)->setState(CaptionState::Enabled);
+    });
     form4_ = std::make_unique<TForm4>(layout_, desktop_);
     form5_ = std::make_unique<TForm5>(pieceOf(pictures_, pictures::kAboutArt), fonts_, layout_.s, form1_.get());
     form6_ = new TForm6(form1_.get());
-    form7_ = std::make_unique<ShellWindow>("TForm7", "Додаток", form1_.get());
+    form7_ = std::make_unique<TForm7>(layout_, stage_->textSlots(), fonts_, messages_, form1_.get());
+    stage_->setAttachmentWindow(form7_.get());
     form8_ = std::make_unique<ShellWindow>("TForm8", "Моніторинг", form1_.get());
-    form9_ = std::make_unique<ShellWindow>("TForm9", "Довідка", form1_.get());
+    form9_ = std::make_unique<TForm9>(fonts_, form1_.get());
 
     menu_ = std::make_unique<MenuController>(program_, *form1_, *form6_, *stage_, *engine_, timers_, *this);
     keys_ = std::make_unique<HotKeys>(program_, *stage_, timers_, formats_, *this);
     connectMainWindow();
+    form9_->setOnShownChanged([this](bool shown) { menu_->helpShown(shown); });
 
     startTimer_.setTimerType(Qt::PreciseTimer);
     startTimer_.setInterval(StartSequence::kFastInterval);
     connect(&startTimer_, &QTimer::timeout, this, &Shell::startTick);
+}
+
+LookChoice Shell::lookChoice() const
+{
+    const AppearanceSettings& a = program_.appearanceSettings;
+    LookChoice c;
+    c.programBackground = a.programBackground;
+    c.questionBackground = a.questionBackground;
+    c.answerBackground = a.answerBackground;
+    c.theme = a.theme;
+    c.effect = a.effect;
+    c.clockFrame = a.clockFrame;
+    c.clockColourOption = a.clockColour;
+    c.clockColour = clockColour_;
+    c.folders = backgroundFolders(program_.programFolder);
+    c.desktop = desktop_;
+    return c;
+}
+
+// ApplyTheme and BuildPanelBackgrounds with the texts' colours and styles
+// from the stored values (what F5 to F8 changed goes back).
+void Shell::applyLook()
+{
+    // Nothing built ahead may read the pictures about to be replaced.
+    worker_.cancel();
+    ahead_ = {};
+    look_ = ApplyTheme(pictures_, layout_, lookChoice());
+    stage_->setLook(look_);
+    const AppearanceSettings& a = program_.appearanceSettings;
+    stage_->textLook() = {textColour(a.questionColour), textColour(a.answerColour), a.questionBold, a.answersBold};
+    titles_ = std::make_unique<TitlePictures>(look_.pieces.title, pictures_, fonts_, layout_, look_.archColour);
+    cards_ = std::make_unique<CardPictures>(look_, fonts_);
+}
+
+void Shell::openAppearance()
+{
+    AppearanceDialogPlace place;
+    place.mainWindow = form1_->geometry();
+    place.taskAreaWidth = layout_.x(385);
+    place.sx = layout_.sx;
+    place.sy = layout_.sy;
+    place.s = layout_.s;
+    place.screenWidth = layout_.screenWidth;
+    form3_->openAt(place);
+}
+
+void Shell::applyAppearance()
+{
+    if (form3_->pickedQuestionColour()) clockColour_ = form3_->pickedQuestionColour()->rgb();
+    // A transparent background needs the desktop taken at start-up; without
+    // it the background in force stays until the next start.
+    const AppearanceSettings saved = ReadAppearance(program_.programFolder, program_.appearanceSettings, true);
+    const bool adopt = !(saved.programBackground == cpText("Прозорий") && desktop_.isNull());
+    readAppearanceInForce(program_, adopt);
+    program_.registration = loadClassRegistration(program_.programFolder, &messages_);
+    chooseSet(cp1251::toUtf8(program_.appearanceSettings.testSet));
+    resultOptions_ = resultOptionsOf(program_.appearanceSettings);
+    setTitle_ = program_.sets.setName.empty() ? SetTitle{}
+                                              : readSetTitle(baseFolder(program_.programFolder) / program_.sets.setName);
+    applyLook();
+    stage_->playSound("Start");
+    stage_->setOkLook(OkLook::Blank);
+    stage_->setSkipLook(SkipLook::Inactive);
+    stage_->clearTaskArea();
+    stage_->showSetName();
+    stage_->setMenuEnabled(MenuCaption::Test, !program_.sets.setName.empty());
+    form1_->Image1()->setPicture(titles_->BuildTitlePicture(1));
+    form1_->update();
+    stage_->resetIdlePicture();
+    stage_->prepareIdlePicture({});
+    stage_->startTransition(0);
+    stage_->setLanguage(InputLanguage::Ukrainian);
 }
 
 void Shell::connectMainWindow()
@@ -148,7 +256,10 @@ void Shell::connectMainWindow()
     }
     connect(form6_, &TForm6::chosenItem, menu_.get(), &MenuController::itemChosen);
     connect(f.Image10(), &PictureBox::pressed, this, [this] { pressOk(); });
-    connect(f.Image5(), &PictureBox::pressed, this, [this] { engine_->act({ActKind::Skip, 0, 0, {}}); });
+    // Outside a run the skip button steps through the run on screen.
+    connect(f.Image5(), &PictureBox::pressed, this, [this] {
+        if (!review_->step()) engine_->act({ActKind::Skip, 0, 0, {}});
+    });
     connect(f.Image3(), &PictureBox::released, this, [this](QPoint at) {
         for (int k : stage_->windowsAt(at)) engine_->act({ActKind::WindowClick, k, 0, {}});
     });
@@ -156,6 +267,7 @@ void Shell::connectMainWindow()
     connect(f.Image1(), &PictureBox::moved, menu_.get(), &MenuController::titleHover);
     connect(f.Image1(), &PictureBox::released, menu_.get(), &MenuController::titleClick);
     connect(&f, &TForm1::surfacePressed, menu_.get(), &MenuController::surfacePressed);
+    connect(f.Label13(), &CaptionLabel::clicked, this, [this] { stage_->formatCaptionClicked(); });
     f.setKeyHandler([this](int key) { return keys_->press(key); });
     // The layout was fixed for the screen of the start; on another one the
     // program ends as on a clean exit.
@@ -176,7 +288,43 @@ void Shell::show()
     f.raise();
     f.activateWindow();
     startTimer_.start();
+    // In the full-screen modes the desktop is shut out from the start; the
+    // windowed mode waits for the appearance dialog's lock.
+    if (layout_.fullScreen) QTimer::singleShot(0, this, &Shell::engageLock);
 }
+
+void Shell::engageLock()
+{
+    if (!options_.lockDown || lock_ || ending_) return;
+    Display* display = nullptr;
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) display = x11->display();
+    const char* name = std::getenv("DISPLAY");
+    const auto stateFile = lockStateFile(name ? name : "");
+    lock_ = std::make_unique<DesktopLock>(
+        x11LockSteps(display, {form1_->winId(), form4_->locked() ? form4_->winId() : 0, layout_.fullScreen}), stateFile,
+        [](const std::string& notice) { std::fprintf(stderr, "sot: %s\n", notice.c_str()); });
+    lock_->engage();
+    if (display && !options_.executable.empty() && !startLockGuardian(options_.executable, stateFile))
+        std::fprintf(stderr, "sot: the lock's watcher could not be started; `sot --unlock` puts things back\n");
+    // A pop-up of ours ends the grab: it is taken again when a window of
+    // ours gains the focus.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
+        if (w && lock_) lock_->refresh();
+    });
+}
+
+void Shell::lockDesktop()
+{
+    if (layout_.fullScreen || form4_->locked() || ending_) return;
+    Display* display = nullptr;
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) display = x11->display();
+    form4_->lockDesktop(x11Wallpaper(display));
+    form1_->raise();
+    form1_->activateWindow();
+    engageLock();
+}
+
+bool Shell::desktopLocked() const { return form4_->locked() || (layout_.fullScreen && lock_ && lock_->engaged()); }
 
 void Shell::pressOk()
 {
@@ -189,7 +337,8 @@ void Shell::diagramClick(QPoint at)
 {
     FlowerDiagram& flower = stage_->flower();
     if (flower.iconHit(at.x(), at.y())) engine_->act({ActKind::ModeIcon, 0, 0, {}});
-    else engine_->act({ActKind::Petal, flower.petalAt(at.x(), at.y()), 0, {}});
+    else if (const int petal = flower.petalAt(at.x(), at.y()); !review_->clickPetal(petal))
+        engine_->act({ActKind::Petal, petal, 0, {}});
 }
 
 // ---- the start sequence --------------------------------------------------------
@@ -231,32 +380,32 @@ void Shell::startTick()
     case StartAction::None:
     case StartAction::ReadClassLists: break; // the class lists come with the options dialog
     case StartAction::ShowTitleFrame: {
-        if (titleFrames_.empty()) titleFrames_ = takeAll(ahead_.titleFrames);
+        if (titleFrames_.empty()) titleFrames_ = takeAll(ahead_.titleFrames, [this] { return titles_->changeFrames(); });
         const auto i = static_cast<std::size_t>(step.frame - 1);
         if (i < titleFrames_.size()) f.Image1()->setPicture(titleFrames_[i]);
         break;
     }
-    case StartAction::ShowTitle1: f.Image1()->setPicture(take(ahead_.title1)); break;
+    case StartAction::ShowTitle1: f.Image1()->setPicture(take(ahead_.title1, [this] { return titles_->BuildTitlePicture(1); })); break;
     case StartAction::ShowStartCard:
         // With the effect "Нема" the card goes in at once, without its fade-in.
-        cardFrames_[0] = take(ahead_.card1);
+        cardFrames_[0] = take(ahead_.card1, [this] { return cards_->BuildStartCard(setTitle_, today(), 1); });
         stage_->clearTaskArea();
         f.Image3()->drawOver(cardFrames_[0], cards_->position());
         break;
-    case StartAction::BuildSecondCardFrame: cardFrames_[1] = take(ahead_.card2); break;
+    case StartAction::BuildSecondCardFrame: cardFrames_[1] = take(ahead_.card2, [this] { return cards_->BuildStartCard(setTitle_, today(), 2); }); break;
     case StartAction::BuildTitle4:
         titleFrames_.clear();
-        title4_ = take(ahead_.title4);
+        title4_ = take(ahead_.title4, [this] { return titles_->BuildTitlePicture(4); });
         break;
-    case StartAction::BuildTitle5: title5_ = take(ahead_.title5); break;
+    case StartAction::BuildTitle5: title5_ = take(ahead_.title5, [this] { return titles_->BuildTitlePicture(5); }); break;
     case StartAction::SpellName: f.Image1()->setPicture(titles_->spelt(title4_, step.letters)); break;
     case StartAction::ShowTitle5: f.Image1()->setPicture(title5_); break;
     case StartAction::DiscardSpelling:
         title4_ = QImage();
         title5_ = QImage();
         break;
-    case StartAction::BuildTitle2: title2_ = take(ahead_.title2); break;
-    case StartAction::BuildTitle3: title3_ = take(ahead_.title3); break;
+    case StartAction::BuildTitle2: title2_ = take(ahead_.title2, [this] { return titles_->BuildTitlePicture(2); }); break;
+    case StartAction::BuildTitle3: title3_ = take(ahead_.title3, [this] { return titles_->BuildTitlePicture(3); }); break;
     case StartAction::ColourMenu:
         stage_->setMenuEnabled(MenuCaption::Test, !program_.sets.setName.empty());
         stage_->setMenuEnabled(MenuCaption::Decor, true);
@@ -285,7 +434,11 @@ void Shell::stopStartSequence()
 
 // ---- other windows and the exit ------------------------------------------------
 
-void Shell::openHelp() { form9_->open(); }
+void Shell::openHelp()
+{
+    const Text theme = look_.theme ? look_.theme->name : cpText("Прозорий");
+    form9_->showHelp(layout_, form1_->geometry(), theme);
+}
 
 void Shell::openAbout() { form5_->open(); }
 
@@ -317,6 +470,7 @@ void Shell::cleanExit()
     stage_->hideFormatControls();
     form1_->allowClose();
     form1_->close();
+    if (lock_) lock_->release();
     emit finished();
 }
 

@@ -20,6 +20,7 @@
 #include "results/result_recorder.h"
 #include "run/run_journal.h"
 #include "session/program.h"
+#include "run/result_review.h"
 #include "run/run_engine.h"
 #include "shell/shell_actions.h"
 
@@ -30,16 +31,22 @@
 #include <QTimer>
 
 #include <array>
+#include <filesystem>
 #include <memory>
 
+class DesktopLock;
+class ExitSignals;
 class HotKeys;
 class MainStage;
 class MenuController;
 class ShellWindow;
 class TForm1;
+class TForm3;
 class TForm4;
 class TForm5;
 class TForm6;
+class TForm7;
+class TForm9;
 
 struct ShellOptions {
     // The screen to lay the window out for; empty: the primary screen.
@@ -47,6 +54,16 @@ struct ShellOptions {
     // Take a picture of the desktop at start-up (the exit question's
     // thumbnail and the proportional backdrop).
     bool grabDesktop = true;
+    // Where the painted picture list is kept between starts; empty: the
+    // user's cache folder.
+    std::filesystem::path pictureCache;
+    bool keepPictures = true;
+    // Keep the pupil inside: full screen above everything, the keyboard
+    // grabbed, screen saving and the server's key actions off. Off for the
+    // window tests; the program turns it on.
+    bool lockDown = false;
+    // The program itself, started again as the lock's watcher.
+    std::filesystem::path executable;
 };
 
 class Shell : public QObject, public ShellActions {
@@ -61,6 +78,9 @@ public:
 
     TForm1& mainWindow() { return *form1_; }
     TForm6& dropDown() { return *form6_; }
+    TForm4& backdrop() { return *form4_; }
+    TForm9& help() { return *form9_; }
+    TForm7& attachment() { return *form7_; }
     MainStage& stage() { return *stage_; }
     RunEngine& engine() { return *engine_; }
     MessageBoxes& messages() { return messages_; }
@@ -76,6 +96,14 @@ public:
     void openMonitoring() override;
     void offerResume() override;
     void askPassword(std::function<void()> granted) override;
+    void openAppearance() override;
+    TForm3& appearanceDialog() { return *form3_; }
+    const MainScreenLook& look() const { return look_; }
+    ResultReview& review() override { return *review_; }
+    void lockDesktop() override;
+    bool desktopLocked() const override;
+    // The lock steps in force, for tests and for the notice on stderr.
+    const DesktopLock* lock() const { return lock_.get(); }
     // The question of an interrupted run, while it is on screen (for window tests).
     QMessageBox* resumeQuestion() const { return resumeQuestion_; }
     const QImage& desktopPicture() const override { return desktop_; }
@@ -93,6 +121,12 @@ private:
     void pressOk();
     void takeUpInterruptedRun();
     void diagramClick(QPoint at);
+    // The look of the settings in force, and the "Оформлення" command that
+    // applies what the dialog saved.
+    LookChoice lookChoice() const;
+    void applyLook();
+    void applyAppearance();
+    void engageLock();
 
     Program& program_;
     FontCatalogue fonts_;
@@ -105,14 +139,18 @@ private:
     FormatSet formats_;
 
     std::unique_ptr<TForm1> form1_;
-    std::unique_ptr<ShellWindow> form2_, form3_;
+    std::unique_ptr<ShellWindow> form2_;
+    std::unique_ptr<TForm3> form3_;
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TForm5> form5_;
     TForm6* form6_ = nullptr; // owned by the main window
-    std::unique_ptr<ShellWindow> form7_, form8_, form9_;
+    std::unique_ptr<TForm7> form7_;
+    std::unique_ptr<ShellWindow> form8_;
+    std::unique_ptr<TForm9> form9_;
 
     std::unique_ptr<MainStage> stage_;
     std::unique_ptr<RunEngine> engine_;
+    std::unique_ptr<ResultReview> review_;
     std::unique_ptr<MenuController> menu_;
     std::unique_ptr<HotKeys> keys_;
 
@@ -142,6 +180,12 @@ private:
     };
     StartPictures ahead_;
     bool ending_ = false;
+    // The question colour last picked in the options: the clock's ink.
+    QRgb clockColour_ = 0xFF000000;
+
+    ShellOptions options_;
+    std::unique_ptr<DesktopLock> lock_;
+    ExitSignals* exitSignals_ = nullptr;
     // Last, so that it is gone before the pictures its jobs read.
     PictureWorker worker_;
 };

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class ResultReview;
+
 class ShellActions {
 public:
     virtual ~ShellActions() = default;
@@ -22,4 +24,13 @@ public:
     // "Моніторинг", Insert): `granted` runs once the password is accepted, at
     // once when the test is under the installation's factory password.
     virtual void askPassword(std::function<void()> granted) = 0;
+    // The appearance and options dialog, one tick after its caption was clicked.
+    virtual void openAppearance() = 0;
+    // The review of recorded runs (the "Результат" menu, the step button,
+    // the Insert key).
+    virtual ResultReview& review() = 0;
+    // "Робочій стіл" cleared in the appearance dialog: the desktop is locked
+    // away until the program ends (windowed mode only; once).
+    virtual void lockDesktop() = 0;
+    virtual bool desktopLocked() const = 0;
 };

@@ -1,7 +1,6 @@
 #include "shell/startup_appearance.h"
 #include "core/cp1251.h"
 #include "core/files.h"
-#include "core/ini_file.h"
 
 #include <algorithm>
 
@@ -14,19 +13,20 @@ std::filesystem::path decorFolder(const std::filesystem::path& programFolder)
 
 } // namespace
 
-StartupAppearance readStartupAppearance(const std::filesystem::path& programFolder)
+StartupAppearance startupAppearanceOf(const AppearanceSettings& settings)
 {
     StartupAppearance a;
-    const auto folder = decorFolder(programFolder);
-    const auto path = files::findIgnoringCase(folder, "decorU.ini");
-    if (!path) return a;
-    const IniFile ini = IniFile::load(*path);
-    a.setName = cp1251::toUtf8(ini.readString(cpText("набор тестів"), "ComboBox7", ""));
-    a.windowMode.fullScreen = ini.readBool(cpText("На весь екран"), "CheckBox3", true);
-    a.windowMode.proportional = ini.readBool(cpText("Пропорційно"), "CheckBox5", false);
-    a.pointerSpeed = std::clamp(ini.readInteger(cpText("вказівник"), "TrackBar1", 1), 0, 3);
-    a.keyboardAccess = ini.readBool(cpText("клавіатура"), "CheckBox4", false);
+    a.setName = cp1251::toUtf8(settings.testSet);
+    a.windowMode.fullScreen = settings.fullScreen;
+    a.windowMode.proportional = settings.proportional;
+    a.pointerSpeed = std::clamp(settings.pointerSpeed, 0, 3);
+    a.keyboardAccess = settings.keyboard;
     return a;
+}
+
+StartupAppearance readStartupAppearance(const std::filesystem::path& programFolder)
+{
+    return startupAppearanceOf(ReadAppearance(programFolder, AppearanceSettings{}, true));
 }
 
 void makeDecorFolders(const std::filesystem::path& programFolder)

@@ -3,6 +3,7 @@
 // working conditions of a run. A missing file or key leaves the start-up
 // values.
 #pragma once
+#include "content/appearance_settings.h"
 #include "presentation/screen_layout.h"
 
 #include <filesystem>
@@ -15,6 +16,7 @@ struct StartupAppearance {
     bool keyboardAccess = false;  // restoration gaps take the computer keyboard
 };
 
+StartupAppearance startupAppearanceOf(const AppearanceSettings& settings);
 StartupAppearance readStartupAppearance(const std::filesystem::path& programFolder);
 
 // Creates "Decor", "Decor/Fon1" and "Decor/Fon2" where missing, ignoring failures.

@@ -74,6 +74,16 @@ bool waitUntil(Condition condition, int timeoutMs = 2000)
     return true;
 }
 
+// The window tests show the program at a fixed size and leave the desktop
+// as it is: no picture of it, no lock.
+inline ShellOptions windowTestOptions(QSize screen)
+{
+    ShellOptions options;
+    options.screen = screen;
+    options.grabDesktop = false;
+    return options;
+}
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -92,7 +102,7 @@ protected:
         program = std::make_unique<Program>();
         program->programFolder = folder;
         program->installation = InstallationSettings::load(folder);
-        shell = std::make_unique<Shell>(*program, ShellOptions{QSize(1024, 768), false});
+        shell = std::make_unique<Shell>(*program, windowTestOptions(QSize(1024, 768)));
         shell->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
     }

@@ -33,7 +33,7 @@ protected:
         program = std::make_unique<Program>();
         program->programFolder = folder;
         program->installation = InstallationSettings::load(folder);
-        shell = std::make_unique<Shell>(*program, ShellOptions{screen, false});
+        shell = std::make_unique<Shell>(*program, windowTestOptions(screen));
         shell->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
     }

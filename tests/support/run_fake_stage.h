@@ -42,6 +42,7 @@ public:
     void showSetName() override { caption.clear(); }
     void showFormatCaption(const Text& text, bool attachment) override;
     bool prepareAttachment(int) override { return false; }
+    void blinkAttachmentCaption() override {}
     void setOkLook(OkLook look) override { okLook = look; }
     void setSkipVisible(bool visible) override { skipVisible = visible; }
     void setSkipLook(SkipLook look) override { skipLook = look; }
@@ -59,8 +60,12 @@ public:
     void drawModeIcon(TWorkMode, int freeHintsUsed) override { iconHints = freeHintsUsed; }
     void spinIconFrame(int) override { ++spinFrames; }
     void stopIconSpin() override {}
-    void stampResultName(const std::string&, bool) override {}
-    void stampCandidateName(const std::string&) override {}
+    void stampResultName(const std::string& name, bool sorted) override
+    {
+        stamped = name;
+        stampedSorted = sorted;
+    }
+    void stampCandidateName(const std::string& name) override { candidates.push_back(name); }
     void showFinalState() override {}
     void revealFrame(int, int) override { ++revealFrames; }
     void showFinalResult(int, int grade, bool shown) override;
@@ -107,6 +112,9 @@ public:
     bool finalGradeShown = false;
     int clockShown = 0;
     Text banner;
+    std::string stamped; // the result name on the diagram
+    bool stampedSorted = false;
+    std::vector<std::string> candidates;
     std::string layout;
 
     FakeMatchingView matching;

@@ -5,7 +5,11 @@
 #include "core/files.h"
 #include "kit/answer_key.h"
 #include "kit/export.h"
+#include "kit/quiz_export.h"
+#include "kit/quiz_import.h"
+#include "kit/review.h"
 #include "kit/simulate.h"
+#include "kit/test_pictures.h"
 #include "kit/test_source.h"
 
 #include <charconv>
@@ -30,6 +34,11 @@ const Verb kVerbs[] = {
      "[--saved-at YYYYMMDDHHMMSS]"},
     {"resume", resumeVerb, "resume PROGRAM_FOLDER SET TEST ANSWERS [--seed N] [--seconds-per-task S] [--saved-at YYYYMMDDHHMMSS]"},
     {"export", exportVerb, "export PROGRAM_FOLDER [--csv|--json]"},
+    {"review", reviewVerb, "review PROGRAM_FOLDER SET TEST RESULT"},
+    {"archives", archivesVerb, "archives PROGRAM_FOLDER SET TEST"},
+    {"restore", restoreVerb, "restore PROGRAM_FOLDER SET TEST ARCHIVE"},
+    {"import", importPlainVerb, "import QUIZ_FILE OUT_SOURCE [--format gift|aiken|moodle-xml]"},
+    {"export-test", exportTestVerb, "export-test TEST_FOLDER OUT_FILE --format gift|moodle-xml"},
 };
 
 int usage(std::FILE* err)
@@ -144,6 +153,9 @@ int compileVerb(const Args& args, std::FILE* out, std::FILE* err)
         std::fprintf(err, "%s: cannot be written\n", folder.c_str());
         return 1;
     }
+    const auto sourceFolder = source.parent_path().empty() ? std::filesystem::path(".") : source.parent_path();
+    for (const auto& name : copyTestPictures(sourceFolder, folder, n))
+        std::fprintf(err, "%s: the picture %s cannot be copied into the test\n", source.c_str(), name.c_str());
     std::fprintf(out, "%s: %d tasks\n", folder.c_str(), n);
     return 0;
 }

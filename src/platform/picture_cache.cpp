@@ -1,0 +1,89 @@
+#include "platform/picture_cache.h"
+#include "core/files.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr char kMagic[8] = {'S', 'O', 'T', 'P', 'I', 'C', 'S', '1'};
+constexpr std::size_t kHeader = 8 + 3 * 4;
+constexpr std::size_t kMaxBytes = 16u << 20;
+
+std::uint64_t fnv1a(const char* data, std::size_t n)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::size_t i = 0; i < n; ++i) {
+        h ^= static_cast<unsigned char>(data[i]);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+void putU32(Text& out, std::uint32_t v)
+{
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
+}
+
+std::uint32_t u32At(const Text& in, std::size_t at)
+{
+    std::uint32_t v = 0;
+    for (int k = 0; k < 4; ++k) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[at + k])) << (8 * k);
+    return v;
+}
+
+bool readKept(PictureList& list, const std::filesystem::path& file)
+{
+    const auto bytes = files::read(file, {kMaxBytes, false});
+    if (!bytes || bytes->size() < kHeader + 8 || std::memcmp(bytes->data(), kMagic, 8) != 0) return false;
+    const std::uint32_t w = u32At(*bytes, 8), h = u32At(*bytes, 12), count = u32At(*bytes, 16);
+    if (w != 320 || h != 160 || count != 7) return false;
+    const std::size_t picture = std::size_t{w} * h * 4;
+    if (bytes->size() != kHeader + count * picture + 8) return false;
+    std::uint64_t sum = 0;
+    std::memcpy(&sum, bytes->data() + bytes->size() - 8, 8);
+    if (sum != fnv1a(bytes->data(), bytes->size() - 8)) return false;
+    list.width = static_cast<int>(w);
+    list.height = static_cast<int>(h);
+    list.pictures.clear();
+    for (std::uint32_t k = 0; k < count; ++k) {
+        QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);
+        const char* from = bytes->data() + kHeader + k * picture;
+        for (int y = 0; y < image.height(); ++y) std::memcpy(image.scanLine(y), from + std::size_t(y) * w * 4, w * 4);
+        list.pictures.push_back(std::move(image));
+    }
+    return true;
+}
+
+void keep(const PictureList& list, const std::filesystem::path& file)
+{
+    Text out(kMagic, 8);
+    putU32(out, static_cast<std::uint32_t>(list.width));
+    putU32(out, static_cast<std::uint32_t>(list.height));
+    putU32(out, static_cast<std::uint32_t>(list.pictures.size()));
+    for (const QImage& p : list.pictures) {
+        const QImage image = p.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            out.append(reinterpret_cast<const char*>(image.constScanLine(y)), std::size_t(image.width()) * 4);
+    }
+    const std::uint64_t sum = fnv1a(out.data(), out.size());
+    out.append(reinterpret_cast<const char*>(&sum), 8);
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    files::writeAtomic(file, out);
+}
+
+} // namespace
+
+std::filesystem::path keptPicturesFile(const std::filesystem::path& folder)
+{
+    return folder / ("pictures-" + std::to_string(pictureListBuild()) + ".raw");
+}
+
+void GetPicturesListKept(PictureList& list, const std::filesystem::path& folder)
+{
+    if (!folder.empty() && readKept(list, keptPicturesFile(folder))) return;
+    GetPicturesList(list);
+    if (!folder.empty() && list.pictures.size() == 7) keep(list, keptPicturesFile(folder));
+}

@@ -1,0 +1,317 @@
+#include "platform/x11_lock_steps.h"
+
+#include <QImage>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Xlib's macros (None, Bool, Status) clash with ordinary names: its headers
+// come after everything else.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/dpms.h>
+
+extern char** environ;
+
+int runProgram(const std::vector<std::string>& argv, std::string* output)
+{
+    if (argv.empty()) return -1;
+    int pipeFds[2] = {-1, -1};
+    if (output && pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (output) posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    else posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (output) {
+        close(pipeFds[1]);
+        if (spawned == 0) {
+            char buffer[4096];
+            ssize_t n;
+            while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+                if (n > 0) output->append(buffer, static_cast<std::size_t>(n));
+        }
+        close(pipeFds[0]);
+    }
+    if (spawned != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+namespace {
+
+class UnavailableStep : public LockStep {
+public:
+    UnavailableStep(std::string name, std::string reason) : name_(std::move(name) + " (" + std::move(reason) + ")") {}
+    std::string name() const override { return name_; }
+    std::optional<std::string> savedState() override { return std::nullopt; }
+    bool apply() override { return false; }
+    void revert() override {}
+    void restore(const std::string&) override {}
+
+private:
+    std::string name_;
+};
+
+// The window in the state "above" (and full screen, for the full-screen
+// modes), asked of the window manager the way desktops agree on.
+class AboveStep : public LockStep {
+public:
+    AboveStep(Display* d, Window w, bool fullScreen) : d_(d), w_(w), fullScreen_(fullScreen) {}
+    std::string name() const override { return "window above the desktop's panels"; }
+    std::optional<std::string> savedState() override { return std::nullopt; }
+    bool apply() override
+    {
+        send(1);
+        return true;
+    }
+    void revert() override { send(0); }
+    void restore(const std::string&) override {}
+
+private:
+    void send(long action)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w_;
+        e.xclient.message_type = XInternAtom(d_, "_NET_WM_STATE", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = action;
+        e.xclient.data.l[1] = static_cast<long>(XInternAtom(d_, "_NET_WM_STATE_ABOVE", False));
+        e.xclient.data.l[2] = fullScreen_ ? static_cast<long>(XInternAtom(d_, "_NET_WM_STATE_FULLSCREEN", False)) : 0;
+        e.xclient.data.l[3] = 1;
+        XSendEvent(d_, DefaultRootWindow(d_), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XFlush(d_);
+    }
+    Display* d_;
+    Window w_;
+    bool fullScreen_;
+};
+
+// Screen saving and blanking (the server's screen saver and display power
+// management) off while the pupil works; the values are the server's and
+// outlive us.
+class ScreenSaverStep : public LockStep {
+public:
+    explicit ScreenSaverStep(Display* d) : d_(d) {}
+    std::string name() const override { return "screen saver"; }
+    std::optional<std::string> savedState() override
+    {
+        XGetScreenSaver(d_, &timeout_, &interval_, &blanking_, &exposures_);
+        int dummy = 0;
+        dpms_ = -1;
+        if (DPMSQueryExtension(d_, &dummy, &dummy) && DPMSCapable(d_)) {
+            CARD16 level = 0;
+            BOOL on = 0;
+            if (DPMSInfo(d_, &level, &on)) dpms_ = on ? 1 : 0;
+        }
+        std::ostringstream s;
+        s << timeout_ << ' ' << interval_ << ' ' << blanking_ << ' ' << exposures_ << ' ' << dpms_;
+        return s.str();
+    }
+    bool apply() override
+    {
+        XSetScreenSaver(d_, 0, interval_, DontPreferBlanking, exposures_);
+        XResetScreenSaver(d_);
+        if (dpms_ == 1) DPMSDisable(d_);
+        XSync(d_, False);
+        return true;
+    }
+    void revert() override { put(timeout_, interval_, blanking_, exposures_, dpms_); }
+    void restore(const std::string& saved) override
+    {
+        std::istringstream s(saved);
+        int timeout = 0, interval = 0, blanking = 0, exposures = 0, dpms = -1;
+        if (s >> timeout >> interval >> blanking >> exposures >> dpms) put(timeout, interval, blanking, exposures, dpms);
+    }
+
+private:
+    void put(int timeout, int interval, int blanking, int exposures, int dpms)
+    {
+        XSetScreenSaver(d_, timeout, interval, blanking, exposures);
+        if (dpms == 1) DPMSEnable(d_);
+        XSync(d_, False);
+    }
+    Display* d_;
+    int timeout_ = 0, interval_ = 0, blanking_ = 0, exposures_ = 0, dpms_ = -1;
+};
+
+// The server's own key actions, switching to a text terminal (Ctrl+Alt+Fn)
+// and killing the server (Ctrl+Alt+Backspace), taken off the keymap through
+// its options; the other options stay as the session had them.
+class ServerKeysStep : public LockStep {
+public:
+    std::string name() const override { return "server key actions"; }
+    std::optional<std::string> savedState() override
+    {
+        std::string out;
+        queried_ = runProgram({"setxkbmap", "-query"}, &out) == 0;
+        options_ = optionsOf(out);
+        return "options:" + options_;
+    }
+    bool apply() override
+    {
+        if (!queried_) return false;
+        std::vector<std::string> args{"setxkbmap", "-option", ""};
+        std::istringstream s(options_);
+        std::string o;
+        while (std::getline(s, o, ','))
+            if (!o.empty() && o.rfind("terminate:", 0) != 0 && o.rfind("srvrkeys:", 0) != 0) args.insert(args.end(), {"-option", o});
+        args.insert(args.end(), {"-option", "srvrkeys:none"});
+        return runProgram(args) == 0;
+    }
+    void revert() override { put(options_); }
+    void restore(const std::string& saved) override
+    {
+        if (saved.rfind("options:", 0) == 0) put(saved.substr(8));
+    }
+
+private:
+    static std::string optionsOf(const std::string& query)
+    {
+        std::istringstream s(query);
+        std::string line;
+        while (std::getline(s, line))
+            if (line.rfind("options:", 0) == 0) {
+                const std::size_t v = line.find_first_not_of(" \t", 8);
+                return v == std::string::npos ? std::string() : line.substr(v);
+            }
+        return {};
+    }
+    static void put(const std::string& options)
+    {
+        std::vector<std::string> args{"setxkbmap", "-option", ""};
+        if (!options.empty()) args.insert(args.end(), {"-option", options});
+        runProgram(args);
+    }
+    bool queried_ = false;
+    std::string options_;
+};
+
+// Every key to our window while the program runs: window switching and the
+// desktop's shortcuts never reach the window manager. Our own dialogs still
+// get their keys (owner events).
+class KeyboardGrabStep : public LockStep {
+public:
+    KeyboardGrabStep(Display* d, Window w) : d_(d), w_(w) {}
+    std::string name() const override { return "keyboard grab"; }
+    std::optional<std::string> savedState() override { return std::nullopt; }
+    bool apply() override
+    {
+        // A window just shown may not be viewable yet for the server.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (grab()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return false;
+    }
+    void revert() override
+    {
+        XUngrabKeyboard(d_, CurrentTime);
+        XFlush(d_);
+    }
+    void restore(const std::string&) override {}
+    void refresh() override { grab(); }
+
+private:
+    bool grab()
+    {
+        const int result = XGrabKeyboard(d_, w_, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+        XFlush(d_);
+        return result == GrabSuccess;
+    }
+    Display* d_;
+    Window w_;
+};
+
+} // namespace
+
+LockSteps x11LockSteps(Display* display, X11LockWindows windows)
+{
+    LockSteps steps;
+    if (!display) {
+        const std::string why = "not an X11 session";
+        for (const char* n : {"window above the desktop's panels", "screen saver", "server key actions", "keyboard grab"})
+            steps.push_back(std::make_unique<UnavailableStep>(n, why));
+        return steps;
+    }
+    if (windows.backdrop) steps.push_back(std::make_unique<AboveStep>(display, windows.backdrop, true));
+    steps.push_back(std::make_unique<AboveStep>(display, windows.main, windows.mainFullScreen));
+    steps.push_back(std::make_unique<ScreenSaverStep>(display));
+    steps.push_back(std::make_unique<ServerKeysStep>());
+    steps.push_back(std::make_unique<KeyboardGrabStep>(display, windows.main));
+    return steps;
+}
+
+LockSteps x11RecoverySteps(Display* display)
+{
+    LockSteps steps;
+    if (display) steps.push_back(std::make_unique<ScreenSaverStep>(display));
+    steps.push_back(std::make_unique<ServerKeysStep>());
+    return steps;
+}
+
+bool x11Recover(const std::filesystem::path& stateFile, const DesktopLock::Notice& notice)
+{
+    // A server that lost its last client resets for a moment: a few tries.
+    Display* d = XOpenDisplay(nullptr);
+    for (int attempt = 0; !d && attempt < 20 && std::filesystem::exists(stateFile); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        d = XOpenDisplay(nullptr);
+    }
+    if (!d && std::filesystem::exists(stateFile)) notice(std::string("cannot open the display ") + XDisplayName(nullptr));
+    const bool found = DesktopLock::recover(stateFile, x11RecoverySteps(d), notice);
+    if (d) XCloseDisplay(d);
+    return found;
+}
+
+QImage x11Wallpaper(Display* d)
+{
+    if (!d) return {};
+    const Atom property = XInternAtom(d, "_XROOTPMAP_ID", True);
+    if (property == 0) return {};
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), property, 0, 1, False, XA_PIXMAP, &type, &format, &count, &after,
+                           &data) != Success ||
+        !data || count != 1 || format != 32) {
+        if (data) XFree(data);
+        return {};
+    }
+    const Pixmap pixmap = *reinterpret_cast<Pixmap*>(data);
+    XFree(data);
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int w = 0, h = 0, border = 0, depth = 0;
+    if (!XGetGeometry(d, pixmap, &root, &x, &y, &w, &h, &border, &depth) || depth < 24) return {};
+    XImage* image = XGetImage(d, pixmap, 0, 0, w, h, AllPlanes, ZPixmap);
+    if (!image) return {};
+    QImage picture(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);
+    for (unsigned int row = 0; row < h; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(static_cast<int>(row)));
+        for (unsigned int col = 0; col < w; ++col)
+            line[col] = 0xff000000u | static_cast<QRgb>(XGetPixel(image, static_cast<int>(col), static_cast<int>(row)) & 0xffffffu);
+    }
+    XDestroyImage(image);
+    return picture;
+}

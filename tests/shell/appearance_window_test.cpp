@@ -1,0 +1,172 @@
+// The look of the main window from the appearance settings, and the
+// appearance dialog opened from its caption. With SOT_SCREENSHOTS naming a
+// folder, the screens are also saved there as pictures to look at.
+#include "admin/appearance_dialog.h"
+#include "content/appearance_settings.h"
+#include "main_window_fixture.h"
+#include "presentation/colour_theme.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QScreen>
+
+#include <cstdlib>
+
+namespace {
+
+bool keepingPictures() { return std::getenv("SOT_SCREENSHOTS") != nullptr; }
+
+void keepPicture(QWidget& w, const std::string& name)
+{
+    const char* folder = std::getenv("SOT_SCREENSHOTS");
+    if (!folder) return;
+    w.grab().save(QString::fromStdString((std::filesystem::path(folder) / (name + ".png")).string()));
+}
+
+void bitmap(const std::filesystem::path& file, QSize size, QColor colour)
+{
+    std::filesystem::create_directories(file.parent_path());
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    // A band of another colour shows whether the picture is stretched or tiled.
+    for (int y = 0; y < size.height() / 10; ++y)
+        for (int x = 0; x < size.width(); ++x) image.setPixelColor(x, y, QColor(250, 250, 250));
+    ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "BMP"));
+}
+
+class AppearanceWindowTest : public MainWindowTest {
+protected:
+    void restartWith(const AppearanceSettings& s, QSize screen = QSize(1024, 768))
+    {
+        shell.reset();
+        ASSERT_TRUE(WriteAppearance(folder, s));
+        program = std::make_unique<Program>();
+        program->programFolder = folder;
+        program->installation = InstallationSettings::load(folder);
+        shell = std::make_unique<Shell>(*program, ShellOptions{screen, false});
+        shell->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    }
+    void openTheDialog()
+    {
+        ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+        hover(caption(MenuCaption::Decor));
+        click(caption(MenuCaption::Decor));
+        ASSERT_TRUE(waitUntil([this] { return shell->appearanceDialog().isVisible(); }));
+        EXPECT_FALSE(shell->startSequenceRunning());
+    }
+    template <class T>
+    T* control(const char* name) { return shell->appearanceDialog().findChild<T*>(name); }
+};
+
+TEST_F(AppearanceWindowTest, StartsInTheLookOfTheSettingsFile)
+{
+    bitmap(folder / "Decor" / "Fon1" / "Синій.bmp", QSize(900, 600), QColor(20, 40, 200));
+    AppearanceSettings s;
+    s.theme = cpText("Весна");
+    s.programBackground = cpText("Синій");
+    s.questionColour = 3;
+    s.answerColour = 4;
+    s.answersBold = true;
+    s.effect = cpText("Проявлення");
+    s.sound = true;
+    ASSERT_NO_FATAL_FAILURE(restartWith(s));
+    const MainScreenLook& look = shell->look();
+    EXPECT_EQ(look.theme->name, cpText("Весна"));
+    EXPECT_EQ(look.programBackgroundName, cpText("Синій"));
+    // Stretched over the window: the light band is the top tenth of it.
+    EXPECT_EQ(QColor(look.screenBackground.pixel(700, 40)), QColor(250, 250, 250));
+    EXPECT_EQ(QColor(look.screenBackground.pixel(700, 120)), QColor(20, 40, 200));
+    const TextLook& text = shell->stage().textLook();
+    EXPECT_EQ(text.question, QColor(160, 200, 255));
+    EXPECT_EQ(text.answers, QColor(128, 0, 0));
+    EXPECT_TRUE(text.answersBold);
+    EXPECT_FALSE(text.questionBold);
+    EXPECT_EQ(p().appearance.effect, TransitionEffect::Emerge);
+    EXPECT_TRUE(p().appearance.sound);
+}
+
+TEST_F(AppearanceWindowTest, OkInTheDialogAppliesTheNewLook)
+{
+    ASSERT_NO_FATAL_FAILURE(openTheDialog());
+    TForm3& dialog = shell->appearanceDialog();
+    EXPECT_EQ(caption(MenuCaption::Decor)->state(), CaptionState::Highlighted);
+    control<QComboBox>("ComboBox10")->setCurrentText(QString::fromUtf8("Ялиця"));
+    control<QComboBox>("ComboBox1")->setCurrentText(QString::fromUtf8("Градієнт"));
+    EXPECT_EQ(shell->look().clockColour, qRgb(0, 0, 0)) << "black until a question colour is picked";
+    // The question colour picked in the dialog becomes the clock's ink.
+    QComboBox* questionColour = control<QComboBox>("ColourBox1");
+    questionColour->setCurrentIndex(2);
+    emit questionColour->activated(2);
+    control<QPushButton>("BitBtn2")->click();
+    ASSERT_TRUE(waitUntil([this] { return shell->look().theme->name == cpText("Ялиця"); }));
+    EXPECT_EQ(shell->look().box, qRgb(192, 220, 200));
+    EXPECT_EQ(shell->look().clockColour, qRgb(255, 255, 128));
+    EXPECT_EQ(QColor(shell->look().screenBackground.pixel(700, 0)), QColor(200, 255, 128));
+    EXPECT_EQ(ReadAppearance(folder, AppearanceSettings{}, true).theme, cpText("Ялиця"));
+    EXPECT_TRUE(dialog.isVisible()) << "the dialog stays for more changes";
+    dialog.close();
+    EXPECT_EQ(caption(MenuCaption::Decor)->state(), CaptionState::Enabled);
+}
+
+TEST_F(AppearanceWindowTest, ApplyingAgainTakesTheStoredTextLookAndKeepsABackgroundItCannotShow)
+{
+    ASSERT_NO_FATAL_FAILURE(openTheDialog());
+    // What F5 and F8 changed while the program ran goes back to the stored values.
+    TextLook& text = shell->stage().textLook();
+    text.answers = QColor(1, 2, 3);
+    text.questionBold = true;
+    // Without a desktop picture taken at start-up there is nothing to see through.
+    control<QComboBox>("ComboBox1")->setCurrentText(QString::fromUtf8("Прозорий"));
+    control<QPushButton>("BitBtn2")->click();
+    ASSERT_TRUE(waitUntil([&text] { return text.answers == QColor(8, 8, 8); }));
+    EXPECT_FALSE(text.questionBold);
+    EXPECT_EQ(shell->look().programBackgroundName, cpText("Накат"));
+    EXPECT_EQ(ReadAppearance(folder, AppearanceSettings{}, true).programBackground, cpText("Прозорий"));
+}
+
+TEST_F(AppearanceWindowTest, EveryThemeOnBothScreens)
+{
+    bitmap(folder / "Decor" / "Fon2" / "Папір.bmp", QSize(40, 30), QColor(250, 246, 220));
+    for (const QSize screen : {QSize(1024, 768), QSize(1920, 1080)}) {
+        for (const Text& theme : colourThemeNames()) {
+            SCOPED_TRACE(cp1251::toUtf8(theme));
+            AppearanceSettings s;
+            s.theme = theme;
+            s.programBackground = cpText("Градієнт");
+            s.answerBackground = cpText("Папір");
+            ASSERT_NO_FATAL_FAILURE(restartWith(s, screen));
+            EXPECT_EQ(shell->look().theme->name, theme);
+            EXPECT_EQ(QColor(shell->look().screenBackground.pixel(screen.width() * 2 / 3, 0)),
+                      QColor(colourThemeNamed(theme).gradientTop));
+            // The start card is on screen once the menu lights.
+            if (keepingPictures()) ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+            keepPicture(form(), "main-" + cp1251::toUtf8(theme) + "-" + std::to_string(screen.width()));
+        }
+    }
+}
+
+TEST_F(AppearanceWindowTest, TheDialogsTabs)
+{
+    bitmap(folder / "Decor" / "Fon1" / "Небо.bmp", QSize(800, 600), QColor(120, 170, 230));
+    for (const QSize screen : {QSize(1024, 768), QSize(1920, 1080)}) {
+        AppearanceSettings s;
+        s.programBackground = cpText("Небо");
+        s.theme = cpText("Морська");
+        ASSERT_NO_FATAL_FAILURE(restartWith(s, screen));
+        EXPECT_EQ(shell->look().programBackgroundName, cpText("Небо"));
+        ASSERT_NO_FATAL_FAILURE(openTheDialog());
+        TForm3& dialog = shell->appearanceDialog();
+        const QRect main = form().geometry();
+        EXPECT_EQ(dialog.pos().y(), main.top() + qRound(75 * form().layout().sy));
+        keepPicture(form(), "main-picture-" + std::to_string(screen.width()));
+        for (int tab = 0; tab < 3; ++tab) {
+            dialog.selectTab(tab);
+            keepPicture(dialog, "dialog-" + std::to_string(tab) + "-" + std::to_string(screen.width()));
+        }
+        dialog.close();
+    }
+}
+
+} // namespace
