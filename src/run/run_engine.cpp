@@ -67,6 +67,7 @@ OpenOutcome RunEngine::openTest(const std::string& menuCaption)
     const OpenRequest request{p.programFolder, p.sets.setName, menuCaption, p.installation.defaultPassword,
                               p.runLetter};
     const TestOpening opening = ::openTest(request, p.test, p.settings, p.random, &stage_.messages);
+    p.password.adopt(p.settings.password);
     p.sets.previousTestFolder = p.sets.testFolder;
     p.sets.testName = opening.testName;
     p.run = TRunState{};

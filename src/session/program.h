@@ -11,6 +11,7 @@
 #include "content/test_task.h"
 #include "core/random.h"
 #include "session/keyboard_language.h"
+#include "session/password_in_force.h"
 #include "session/run_state.h"
 #include "session/transition_effect.h"
 #include "scoring/scoring.h"
@@ -58,6 +59,7 @@ struct Program {
 
     TTest test;               // tasks stand in presentation order
     TTestSettings settings;   // per-test settings; weights and links by file number
+    PasswordInForce password; // read with the open test, kept until the next opening
     TRunState run;
     std::array<TTaskOutcome, kMaxTasks + 1> outcomes{};
     TaskOrder order{};

@@ -76,6 +76,9 @@ void MenuController::click(MenuCaption caption)
     case MenuCaption::Help:
         if (isHighlighted(caption)) shell_.openHelp();
         break;
+    case MenuCaption::Settings:
+        if (isHighlighted(caption)) emit settingsChosen();
+        break;
     case MenuCaption::Decor:
         if (!isHighlighted(caption)) break;
         for (MenuCaption c : {MenuCaption::Help, MenuCaption::Test}) makeTransparent(c);
@@ -84,9 +87,6 @@ void MenuController::click(MenuCaption caption)
         break;
     case MenuCaption::Result:
         if (isHighlighted(caption) && program_.testOpen()) openResultList(0);
-        break;
-    case MenuCaption::Settings:
-        // Its dialog comes with the settings.
         break;
     }
 }

@@ -44,6 +44,10 @@ public:
     // transparent) or closed (the "?" transparent again).
     void helpShown(bool shown);
 
+signals:
+    // "Установки" clicked while it is lit: the settings, behind the password.
+    void settingsChosen();
+
 private:
     bool isHighlighted(MenuCaption c) const;
     void makeTransparent(MenuCaption c);

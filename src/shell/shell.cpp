@@ -1,10 +1,13 @@
 #include "shell/shell.h"
+#include "admin/password_prompt.h"
+#include "admin/settings_dialog.h"
 #include "admin/appearance_dialog.h"
 #include "session/appearance_in_force.h"
 #include "platform/picture_cache.h"
 #include "platform/qt_text.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
+#include "core/files.h"
 #include "run/run_replay.h"
 #include "shell/about_window.h"
 #include "shell/backdrop_window.h"
@@ -149,7 +152,7 @@ void Shell::startUp(const ShellOptions& options)
     stage_->showSetName();
     stage_->setLanguage(InputLanguage::Ukrainian);
 
-    form2_ = std::make_unique<ShellWindow>("TForm2", "Установки", form1_.get());
+    form2_ = std::make_unique<TForm2>(form1_.get());
     form3_ = std::make_unique<TForm3>(program_, *this, messages_, form1_.get());
     connect(form3_.get(), &TForm3::applied, this, [this] { QTimer::singleShot(1, this, &Shell::applyAppearance); });
     connect(form3_.get(), &TForm3::closedByUser, this, [this] {
@@ -159,6 +162,10 @@ void Shell::startUp(const ShellOptions& options)
     form4_ = std::make_unique<TForm4>(layout_, desktop_);
     form5_ = std::make_unique<TForm5>(pieceOf(pictures_, pictures::kAboutArt), fonts_, layout_.s, form1_.get());
     form6_ = new TForm6(form1_.get());
+    const PixelRect& banner = form1_->rects().banner;
+    const auto decor = files::findIgnoringCase(program_.programFolder, "Decor").value_or(program_.programFolder / "Decor");
+    prompt_ = new PasswordPrompt(form1_.get(), QRect(banner.left, banner.top, banner.width, banner.height), layout_.s,
+                                 fonts_, decor / "password.state");
     form7_ = std::make_unique<TForm7>(layout_, stage_->textSlots(), fonts_, messages_, form1_.get());
     stage_->setAttachmentWindow(form7_.get());
     form8_ = std::make_unique<ShellWindow>("TForm8", "Моніторинг", form1_.get());
@@ -252,8 +259,27 @@ void Shell::connectMainWindow()
     for (int i = 0; i < kMenuCaptions; ++i) {
         const auto c = static_cast<MenuCaption>(i);
         connect(f.caption(c), &CaptionLabel::hovered, this, [this, c] { menu_->hover(c); });
-        connect(f.caption(c), &CaptionLabel::clicked, this, [this, c] { menu_->click(c); });
+        connect(f.caption(c), &CaptionLabel::clicked, this, [this, c] {
+            // Another command withdraws a waiting password prompt.
+            const bool command = c == MenuCaption::Test || c == MenuCaption::Result || c == MenuCaption::Exit;
+            if (command && form1_->caption(c)->state() != CaptionState::Disabled) prompt_->dismiss();
+            menu_->click(c);
+        });
     }
+    connect(menu_.get(), &MenuController::settingsChosen, this, &Shell::openSettings);
+    // Saved settings count from the next opening of the test: until then
+    // neither the settings nor the results of the old ones are offered.
+    connect(form2_.get(), &TForm2::saved, this, [this] {
+        stage_->setMenuEnabled(MenuCaption::Settings, false);
+        stage_->setMenuEnabled(MenuCaption::Result, false);
+    });
+    // Closing the dialog or the prompt in any way gives "Установки" its normal look.
+    const auto settingsCaptionBack = [this] {
+        CaptionLabel* settings = form1_->caption(MenuCaption::Settings);
+        if (settings->state() == CaptionState::Highlighted) settings->setState(CaptionState::Enabled);
+    };
+    connect(form2_.get(), &QDialog::finished, this, settingsCaptionBack);
+    connect(prompt_, &PasswordPrompt::closed, this, settingsCaptionBack);
     connect(form6_, &TForm6::chosenItem, menu_.get(), &MenuController::itemChosen);
     connect(f.Image10(), &PictureBox::pressed, this, [this] { pressOk(); });
     // Outside a run the skip button steps through the run on screen.
@@ -448,9 +474,37 @@ void Shell::openMonitoring() { form8_->show(); }
 
 void Shell::askPassword(std::function<void()> granted)
 {
-    // The prompt on the main window comes with the settings dialog; until
-    // then every protected command is open, as under the factory password.
-    granted();
+    // Only the password read with the open test counts; under the
+    // installation's factory password nothing is asked.
+    if (!program_.password.asks(program_.installation.defaultPassword)) {
+        granted();
+        return;
+    }
+    const MainScreenLook* look = stage_->look();
+    prompt_->ask(program_.password.value(), look ? look->pieces.banner : QImage(), std::move(granted));
+}
+
+void Shell::openSettings()
+{
+    SettingsDialogTest test;
+    test.folder = program_.sets.testFolder;
+    test.tasks = program_.taskCount();
+    for (int p = 1; p <= test.tasks; ++p)
+        test.items[static_cast<std::size_t>(program_.order[static_cast<std::size_t>(p)])] = program_.task(p).items;
+    test.factoryPassword = program_.installation.defaultPassword;
+    TTestSettings shown = program_.settings;
+    shown.password = program_.password.value();
+    form2_->prepare(shown, test);
+    // Not while a picture is still on its way in.
+    if (!program_.idle || timers_.isActive(TimerId::Presentation)) return;
+    stage_->clearTaskArea();
+    program_.run.elapsedSeconds = 0;
+    askPassword([this] {
+        // Over the middle of the task area, a little below the title.
+        const QRect main = form1_->geometry();
+        const int left = main.left() + layout_.x(45) + (form1_->rects().taskArea.width - form2_->width()) / 2;
+        form2_->showAt({left, main.top() + layout_.y(120)});
+    });
 }
 
 void Shell::cleanExit()
@@ -489,7 +543,7 @@ void Shell::offerResume()
     box->button(QMessageBox::No)->setText(QString::fromUtf8("Ні"));
     // Recording it as it stood is the teacher's choice: only while the
     // test's password asks nothing.
-    if (program_.settings.password == program_.installation.defaultPassword) {
+    if (!program_.password.asks(program_.installation.defaultPassword)) {
         box->addButton(QMessageBox::Save);
         box->button(QMessageBox::Save)->setText(QString::fromUtf8("Записати як є"));
     }

@@ -37,10 +37,12 @@
 class DesktopLock;
 class ExitSignals;
 class HotKeys;
+class PasswordPrompt;
 class MainStage;
 class MenuController;
 class ShellWindow;
 class TForm1;
+class TForm2;
 class TForm3;
 class TForm4;
 class TForm5;
@@ -106,6 +108,10 @@ public:
     const DesktopLock* lock() const { return lock_.get(); }
     // The question of an interrupted run, while it is on screen (for window tests).
     QMessageBox* resumeQuestion() const { return resumeQuestion_; }
+    PasswordPrompt& passwordPrompt() { return *prompt_; }
+    TForm2& settingsDialog() { return *form2_; }
+    // "Установки": the settings dialog of the open test, behind the password.
+    void openSettings();
     const QImage& desktopPicture() const override { return desktop_; }
 
 signals:
@@ -139,11 +145,12 @@ private:
     FormatSet formats_;
 
     std::unique_ptr<TForm1> form1_;
-    std::unique_ptr<ShellWindow> form2_;
+    std::unique_ptr<TForm2> form2_;
     std::unique_ptr<TForm3> form3_;
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TForm5> form5_;
     TForm6* form6_ = nullptr; // owned by the main window
+    PasswordPrompt* prompt_ = nullptr; // owned by the main window
     std::unique_ptr<TForm7> form7_;
     std::unique_ptr<ShellWindow> form8_;
     std::unique_ptr<TForm9> form9_;

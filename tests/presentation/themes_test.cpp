@@ -53,9 +53,15 @@ TEST(Themes, EachThemeGivesItsColoursAndItsFace)
         ASSERT_FALSE(look.diagramFace.isNull());
         const int x = t.face.x < 0 ? look.diagramFace.width() / 2 : t.face.x;
         const QRgb px = rgbAt(look.diagramFace, x, t.face.y);
-        if (t.face.r >= 0) EXPECT_EQ(qRed(px), t.face.r);
-        if (t.face.g >= 0) EXPECT_EQ(qGreen(px), t.face.g);
-        if (t.face.b >= 0) EXPECT_EQ(qBlue(px), t.face.b);
+        if (t.face.r >= 0) {
+            EXPECT_EQ(qRed(px), t.face.r);
+        }
+        if (t.face.g >= 0) {
+            EXPECT_EQ(qGreen(px), t.face.g);
+        }
+        if (t.face.b >= 0) {
+            EXPECT_EQ(qBlue(px), t.face.b);
+        }
         EXPECT_FALSE(look.clockFace.isNull());
         EXPECT_EQ(look.clockStep, 250) << "without the clock frame the step follows the clock colour option";
     }

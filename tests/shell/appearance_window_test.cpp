@@ -44,7 +44,7 @@ protected:
         program = std::make_unique<Program>();
         program->programFolder = folder;
         program->installation = InstallationSettings::load(folder);
-        shell = std::make_unique<Shell>(*program, ShellOptions{screen, false});
+        shell = std::make_unique<Shell>(*program, windowTestOptions(screen));
         shell->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
     }
@@ -141,7 +141,9 @@ TEST_F(AppearanceWindowTest, EveryThemeOnBothScreens)
             EXPECT_EQ(QColor(shell->look().screenBackground.pixel(screen.width() * 2 / 3, 0)),
                       QColor(colourThemeNamed(theme).gradientTop));
             // The start card is on screen once the menu lights.
-            if (keepingPictures()) ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+            if (keepingPictures()) {
+                ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+            }
             keepPicture(form(), "main-" + cp1251::toUtf8(theme) + "-" + std::to_string(screen.width()));
         }
     }

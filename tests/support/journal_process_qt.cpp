@@ -47,6 +47,8 @@ bool JournalProcess::start()
     const QString program = QCoreApplication::applicationDirPath() + "/sot-journal";
     QStringList args = {"--port", QString::number(port_), "--out", QString::fromStdString(out_.string())};
     if (!extra_.contains("--listen")) args << "--listen" << "127.0.0.1";
+    // The socket tests read the messages back from the text files.
+    args << "--files";
     process_.start(program, args + extra_);
     if (!process_.waitForStarted(5000)) return false;
     return waitUntil([this] { return process_.canReadLine() || process_.state() != QProcess::Running; }) &&

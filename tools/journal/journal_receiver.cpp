@@ -59,7 +59,7 @@ bool parseRanges(const QString& text, std::vector<AddressRange>* ranges)
     return !ranges->empty();
 }
 
-JournalReceiver::JournalReceiver(JournalStore& store, std::vector<AddressRange> allowed, ReceiverLimits limits,
+JournalReceiver::JournalReceiver(MessageKeeper& store, std::vector<AddressRange> allowed, ReceiverLimits limits,
                                  QObject* parent)
     : QObject(parent), store_(store), allowed_(std::move(allowed)), limits_(limits), server_(*this)
 {

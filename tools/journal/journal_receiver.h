@@ -4,7 +4,7 @@
 // sender's confirmation. A receiver that dies first resets the connection
 // instead, so the sender keeps the message and sends it again.
 #pragma once
-#include "journal_store.h"
+#include "message_keeper.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -33,7 +33,7 @@ bool parseRanges(const QString& text, std::vector<AddressRange>* ranges);
 
 class JournalReceiver : public QObject {
 public:
-    JournalReceiver(JournalStore& store, std::vector<AddressRange> allowed, ReceiverLimits limits = {},
+    JournalReceiver(MessageKeeper& store, std::vector<AddressRange> allowed, ReceiverLimits limits = {},
                     QObject* parent = nullptr);
     ~JournalReceiver() override;
     bool listen(const QHostAddress& address, quint16 port);
@@ -60,7 +60,7 @@ private:
     bool allowed(const QHostAddress& peer) const;
     void report(const std::string& line, bool ok);
 
-    JournalStore& store_;
+    MessageKeeper& store_;
     std::vector<AddressRange> allowed_;
     ReceiverLimits limits_;
     Server server_;

@@ -5,7 +5,7 @@
 // in memory answers for the numbers and for the messages already kept, so a
 // long day costs each message no more than the first.
 #pragma once
-#include "core/text.h"
+#include "message_keeper.h"
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -20,20 +20,7 @@ struct StoreLimits {
     std::size_t quarantineBytes = 16 * 1024;
 };
 
-struct StoreOutcome {
-    enum class Kind {
-        Stored,    // a new message, kept
-        Duplicate, // a message kept before, sent again after a lost confirmation: dropped
-        Malformed, // not a message: kept aside
-        Failed,    // could not be written: the sender must try again
-    };
-    Kind kind = Kind::Failed;
-    std::string report; // the line to print
-    // True when the sender may take the message as delivered.
-    bool confirmed() const { return kind != Kind::Failed; }
-};
-
-class JournalStore {
+class JournalStore : public MessageKeeper {
 public:
     // Reads the folder: the numbers taken, the messages kept, the rejected
     // streams; and gives journal.csv the row of a message a crash left
@@ -41,9 +28,9 @@ public:
     explicit JournalStore(std::filesystem::path folder, StoreLimits limits = {});
 
     // Keeps the bytes of one connection.
-    StoreOutcome keep(const Text& bytes, const std::string& peer, const std::string& receivedAt);
+    StoreOutcome keep(const Text& bytes, const std::string& peer, const std::string& receivedAt) override;
     // Keeps what came on a connection that went wrong, with the reason.
-    StoreOutcome keepAside(const Text& bytes, const std::string& peer, const std::string& reason);
+    StoreOutcome keepAside(const Text& bytes, const std::string& peer, const std::string& reason) override;
 
 private:
     std::string nextNumber();

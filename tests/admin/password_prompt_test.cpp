@@ -1,0 +1,162 @@
+#include "teacher_fixture.h"
+
+namespace {
+
+TEST_F(TeacherTest, UnderTheFactoryPasswordTheSettingsOpenAtOnce)
+{
+    for (int stored : {0, kFactoryPassword}) {
+        SCOPED_TRACE(stored);
+        ASSERT_NO_FATAL_FAILURE(startWithPassword(stored));
+        clickSettings();
+        EXPECT_FALSE(prompt().asking());
+        EXPECT_TRUE(shell->settingsDialog().isVisible());
+        shell->settingsDialog().hide();
+        TearDown();
+    }
+}
+
+TEST_F(TeacherTest, AThreeDigitPasswordOpensAtTheFourthKeyAfterALeadingZero)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithPassword(123));
+    clickSettings();
+    ASSERT_TRUE(prompt().asking());
+    EXPECT_FALSE(shell->settingsDialog().isVisible());
+    EXPECT_TRUE(prompt().hasFocus() || QApplication::focusWidget() == nullptr);
+    typeIntoPrompt("012");
+    EXPECT_EQ(prompt().maskedDigits(), 3);
+    EXPECT_FALSE(shell->settingsDialog().isVisible());
+    typeIntoPrompt("3");
+    EXPECT_FALSE(prompt().asking());
+    EXPECT_TRUE(shell->settingsDialog().isVisible());
+}
+
+TEST_F(TeacherTest, ALetterOrBackspaceClearsTheEntry)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithPassword(123));
+    clickSettings();
+    typeIntoPrompt("12x");
+    EXPECT_EQ(prompt().maskedDigits(), 0);
+    typeIntoPrompt("12<");
+    EXPECT_EQ(prompt().maskedDigits(), 0);
+    typeIntoPrompt("123");
+    EXPECT_TRUE(shell->settingsDialog().isVisible());
+}
+
+TEST_F(TeacherTest, TheCrossClosesThePromptAndNothingOpens)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithPassword(123));
+    clickSettings();
+    ASSERT_EQ(caption(MenuCaption::Settings)->state(), CaptionState::Highlighted);
+    typeIntoPrompt("12");
+    click(prompt().closeCross());
+    EXPECT_FALSE(prompt().asking());
+    EXPECT_EQ(caption(MenuCaption::Settings)->state(), CaptionState::Enabled);
+    EXPECT_FALSE(shell->settingsDialog().isVisible());
+    // The prompt asks afresh; the digits of the closed one are gone.
+    clickSettings();
+    EXPECT_EQ(prompt().maskedDigits(), 0);
+    typeIntoPrompt("3");
+    EXPECT_FALSE(shell->settingsDialog().isVisible());
+}
+
+TEST_F(TeacherTest, AnotherCommandWithdrawsThePrompt)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithPassword(123));
+    clickSettings();
+    ASSERT_TRUE(prompt().asking());
+    // A grey caption is no command.
+    ASSERT_EQ(caption(MenuCaption::Result)->state(), CaptionState::Disabled);
+    click(caption(MenuCaption::Result));
+    EXPECT_TRUE(prompt().asking());
+    hover(caption(MenuCaption::Exit));
+    click(caption(MenuCaption::Exit));
+    EXPECT_FALSE(prompt().asking());
+    typeIntoPrompt("123");
+    EXPECT_FALSE(shell->settingsDialog().isVisible());
+}
+
+TEST_F(TeacherTest, FiveWrongEntriesRefuseEvenTheRightPasswordForAWhile)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithPassword(123));
+    clickSettings();
+    for (int k = 0; k < 5; ++k) typeIntoPrompt("99999x");
+    EXPECT_EQ(prompt().notice(), QString::fromUtf8("Зачекайте 30 с"));
+    typeIntoPrompt("123");
+    EXPECT_EQ(prompt().maskedDigits(), 0);
+    EXPECT_TRUE(prompt().asking());
+    EXPECT_FALSE(shell->settingsDialog().isVisible());
+}
+
+TEST_F(TeacherTest, StartingTheProgramAgainEndsNoPause)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithPassword(123));
+    clickSettings();
+    for (int k = 0; k < 5; ++k) typeIntoPrompt("99999x");
+    ASSERT_NO_FATAL_FAILURE(startAndOpen());
+    clickSettings();
+    ASSERT_TRUE(prompt().asking());
+    typeIntoPrompt("123");
+    EXPECT_FALSE(shell->settingsDialog().isVisible());
+    EXPECT_TRUE(prompt().notice().startsWith(QString::fromUtf8("Зачекайте")));
+}
+
+TEST_F(TeacherTest, ThePromptDrawsMasksInTheBannerStrip)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithPassword(123));
+    clickSettings();
+    typeIntoPrompt("12");
+    const QRect banner = form().Image4()->geometry();
+    EXPECT_EQ(prompt().geometry(), banner);
+    const QImage shot = prompt().grab().toImage();
+    keepScreenshot(shot, "password_prompt");
+    // "Пароль:" in yellow somewhere on the left of the strip.
+    bool yellow = false;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width() / 3; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 230 && c.green() > 230 && c.blue() < 40) yellow = true;
+        }
+    EXPECT_TRUE(yellow);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TeacherTest, ASettingsRecordResetToZeroUnlocksNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithPassword(123));
+    // What a re-read that forgot the test would leave behind.
+    p().settings.password = 0;
+    clickSettings();
+    ASSERT_TRUE(prompt().asking());
+    typeIntoPrompt("x0<");
+    EXPECT_FALSE(shell->settingsDialog().isVisible());
+    typeIntoPrompt("x123");
+    EXPECT_TRUE(shell->settingsDialog().isVisible());
+}
+
+} // namespace
+
+#include "admin/appearance_dialog.h"
+
+namespace {
+
+TEST_F(TeacherTest, ReReadingTheAppearanceLeavesThePasswordInForce)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithPassword(123));
+    std::filesystem::create_directories(folder / "Decor");
+    ASSERT_TRUE(files::writeAtomic(folder / "Decor" / "decorU.ini", cpText("[фон діаграми]\r\nComboBox10=Ялиця\r\n")));
+    // What the appearance dialog's "Ок" sets going: the settings read again.
+    emit shell->appearanceDialog().applied();
+    ASSERT_TRUE(waitUntil([this] { return shell->look().theme && shell->look().theme->name == cpText("Ялиця"); }));
+    EXPECT_EQ(p().password.value(), 123);
+    clickSettings();
+    ASSERT_TRUE(prompt().asking());
+    typeIntoPrompt("x0");
+    EXPECT_FALSE(shell->settingsDialog().isVisible());
+    typeIntoPrompt("x123");
+    EXPECT_TRUE(shell->settingsDialog().isVisible());
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+#include "teacher_fixture.h"
+
+namespace {
+
+// The main window with the dialog over it, as the teacher sees the screen.
+QImage screenWith(TForm1& main, TForm2& dialog)
+{
+    QImage shot = main.grab().toImage();
+    QPainter p(&shot);
+    p.drawImage(dialog.geometry().topLeft() - main.geometry().topLeft(), dialog.grab().toImage());
+    return shot;
+}
+
+TEST_F(TeacherTest, EveryTabFitsTheDialogOnBothScreens)
+{
+    for (const QSize screen : {QSize(1024, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(screen.width());
+        ASSERT_NO_FATAL_FAILURE(openTheDialog(12, screen));
+        const QRect main = form().geometry();
+        const QRect area = QRect(dialog().pos(), dialog().size());
+        EXPECT_TRUE(main.contains(area));
+        for (int tab = 0; tab < 4; ++tab) {
+            ASSERT_NO_FATAL_FAILURE(chooseTab(tab));
+            // Every control shown lies inside the dialog.
+            for (QWidget* w : dialog().findChildren<QWidget*>()) {
+                if (!w->isVisible() || w->parentWidget() != &dialog()) continue;
+                EXPECT_TRUE(dialog().rect().contains(w->geometry())) << w->metaObject()->className();
+            }
+            keepScreenshot(screenWith(form(), dialog()),
+                           "settings_" + std::to_string(screen.width()) + "_tab" + std::to_string(tab));
+        }
+        dialog().hide();
+        TearDown();
+    }
+}
+
+} // namespace
