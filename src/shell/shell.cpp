@@ -138,6 +138,7 @@ void Shell::startUp(const ShellOptions& options)
 
     applyLook();
     if (!program_.sets.setName.empty()) setTitle_ = readSetTitle(baseFolder(program_.programFolder) / program_.sets.setName);
+    buildStartPicturesAhead();
 
     for (MenuCaption c : {MenuCaption::Test, MenuCaption::Settings, MenuCaption::Result, MenuCaption::Decor})
         stage_->setMenuEnabled(c, false);
@@ -403,11 +404,7 @@ void Shell::startTick()
     const StartStep step = sequence_.tick();
     switch (step.action) {
     case StartAction::None:
-    case StartAction::ReadClassLists:
-        // The first tick, once the window has shown its first frame: the
-        // pictures are built from here on, beside the ticks that show them.
-        buildStartPicturesAhead();
-        break;
+    case StartAction::ReadClassLists: break; // the class lists come with the options dialog
     case StartAction::ShowTitleFrame: {
         if (titleFrames_.empty()) titleFrames_ = takeAll(ahead_.titleFrames, [this] { return titles_->changeFrames(); });
         const auto i = static_cast<std::size_t>(step.frame - 1);
