@@ -1,8 +1,8 @@
 // The mark-up layout and the question slot at 1080p with a task text of 300
-// characters holding two fractions and a root, and the slot with a text of
-// 3,000 characters. The goals are absolute (layout under 50 us, slot under
-// 1 ms for 300 characters and under 3 ms for 3,000); a plain copy of the
-// slot's bytes is measured beside them as the machine's reference.
+// characters holding two fractions and a root, and one ten times as long. The
+// goals are absolute (layout under 50 us, the slot under 1 ms, the long one
+// under 3 ms); a plain copy of the slot's bytes is measured beside them as the
+// machine's reference.
 #include "core/cp1251.h"
 #include "markup/layout_markup.h"
 #include "platform/font_catalogue.h"
@@ -23,9 +23,10 @@ Text taskText(std::size_t length = 300)
                     "Запишіть відповідь десятковим дробом з точністю до сотих, поясніть, чому знаменник "
                     "другого дробу не може дорівнювати нулю, і перевірте результат підстановкою значень "
                     "у початковий вираз; порівняйте його з наближеним значенням кореня.");
-    // Longer texts repeat the sentence, so they keep its words and constructs.
-    const Text sentence = t;
-    while (t.size() < length) t += " " + sentence;
+    if (length > t.size()) {
+        const Text sentence = t;
+        while (t.size() < length) t += " " + sentence;
+    }
     t.resize(length, '.');
     return t;
 }
@@ -46,7 +47,7 @@ void LayoutFromSize64(benchmark::State& state)
     state.counters["cell"] = markup::LayoutMarkup(r).cell;
 }
 
-void RenderQuestionSlot(benchmark::State& state)
+void renderSlot(benchmark::State& state, std::size_t length)
 {
     static const FontCatalogue fonts;
     TextSlots textSlots(fonts);
@@ -55,13 +56,15 @@ void RenderQuestionSlot(benchmark::State& state)
     b.questionBackground.fill(Qt::white);
     textSlots.setBackgrounds(b);
     RenderRequest r;
-    r.text = taskText(static_cast<std::size_t>(state.range(0)));
+    r.text = taskText(length);
     r.width = kWidth;
     r.height = kHeight;
     r.colour = QColor(8, 8, 8);
     for (auto _ : state) benchmark::DoNotOptimize(textSlots.RenderSlot(r));
-    state.counters["cell"] = textSlots.RenderSlot(r);
 }
+
+void RenderQuestionSlot(benchmark::State& state) { renderSlot(state, 300); }
+void RenderQuestionSlot3000(benchmark::State& state) { renderSlot(state, 3000); }
 
 void CopyOfTheSlotBytes(benchmark::State& state)
 {
@@ -75,7 +78,8 @@ void CopyOfTheSlotBytes(benchmark::State& state)
 } // namespace
 
 BENCHMARK(LayoutFromSize64)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RenderQuestionSlot)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RenderQuestionSlot)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RenderQuestionSlot3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CopyOfTheSlotBytes)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
@@ -83,7 +87,8 @@ int main(int argc, char** argv)
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"LayoutFromSize64", "CopyOfTheSlotBytes"}, {"RenderQuestionSlot/300", "CopyOfTheSlotBytes"}, {"RenderQuestionSlot/3000", "CopyOfTheSlotBytes"}});
+    RatioReporter reporter({{"LayoutFromSize64", "CopyOfTheSlotBytes"}, {"RenderQuestionSlot", "CopyOfTheSlotBytes"},
+                            {"RenderQuestionSlot3000", "CopyOfTheSlotBytes"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 }

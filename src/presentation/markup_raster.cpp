@@ -6,9 +6,9 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QRawFont>
 #include <QPainter>
 #include <QPen>
-#include <QRawFont>
 
 #include <cmath>
 #include <map>
@@ -25,38 +25,26 @@ constexpr double kSymbolAscent = 1.005;
 
 using FontKey = std::tuple<int, bool, bool, bool, QString>;
 
-// One face of the display list: the font, its ascent in pixels and, where
-// its glyphs can be placed by index, the raw font that does it. Underlined
-// faces keep the text call, which draws the underline with the glyph.
-struct Face {
-    QFont font;
-    double ascent = 0;
-    QRawFont raw;
-    std::map<char32_t, quint32> indexes; // a character's glyph in this face; 0 when it has none
-};
-
 struct FontSet {
     const FontCatalogue& fonts;
-    std::map<FontKey, Face> cache;
+    std::map<FontKey, std::pair<QFont, double>> cache; // font and its ascent in pixels
 
-    Face& get(const markup::Glyph& g, const QString& symbolFamily)
+    const std::pair<QFont, double>& get(const markup::Glyph& g, const QString& symbolFamily)
     {
         const FontKey key{g.size, g.bold, g.italic, g.underline, symbolFamily};
         auto it = cache.find(key);
         if (it != cache.end()) return it->second;
-        Face face;
-        face.font = fonts.font(QStringLiteral("Courier New"), g.size, g.bold, g.italic, g.underline);
-        face.ascent = QFontMetricsF(face.font).ascent();
+        QFont f = fonts.font(QStringLiteral("Courier New"), g.size, g.bold, g.italic, g.underline);
+        double ascent = QFontMetricsF(f).ascent();
         if (!symbolFamily.isEmpty()) {
-            face.font.setFamily(symbolFamily);
-            face.ascent = kSymbolAscent * FontCatalogue::pixelsOfPoints(g.size);
+            f.setFamily(symbolFamily);
+            ascent = kSymbolAscent * FontCatalogue::pixelsOfPoints(g.size);
         }
-        if (!g.underline && !face.font.strikeOut()) face.raw = QRawFont::fromFont(face.font);
-        return cache.emplace(key, std::move(face)).first->second;
+        return cache.emplace(key, std::make_pair(f, ascent)).first->second;
     }
 };
 
-char32_t characterOf(const markup::Glyph& g, QString* symbolFamily, const FontCatalogue& fonts)
+QString textOf(const markup::Glyph& g, QString* symbolFamily, const FontCatalogue& fonts)
 {
     char32_t ch = 0;
     if (g.face == markup::Typeface::Symbol) {
@@ -65,77 +53,59 @@ char32_t characterOf(const markup::Glyph& g, QString* symbolFamily, const FontCa
     } else if (g.byte >= 0x20) {
         ch = cp1251::toUnicode(g.byte);
     }
-    return ch == U' ' ? 0 : ch;
+    if (ch == 0 || ch == U' ') return {};
+    return QString::fromUcs4(&ch, 1);
 }
 
-// The glyph of a character in the face itself, or 0 when the text call
-// would have to reach for a fallback font.
-quint32 glyphIndex(Face& face, char32_t ch)
-{
-    if (!face.raw.isValid()) return 0;
-    auto it = face.indexes.find(ch);
-    if (it != face.indexes.end()) return it->second;
-    const QList<quint32> found = face.raw.glyphIndexesForString(QString::fromUcs4(&ch, 1));
-    const quint32 index = found.size() == 1 ? found.front() : 0;
-    return face.indexes.emplace(ch, index).first->second;
-}
-
-// Glyphs go out in runs of one face: each glyph at its own cell, but one
-// call per run instead of one shaping text call per glyph. What a run cannot
-// place (an underlined face, a character only a fallback font has) is drawn
-// by the text call, in its turn, so overlaps stack as before.
-class GlyphRuns {
-public:
-    explicit GlyphRuns(QPainter& p) : p_(p) {}
-    ~GlyphRuns() { flush(); }
-
-    void add(Face& face, quint32 index, QPointF baseline)
-    {
-        if (face_ != &face) flush();
-        face_ = &face;
-        indexes_.push_back(index);
-        positions_.push_back(baseline);
-    }
-
-    void drawText(const Face& face, QPointF baseline, char32_t ch)
-    {
-        flush();
-        p_.setFont(face.font);
-        p_.drawText(baseline, QString::fromUcs4(&ch, 1));
-    }
-
-private:
-    void flush()
-    {
-        if (indexes_.isEmpty()) return;
-        QGlyphRun run;
-        run.setRawFont(face_->raw);
-        run.setGlyphIndexes(indexes_);
-        run.setPositions(positions_);
-        p_.drawGlyphRun(QPointF(0, 0), run);
-        indexes_.clear();
-        positions_.clear();
-        face_ = nullptr;
-    }
-
-    QPainter& p_;
-    const Face* face_ = nullptr;
-    QList<quint32> indexes_;
-    QList<QPointF> positions_;
+// The glyphs of one font, drawn in one call: shaping each character on its
+// own made the slot's time grow with every glyph.
+struct GlyphBatch {
+    QRawFont raw;
+    std::map<char32_t, quint32> indexes;
+    QVector<quint32> glyphs;
+    QVector<QPointF> positions;
 };
 
 void drawGlyphs(QPainter& p, const markup::DisplayList& list, const FontCatalogue& fonts)
 {
     FontSet set{fonts, {}};
-    GlyphRuns runs(p);
+    std::map<const QFont*, GlyphBatch> batches;
+    const QFont* current = nullptr;
     for (const auto& g : list.glyphs) {
         QString family;
-        const char32_t ch = characterOf(g, &family, fonts);
-        if (ch == 0) continue;
-        Face& face = set.get(g, family);
-        const QPointF baseline(g.x, g.y + face.ascent);
-        if (const quint32 index = glyphIndex(face, ch)) runs.add(face, index, baseline);
-        else runs.drawText(face, baseline, ch);
+        const QString text = textOf(g, &family, fonts);
+        if (text.isEmpty()) continue;
+        const auto& [font, ascent] = set.get(g, family);
+        GlyphBatch& batch = batches[&font];
+        if (!batch.raw.isValid()) batch.raw = QRawFont::fromFont(font);
+        const char32_t ch = text.toUcs4().value(0);
+        auto found = batch.indexes.find(ch);
+        if (found == batch.indexes.end()) {
+            const QList<quint32> index = batch.raw.isValid() ? batch.raw.glyphIndexesForString(text) : QList<quint32>();
+            found = batch.indexes.emplace(ch, index.size() == 1 ? index.front() : 0).first;
+        }
+        const QPointF at(g.x, g.y + ascent);
+        // An underline of a run would span it whole: underlined glyphs are drawn one by one.
+        if (found->second != 0 && !font.underline()) {
+            batch.glyphs.push_back(found->second);
+            batch.positions.push_back(at);
+            continue;
+        }
+        // A character the font lacks goes through the painter's own font fallback.
+        if (current != &font) {
+            p.setFont(font);
+            current = &font;
+        }
+        p.drawText(at, text);
+    }
+    for (auto& entry : batches) {
+        GlyphBatch& batch = entry.second;
+        if (batch.glyphs.isEmpty()) continue;
+        QGlyphRun run;
+        run.setRawFont(batch.raw);
+        run.setGlyphIndexes(batch.glyphs);
+        run.setPositions(batch.positions);
+        p.drawGlyphRun(QPointF(0, 0), run);
     }
 }
 

@@ -299,11 +299,25 @@ void drawTransparent(QImage& target, const QRect& to, const QImage& source, cons
 
 namespace {
 
-template <std::uint32_t kFixed>
-void fadeBytes(const std::uint8_t* pa, const std::uint8_t* pb, std::uint8_t* po, std::size_t bytes, std::uint32_t wa,
-               std::uint32_t wb, std::uint32_t n)
+// The fades in hundredths, in 16-bit arithmetic: every sum stays below
+// 25 600, so the compiler divides whole vectors of bytes at once.
+void fadeBytesInHundredths(const std::uint8_t* pa, const std::uint8_t* pb, std::uint8_t* po, std::size_t bytes,
+                           std::uint16_t wa, std::uint16_t wb)
 {
-    const std::uint32_t total = kFixed ? kFixed : n;
+    for (std::size_t k = 0; k < bytes; ++k) {
+        const auto v = static_cast<std::uint16_t>(wa * pa[k] + wb * pb[k]);
+        const auto q = static_cast<std::uint16_t>(v / 100);
+        const auto twiceRest = static_cast<std::uint16_t>(2 * (v - q * 100));
+        // Selections rather than boolean arithmetic keep the loop vectorised.
+        const auto up = static_cast<std::uint16_t>(twiceRest > 100 ? 1 : 0);
+        const auto tie = static_cast<std::uint16_t>(twiceRest == 100 ? (q & 1) : 0);
+        po[k] = static_cast<std::uint8_t>(q + (up | tie));
+    }
+}
+
+void fadeBytes(const std::uint8_t* pa, const std::uint8_t* pb, std::uint8_t* po, std::size_t bytes, std::uint32_t wa,
+               std::uint32_t wb, std::uint32_t total)
+{
     for (std::size_t k = 0; k < bytes; ++k) {
         const std::uint32_t v = wa * pa[k] + wb * pb[k];
         std::uint32_t q = v / total;
@@ -328,12 +342,11 @@ void crossFade(const QImage& a, const QImage& b, int i, QImage& out, int n)
         const std::uint8_t* pa = fa.constScanLine(y);
         const std::uint8_t* pb = fb.constScanLine(y);
         std::uint8_t* po = out.scanLine(y);
-        // The fades of the program run in hundredths; a constant divisor
-        // lets the compiler turn the division into a multiplication.
+        // The fades of the program run in hundredths.
         if (n == 100)
-            fadeBytes<100>(pa, pb, po, bytes, wa, wb, 100);
+            fadeBytesInHundredths(pa, pb, po, bytes, static_cast<std::uint16_t>(wa), static_cast<std::uint16_t>(wb));
         else
-            fadeBytes<0>(pa, pb, po, bytes, wa, wb, static_cast<std::uint32_t>(n));
+            fadeBytes(pa, pb, po, bytes, wa, wb, static_cast<std::uint32_t>(n));
     }
 }
 

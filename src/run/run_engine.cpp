@@ -101,7 +101,8 @@ OpenOutcome RunEngine::openTest(const std::string& menuCaption)
     stage_.controls.setMenuEnabled(MenuCaption::Result, p.sets.results.count > 0);
     p.run.okEnabled = true;
     if (p.settings.personification) stage_.keyboard.setLanguage(InputLanguage::Ukrainian);
-    stage_.sound.playSound("Start");
+    // The start music is loaded and stopped: a run begins in silence.
+    stage_.sound.playMusic("Start", false);
     // The opening effect brings the idle picture in; its presentation step
     // then lights OK. Reopening the same test just lights it.
     if (p.sets.testFolder != p.sets.previousTestFolder) {
@@ -129,7 +130,8 @@ void RunEngine::pressOk()
             journal_->runStarted(p);
             journaling_ = true;
         }
-    } else if (run.answerReady && currentTaskExists() && !timers_.isActive(TimerId::Judging)) {
+    } else if (run.answerReady && currentTaskExists() && !timers_.isActive(TimerId::Judging) &&
+               !timers_.isActive(TimerId::Presentation)) {
         startJudging();
     }
     if (run.wait) {
@@ -162,7 +164,8 @@ void RunEngine::pressSkip()
     if (!timers_.isActive(TimerId::RunClock) || !currentTaskExists() || !freeNavigationMode(p.settings.mode))
         return;
     const bool judged = p.currentOutcome().done && !currentFormat().traits().judgedByParts;
-    if (run.taskAreaLocked || judged || timers_.isActive(TimerId::Judging)) return;
+    if (run.taskAreaLocked || judged || timers_.isActive(TimerId::Judging) || timers_.isActive(TimerId::Presentation))
+        return;
     setSkip(SkipLook::Used, false);
     run.taskAreaLocked = true;
     FormatContext c = context();
@@ -171,9 +174,12 @@ void RunEngine::pressSkip()
 
 void RunEngine::clickWindow(int window) { act({ActKind::WindowClick, window, 0, {}}); }
 
+// While the next text comes in, the answer windows on screen belong to the
+// task that is leaving: nothing reaches a format until it is presented.
 bool RunEngine::taskAreaOpen() const
 {
-    return !program_.run.taskAreaLocked && currentTaskExists() && !program_.run.reviewing;
+    return !program_.run.taskAreaLocked && currentTaskExists() && !program_.run.reviewing &&
+           !timers_.isActive(TimerId::Presentation);
 }
 
 void RunEngine::act(const PupilAct& a)
@@ -703,6 +709,8 @@ void RunEngine::resultAnimationTick()
     timers_.stop(TimerId::ResultAnimation);
     stage_.controls.setMenuEnabled(MenuCaption::Test, true);
     run.position = 0;
+    // It cuts the grade sound off if that still plays.
+    stage_.sound.playSound("see");
     stage_.diagram.showFinalResult(p.settings.gradingSystem, p.score.grade, p.score.gradeShown);
     if (recorder_) recorder_->resultShown(p);
     if (review_) review_->runRecorded();

@@ -30,6 +30,7 @@ MainStage::MainStage(Program& program, TForm1& form, const FontCatalogue& fonts,
       ports_{*this, *this, *this, *this, *this, *this, *this,
              FormatViews{matching_, restoration_, sequence_, completion_, entry_, card_}}
 {
+    transitionRandom_.seedFromClock();
 }
 
 void MainStage::setLook(const MainScreenLook& look)
@@ -114,25 +115,41 @@ void MainStage::renderPrompt(const Text& markup)
     slots_.RenderSlot(r);
 }
 
-void MainStage::showQuestionPicture(const QImage& content)
+QImage& MainStage::questionWindowPicture()
 {
-    if (content.isNull()) return;
     PictureBox* box = form_.Image2();
     if (box->picture().isNull() && look_) box->setPicture(look_->pieces.question);
-    if (box->picture().isNull()) return;
-    drawFramed(box->editablePicture(), BuildFramedPicture(content, QColor::fromRgb(kFrameColour)));
-    box->refresh(box->rect());
+    return box->editablePicture();
 }
 
 void MainStage::startTransition(int source)
 {
-    // The effect "Нема": the framed picture goes in at once.
-    if (source == 0) {
-        showQuestionPicture(idle_.picture());
-        return;
-    }
-    showQuestionPicture(slots_.image(source));
-    slots_.discard(source);
+    if (source == 0 && !idle_.toBeShown()) return;
+    const QImage& content = source == 0 ? idle_.picture() : slots_.image(source);
+    QImage& window = questionWindowPicture();
+    if (content.isNull() || window.isNull()) return;
+    const ScreenLayout& layout = form_.layout();
+    QuestionTransition::Look look;
+    look.frame = kFrameColour;
+    look.transparentBackground = look_ && look_->questionBackgroundName == cpText("Прозорий") && !plainQuestion_;
+    transition_.start(window, content, program_.appearance.effect, {window.width(), window.height(), layout.sx, layout.sy},
+                      look, transitionRandom_);
+    if (source > 0) slots_.discard(source);
+}
+
+void MainStage::transitionStep()
+{
+    PictureBox* box = form_.Image2();
+    transition_.step(box->editablePicture());
+    box->refresh(box->rect());
+}
+
+void MainStage::showQuestionAtOnce(int source)
+{
+    startTransition(source);
+    PictureBox* box = form_.Image2();
+    transition_.finish(box->editablePicture());
+    box->refresh(box->rect());
 }
 
 void MainStage::redrawQuestion()
@@ -140,7 +157,7 @@ void MainStage::redrawQuestion()
     if (question_.empty()) return;
     if (promptShown_) renderPrompt(question_);
     else renderQuestion(question_);
-    startTransition(kQuestionSlot);
+    showQuestionAtOnce(kQuestionSlot);
 }
 
 void MainStage::prepareIdlePicture(const std::filesystem::path& testFolder)
@@ -506,7 +523,15 @@ void MainStage::showPupilBanner(const Text& name)
 }
 
 // No sounds yet: the run never waits for one.
-void MainStage::playSound(std::string_view) {}
+void MainStage::playSound(std::string_view name)
+{
+    if (sound_) sound_->playSound(name);
+}
+
+void MainStage::playMusic(std::string_view name, bool play)
+{
+    if (sound_) sound_->playMusic(name, play);
+}
 
 // The session's layout stays as it is: the answer lines translate their own
 // keys into this language.

@@ -7,6 +7,7 @@
 #include "presentation/clock_picture.h"
 #include "presentation/exit_question.h"
 #include "presentation/flower_diagram.h"
+#include "presentation/question_transition.h"
 #include "presentation/text_slots.h"
 #include "session/program.h"
 #include "session/null_stage.h"
@@ -15,7 +16,7 @@
 #include "shell/completion_boxes.h"
 #include "shell/entry_lines.h"
 #include "shell/matching_panel.h"
-#include "shell/question_window.h"
+#include "presentation/idle_picture.h"
 #include "shell/restoration_panel.h"
 #include "shell/sequence_labels.h"
 #include "shell/view_context.h"
@@ -80,8 +81,8 @@ public:
     void renderQuestion(const Text& markup) override;
     void renderPrompt(const Text& markup) override;
     void startTransition(int source) override;
-    bool transitionPending() const override { return false; }
-    void transitionStep() override {}
+    bool transitionPending() const override { return transition_.pending(); }
+    void transitionStep() override;
     void showTitleCard(const Text& title) override;
     void showSetName() override;
     void showFormatCaption(const Text& caption, bool attachment) override;
@@ -116,6 +117,9 @@ public:
     void showClock(int elapsedSeconds, int limitSeconds, bool countdown) override;
     void showPupilBanner(const Text& name) override;
     void playSound(std::string_view name) override;
+    void playMusic(std::string_view name, bool play) override;
+    // Where the sounds go (the program's one player); none: silence.
+    void setSound(SoundPort* sound) { sound_ = sound; }
     void setLanguage(InputLanguage language) override;
 
     // What the shell asks besides the run.
@@ -158,8 +162,11 @@ public:
     void togglePlainQuestionBackground();
     void togglePlainAnswersBackground();
 
+    // The hot keys' redraw: the framed picture at once, nothing pending.
+    void showQuestionAtOnce(int source);
+
 private:
-    void showQuestionPicture(const QImage& content);
+    QImage& questionWindowPicture();
     void composeLater();
     FinalResult finalResult(int grade, bool gradeShown) const;
     void drawAnswerTexts();
@@ -178,6 +185,11 @@ private:
     bool plainQuestion_ = false;
     bool plainAnswers_ = false;
     IdlePicture idle_;
+    QuestionTransition transition_;
+    SoundPort* sound_ = nullptr;
+    // The dissolve order draws from its own generator, so that transitions
+    // never shift the run's random numbers.
+    Random transitionRandom_;
     ButtonLooks buttons_;
     FlowerDiagram flower_;
     ClockPicture clock_;

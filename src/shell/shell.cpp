@@ -114,6 +114,8 @@ void Shell::startUp(const ShellOptions& options)
     readAppearanceInForce(program_, true);
     const StartupAppearance appearance = startupAppearanceOf(program_.appearanceSettings);
     chooseSet(appearance.setName);
+    sounds_ = std::make_unique<SoundPlayer>(audio_, soundFolder(program_.programFolder));
+    sounds_->setSoundOn(program_.appearance.sound);
     layout_ = layoutFor(size.width(), size.height(), appearance.windowMode);
 
     // The ten windows, in their order; the main window first.
@@ -122,6 +124,7 @@ void Shell::startUp(const ShellOptions& options)
     messages_.setOwner(form1_.get());
     program_.registration = loadClassRegistration(program_.programFolder, &messages_);
     stage_ = std::make_unique<MainStage>(program_, *form1_, fonts_, pictures_, messages_);
+    stage_->setSound(sounds_.get());
     engine_ = std::make_unique<RunEngine>(program_, stage_->ports(), timers_, formats_);
     stage_->setActSink([this](const PupilAct& act) { engine_->act(act); });
     engine_->setJournal(&journal_);
@@ -137,6 +140,7 @@ void Shell::startUp(const ShellOptions& options)
     review_->setChartRequest([this] { openMonitoring(); });
 
     applyLook();
+    sounds_->playMusic("Start", true);
     if (!program_.sets.setName.empty()) setTitle_ = readSetTitle(baseFolder(program_.programFolder) / program_.sets.setName);
     buildStartPicturesAhead();
 
@@ -148,7 +152,9 @@ void Shell::startUp(const ShellOptions& options)
     stage_->setSkipLook(SkipLook::Inactive);
     stage_->clearTaskArea();
     stage_->prepareIdlePicture({});
+    // The opening effect; the presentation timer gives it its steps.
     stage_->startTransition(0);
+    timers_.start(TimerId::Presentation);
     stage_->showSetName();
     stage_->setLanguage(InputLanguage::Ukrainian);
 
@@ -239,7 +245,9 @@ void Shell::applyAppearance()
     setTitle_ = program_.sets.setName.empty() ? SetTitle{}
                                               : readSetTitle(baseFolder(program_.programFolder) / program_.sets.setName);
     applyLook();
-    stage_->playSound("Start");
+    sounds_->setSoundOn(program_.appearance.sound);
+    // The start music begins again unless it is already playing with sound on.
+    if (!sounds_->musicPlaying() || !program_.appearance.sound) sounds_->playMusic("Start", true);
     stage_->setOkLook(OkLook::Blank);
     stage_->setSkipLook(SkipLook::Inactive);
     stage_->clearTaskArea();
@@ -250,6 +258,7 @@ void Shell::applyAppearance()
     stage_->resetIdlePicture();
     stage_->prepareIdlePicture({});
     stage_->startTransition(0);
+    timers_.start(TimerId::Presentation);
     stage_->setLanguage(InputLanguage::Ukrainian);
 }
 

@@ -5,6 +5,7 @@
 // clean exit.
 #pragma once
 #include "formats/format_set.h"
+#include "platform/audio_player.h"
 #include "platform/font_catalogue.h"
 #include "platform/message_boxes.h"
 #include "platform/picture_library.h"
@@ -21,6 +22,7 @@
 #include "run/run_journal.h"
 #include "session/program.h"
 #include "run/result_review.h"
+#include "session/sound_player.h"
 #include "run/run_engine.h"
 #include "shell/shell_actions.h"
 
@@ -142,6 +144,8 @@ private:
     MainScreenLook look_;
     MessageBoxes messages_;
     QtTimers timers_;
+    AudioPlayer audio_;
+    std::unique_ptr<SoundPlayer> sounds_;
     FormatSet formats_;
 
     std::unique_ptr<TForm1> form1_;

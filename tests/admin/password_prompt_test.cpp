@@ -150,6 +150,8 @@ TEST_F(TeacherTest, ReReadingTheAppearanceLeavesThePasswordInForce)
     // What the appearance dialog's "Ок" sets going: the settings read again.
     emit shell->appearanceDialog().applied();
     ASSERT_TRUE(waitUntil([this] { return shell->look().theme && shell->look().theme->name == cpText("Ялиця"); }));
+    // The new look comes in with the opening effect; the menu waits for it.
+    ASSERT_NO_FATAL_FAILURE(waitForThePresentation());
     EXPECT_EQ(p().password.value(), 123);
     clickSettings();
     ASSERT_TRUE(prompt().asking());

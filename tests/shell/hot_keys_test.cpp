@@ -43,7 +43,7 @@ TEST_F(MainWindowTest, HelpOnlyOutsideARunTheAboutWindowAlways)
     EXPECT_EQ(caption(MenuCaption::Exit)->state(), CaptionState::Highlighted);
     click(caption(MenuCaption::Exit));
     ASSERT_TRUE(waitUntil([this] { return p().run.end == RunEnd::Aborted; }));
-    QTest::qWait(50); // the end message is presented
+    ASSERT_NO_FATAL_FAILURE(waitForThePresentation()); // the end message
     press(&form(), Qt::Key_F1);
     EXPECT_TRUE(window("TForm9")->isVisible());
     // Nothing F1 opens can trap the pupil: Escape closes it, and so does its close box.

@@ -96,13 +96,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startTheProgram());
     }
 
-    // The program on the installation in folder, on a 1024 x 768 screen.
+    // The program on the installation in folder, on a screen of that size.
     void startTheProgram()
     {
         program = std::make_unique<Program>();
         program->programFolder = folder;
         program->installation = InstallationSettings::load(folder);
-        shell = std::make_unique<Shell>(*program, windowTestOptions(QSize(1024, 768)));
+        shell = std::make_unique<Shell>(*program, windowTestOptions(screenSize));
         shell->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
     }
@@ -137,6 +137,7 @@ protected:
     }
 
     TForm1& form() { return shell->mainWindow(); }
+    QSize screenSize{1024, 768};
     CaptionLabel* caption(MenuCaption c) { return form().caption(c); }
     Program& p() { return *program; }
 
@@ -167,6 +168,13 @@ protected:
         ASSERT_NE(item, nullptr);
         hover(item);
         click(item);
+    }
+
+    // The question window's transition has played out and its presentation step followed.
+    void waitForThePresentation()
+    {
+        ASSERT_TRUE(waitUntil([this] { return !shell->stage().transitionPending(); }));
+        QTest::qWait(20);
     }
 
     void openTheTest()

@@ -135,7 +135,7 @@ protected:
             ASSERT_TRUE(shell->review().steppable()) << position;
             click(form().Image5());
             ASSERT_TRUE(waitUntil([&] { return p().run.position == position && p().run.reviewing; })) << position;
-            QTest::qWait(30);
+            ASSERT_NO_FATAL_FAILURE(waitForThePresentation()) << position;
             const int number = p().order[static_cast<std::size_t>(position)];
             const TTestTask& t = p().task(number);
             met.insert(t.format);

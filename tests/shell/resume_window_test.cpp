@@ -91,6 +91,7 @@ TEST_F(MainWindowTest, ARunThatEndedLeavesNothingToOffer)
     click(caption(MenuCaption::Exit));
     ASSERT_TRUE(waitUntil([this] { return p().run.end == RunEnd::Aborted; }));
     EXPECT_FALSE(std::filesystem::exists(runJournalPath(testFolder))) << "an aborted run leaves no journal";
+    ASSERT_NO_FATAL_FAILURE(waitForThePresentation());
     ASSERT_NO_FATAL_FAILURE(openTheTest());
     QTest::qWait(50);
     EXPECT_TRUE(!shell->resumeQuestion() || !shell->resumeQuestion()->isVisible());

@@ -16,6 +16,7 @@ void FakeStage::renderQuestion(const Text& markup)
 
 void FakeStage::startTransition(int source)
 {
+    if (pendingSteps > 0) ++startsDuringTransition;
     pendingSteps = stepsPerTransition;
     ++transitions;
     log.push_back("transition " + std::to_string(source));
@@ -92,6 +93,13 @@ void FakeStage::playSound(std::string_view name)
 {
     sounds.emplace_back(name);
     log.push_back("sound " + std::string(name));
+    if (player) player->playSound(name);
+}
+
+void FakeStage::playMusic(std::string_view name, bool play)
+{
+    music.push_back(std::string(name) + (play ? " play" : " stop"));
+    if (player) player->playMusic(name, play);
 }
 
 bool FakeStage::played(std::string_view name) const

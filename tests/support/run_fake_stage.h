@@ -72,6 +72,7 @@ public:
     void showClock(int elapsed, int, bool) override { clockShown = elapsed; }
     void showPupilBanner(const Text& name) override { banner = name; }
     void playSound(std::string_view name) override;
+    void playMusic(std::string_view name, bool play) override;
     void setLanguage(InputLanguage language) override { layout = std::string(layoutId(language)); }
 
     // Messages rendered into the question window (cp1251), and the last one.
@@ -80,12 +81,17 @@ public:
     // Message boxes.
     std::vector<Text> messages;
     std::vector<std::string> sounds;
+    // Music calls as "NAME play" or "NAME stop".
+    std::vector<std::string> music;
+    // Where the sounds go on besides being recorded (a real SoundPlayer).
+    SoundPort* player = nullptr;
     bool played(std::string_view name) const;
     std::vector<std::string> log;
 
     int stepsPerTransition = 15;
     int pendingSteps = 0;
     int transitions = 0;
+    int startsDuringTransition = 0; // a transition started while another was pending
 
     Text titleCard;
     Text caption;

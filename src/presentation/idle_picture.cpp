@@ -1,4 +1,4 @@
-#include "shell/question_window.h"
+#include "presentation/idle_picture.h"
 #include "core/files.h"
 #include "presentation/raster_toolkit.h"
 
@@ -44,30 +44,6 @@ QImage hatchedPlaceholder(const QImage& background, const QColor& frame)
 }
 
 } // namespace
-
-QImage BuildFrameMask(int width, int height, const QColor& frame)
-{
-    QImage mask(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
-    mask.fill(kFrameKey);
-    QPainter p(&mask);
-    p.setPen(QPen(frame, 1));
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(QRect(1, 1, width - 4, height - 4), 15, 15);
-    return mask;
-}
-
-QImage BuildFramedPicture(const QImage& content, const QColor& frame)
-{
-    QImage framed = content.convertToFormat(QImage::Format_RGB32);
-    const QImage mask = BuildFrameMask(framed.width(), framed.height(), frame);
-    raster::drawTransparent(framed, framed.rect(), mask, mask.rect(), qRgb(255, 255, 255));
-    return framed;
-}
-
-void drawFramed(QImage& window, const QImage& framed)
-{
-    raster::drawTransparent(window, window.rect(), framed, framed.rect(), kFrameKey.rgb());
-}
 
 void IdlePicture::prepare(const std::filesystem::path& testFolder, const std::filesystem::path& setFolder,
                           const QImage& background, const QColor& frame)
