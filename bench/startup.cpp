@@ -5,7 +5,11 @@
 // measurement is a fresh process (this program started again in a child
 // role), so libraries, fonts and pictures are loaded every time. Beside it
 // the peak memory of each process, and the resident memory once a 60-task
-// test has been opened through the menu.
+// test has been opened through the menu. Last, the longest single tick of
+// the user-interface thread (one event handled, whatever it does) over the
+// whole start sequence and over the opening of a test, against the longest
+// tick of the bare window up to its first paint: a tick over 8 ms misses a
+// frame at 60 Hz.
 #include "ratio_report.h"
 
 #include "content/installation_settings.h"
@@ -27,6 +31,7 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +99,72 @@ int bareChild(int argc, char** argv, long long startNs)
     return app.exec();
 }
 
+// Times every event the loop hands out (not the events sent from inside one).
+class TickWatch : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (depth_++ > 0) {
+            const bool done = QApplication::notify(receiver, event);
+            --depth_;
+            return done;
+        }
+        const long long from = nowNs();
+        const int type = event->type();
+        const bool done = QApplication::notify(receiver, event);
+        const long long took = nowNs() - from;
+        // Run by hand, a child names its long ticks on stderr.
+        if (took > 8'000'000)
+            std::fprintf(stderr, "tick %.1f ms: event %d\n", took / 1e6, type);
+        longestNs_ = std::max(longestNs_, took);
+        --depth_;
+        return done;
+    }
+
+    double longestMs() const { return longestNs_ / 1e6; }
+    void restart() { longestNs_ = 0; }
+
+private:
+    int depth_ = 0;
+    long long longestNs_ = 0;
+};
+
+void reportLongest(const TickWatch& app)
+{
+    std::printf("%.3f\n", app.longestMs());
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+class BareTicksWindow : public QWidget {
+public:
+    explicit BareTicksWindow(const TickWatch& app) : app_(app)
+    {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setGeometry(0, 0, kWidth, kHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), Qt::white);
+        QTimer::singleShot(0, [this] { reportLongest(app_); });
+    }
+
+private:
+    const TickWatch& app_;
+};
+
+int bareTicksChild(int argc, char** argv)
+{
+    TickWatch app(argc, argv);
+    BareTicksWindow window(app);
+    window.show();
+    return app.exec();
+}
+
 std::unique_ptr<Program> newProgram()
 {
     auto program = std::make_unique<Program>();
@@ -157,6 +228,49 @@ int openChild(int argc, char** argv)
             phase = 2;
             QTimer::singleShot(300, [] {
                 std::printf("%lld %lld\n", statusKiB("VmRSS:"), statusKiB("VmHWM:"));
+                std::fflush(stdout);
+                std::_Exit(0);
+            });
+        }
+    });
+    poll.start(10);
+    return app.exec();
+}
+
+// The start sequence up to its idle blink, then the 60-task test opened as
+// in openChild; prints the longest tick of each part.
+int ticksChild(int argc, char** argv)
+{
+    TickWatch app(argc, argv);
+    auto program = newProgram();
+    Shell shell(*program);
+    shell.show();
+    QTimer poll;
+    int phase = 0;
+    double sequenceMs = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        CaptionLabel* test = shell.mainWindow().caption(MenuCaption::Test);
+        if (phase == 0 && test->state() == CaptionState::Enabled) {
+            phase = 1;
+            // On past the timer's slowing into the first blinks.
+            QTimer::singleShot(1000, [&] {
+                sequenceMs = app.longestMs();
+                app.restart();
+                phase = 2;
+            });
+        } else if (phase == 2) {
+            send(test, QEvent::MouseMove);
+            send(test, QEvent::MouseButtonPress);
+            send(test, QEvent::MouseButtonRelease);
+            if (QLabel* item = shell.dropDown().itemLabel(QString::fromUtf8("Тест 60"))) {
+                send(item, QEvent::MouseMove);
+                send(item, QEvent::MouseButtonRelease);
+                phase = 3;
+            }
+        } else if (phase == 3 && program->testOpen() && program->run.okLit) {
+            phase = 4;
+            QTimer::singleShot(300, [&] {
+                std::printf("%.3f %.3f\n", sequenceMs, app.longestMs());
                 std::fflush(stdout);
                 std::_Exit(0);
             });
@@ -299,6 +413,37 @@ void BM_Open60TaskTest(benchmark::State& state)
 }
 BENCHMARK(BM_Open60TaskTest)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The time of each iteration is the longest tick; the counters keep the
+// longest of all iterations.
+void BM_BareWindowLongestTick(benchmark::State& state)
+{
+    installation();
+    double longest = 0;
+    for (auto _ : state) {
+        const double ms = std::atof(runChild({"--bare-ticks"}).output.c_str());
+        longest = std::max(longest, ms);
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["longest_ms"] = longest;
+}
+BENCHMARK(BM_BareWindowLongestTick)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_StartSequenceLongestTick(benchmark::State& state)
+{
+    installation();
+    double sequence = 0, opening = 0;
+    for (auto _ : state) {
+        double s = 0, o = 0;
+        std::sscanf(runChild({"--ticks"}).output.c_str(), "%lf %lf", &s, &o);
+        sequence = std::max(sequence, s);
+        opening = std::max(opening, o);
+        state.SetIterationTime(std::max(s, o) / 1000);
+    }
+    state.counters["sequence_ms"] = sequence;
+    state.counters["open_test_ms"] = opening;
+}
+BENCHMARK(BM_StartSequenceLongestTick)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -306,9 +451,12 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::strcmp(argv[1], "--bare") == 0) return bareChild(argc, argv, std::atoll(argv[2]));
     if (argc >= 3 && std::strcmp(argv[1], "--program") == 0) return programChild(argc, argv, std::atoll(argv[2]));
     if (argc >= 2 && std::strcmp(argv[1], "--open60") == 0) return openChild(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--bare-ticks") == 0) return bareTicksChild(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--ticks") == 0) return ticksChild(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{
-        {"BM_ProgramFirstFrame/iterations:20/manual_time", "BM_BareWindowFirstPaint/iterations:20/manual_time"}});
+        {"BM_ProgramFirstFrame/iterations:20/manual_time", "BM_BareWindowFirstPaint/iterations:20/manual_time"},
+        {"BM_StartSequenceLongestTick/iterations:3/manual_time", "BM_BareWindowLongestTick/iterations:5/manual_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

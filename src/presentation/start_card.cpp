@@ -96,12 +96,32 @@ QImage CardPictures::frameLayer(QSize card, QRgb* key) const
     return layer;
 }
 
+// Band by band: the texture is never laid out at the card's full triple
+// size, which would double the memory the card takes while it is built. The
+// reduction works on blocks of three rows, so the bands join seamlessly.
 QImage CardPictures::finish(const QImage& layer, QRgb key) const
 {
     // Without a colour theme nothing of the layer is see-through: a key
     // taken from the bare background would open holes wherever its colour recurs.
     if (!look_.colourTheme()) return raster::reduce3x3(layer);
-    return keyedReduction(tiled(look_.cardTexture, layer.size()), layer, key);
+    constexpr int kBand = 96; // rows of the triple-size layer, a multiple of three
+    QImage out(layer.width() / 3, layer.height() / 3, QImage::Format_RGB32);
+    if (out.isNull() || layer.format() != QImage::Format_RGB32) return keyedReduction(tiled(look_.cardTexture, layer.size()), layer, key);
+    const QImage& tile = look_.cardTexture;
+    QPainter into(&out);
+    for (int top = 0; top < 3 * out.height(); top += kBand) {
+        const int rows = std::min(kBand, 3 * out.height() - top);
+        QImage face(layer.width(), rows, QImage::Format_RGB32);
+        face.fill(Qt::white);
+        if (!tile.isNull()) {
+            QPainter p(&face);
+            for (int y = -(top % tile.height()); y < rows; y += tile.height())
+                for (int x = 0; x < layer.width(); x += tile.width()) p.drawImage(x, y, tile);
+        }
+        const QImage band(layer.constScanLine(top), layer.width(), rows, layer.bytesPerLine(), QImage::Format_RGB32);
+        into.drawImage(0, top / 3, keyedReduction(face, band, key));
+    }
+    return out;
 }
 
 void CardPictures::drawHeading(QImage& layer, const SetTitle& title) const

@@ -134,8 +134,12 @@ void TForm1::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter p(this);
-    if (background_.isNull()) p.fillRect(event->rect(), kWindowColour);
-    else p.drawImage(event->rect().topLeft(), background_, event->rect());
+    // Rectangle by rectangle: two small windows changed in one tick (the
+    // title and the card of the blink) leave the rest of the screen alone.
+    for (const QRect& r : event->region()) {
+        if (background_.isNull()) p.fillRect(r, kWindowColour);
+        else p.drawImage(r.topLeft(), background_, r);
+    }
     p.end();
     emit painted();
 }

@@ -35,8 +35,7 @@ void PictureBox::paintEvent(QPaintEvent* event)
 {
     if (picture_.isNull()) return;
     QPainter p(this);
-    const QRect r = event->rect();
-    p.drawImage(r.topLeft(), picture_, r);
+    for (const QRect& r : event->region()) p.drawImage(r.topLeft(), picture_, r);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event)

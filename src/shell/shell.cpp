@@ -39,6 +39,23 @@
 
 namespace {
 
+// The pictures of a job built ahead, once; a job dropped when the look
+// changed is built now, from the look in force.
+std::vector<QImage> takeAll(std::shared_future<PictureWorker::Pictures>& job,
+                            const std::function<PictureWorker::Pictures()>& now)
+{
+    std::vector<QImage> pictures;
+    if (job.valid()) pictures = job.get();
+    job = {};
+    return pictures.empty() ? now() : pictures;
+}
+
+QImage take(std::shared_future<PictureWorker::Pictures>& job, const std::function<QImage()>& now)
+{
+    const auto pictures = takeAll(job, [&now] { return PictureWorker::Pictures{now()}; });
+    return pictures.empty() ? QImage() : pictures.front();
+}
+
 std::filesystem::path pictureCacheFolder(const ShellOptions& options)
 {
     if (!options.pictureCache.empty()) return options.pictureCache;
@@ -127,6 +144,7 @@ void Shell::startUp(const ShellOptions& options)
     applyLook();
     sounds_->playMusic("Start", true);
     if (!program_.sets.setName.empty()) setTitle_ = readSetTitle(baseFolder(program_.programFolder) / program_.sets.setName);
+    buildStartPicturesAhead();
 
     for (MenuCaption c : {MenuCaption::Test, MenuCaption::Settings, MenuCaption::Result, MenuCaption::Decor})
         stage_->setMenuEnabled(c, false);
@@ -192,6 +210,9 @@ LookChoice Shell::lookChoice() const
 // from the stored values (what F5 to F8 changed goes back).
 void Shell::applyLook()
 {
+    // Nothing built ahead may read the pictures about to be replaced.
+    worker_.cancel();
+    ahead_ = {};
     look_ = ApplyTheme(pictures_, layout_, lookChoice());
     stage_->setLook(look_);
     const AppearanceSettings& a = program_.appearanceSettings;
@@ -359,6 +380,31 @@ void Shell::diagramClick(QPoint at)
 
 // ---- the start sequence --------------------------------------------------------
 
+// The cards and the title's change frames take several frames' time each:
+// they are built on the worker while the sequence runs its first ticks, so
+// that no tick of the window waits for them.
+void Shell::buildStartPicturesAhead()
+{
+    const TitlePictures& titles = *titles_;
+    const CardPictures& cards = *cards_;
+    const SetTitle title = setTitle_;
+    const CardDate date = today();
+    const auto variant = [&titles](int v) {
+        return [&titles, v] { return PictureWorker::Pictures{titles.BuildTitlePicture(v)}; };
+    };
+    const auto card = [&cards, title, date](int frame) {
+        return [&cards, title, date, frame] { return PictureWorker::Pictures{cards.BuildStartCard(title, date, frame)}; };
+    };
+    ahead_.title1 = worker_.submit(variant(1));
+    ahead_.card1 = worker_.submit(card(1));
+    ahead_.card2 = worker_.submit(card(2));
+    ahead_.titleFrames = worker_.submit([&titles] { return titles.changeFrames(); });
+    ahead_.title4 = worker_.submit(variant(4));
+    ahead_.title5 = worker_.submit(variant(5));
+    ahead_.title2 = worker_.submit(variant(2));
+    ahead_.title3 = worker_.submit(variant(3));
+}
+
 void Shell::startTick()
 {
     if (!sequence_.running()) {
@@ -371,32 +417,32 @@ void Shell::startTick()
     case StartAction::None:
     case StartAction::ReadClassLists: break; // the class lists come with the options dialog
     case StartAction::ShowTitleFrame: {
-        if (titleFrames_.empty()) titleFrames_ = titles_->changeFrames();
+        if (titleFrames_.empty()) titleFrames_ = takeAll(ahead_.titleFrames, [this] { return titles_->changeFrames(); });
         const auto i = static_cast<std::size_t>(step.frame - 1);
         if (i < titleFrames_.size()) f.Image1()->setPicture(titleFrames_[i]);
         break;
     }
-    case StartAction::ShowTitle1: f.Image1()->setPicture(titles_->BuildTitlePicture(1)); break;
+    case StartAction::ShowTitle1: f.Image1()->setPicture(take(ahead_.title1, [this] { return titles_->BuildTitlePicture(1); })); break;
     case StartAction::ShowStartCard:
         // With the effect "Нема" the card goes in at once, without its fade-in.
-        cardFrames_[0] = cards_->BuildStartCard(setTitle_, today(), 1);
+        cardFrames_[0] = take(ahead_.card1, [this] { return cards_->BuildStartCard(setTitle_, today(), 1); });
         stage_->clearTaskArea();
         f.Image3()->drawOver(cardFrames_[0], cards_->position());
         break;
-    case StartAction::BuildSecondCardFrame: cardFrames_[1] = cards_->BuildStartCard(setTitle_, today(), 2); break;
+    case StartAction::BuildSecondCardFrame: cardFrames_[1] = take(ahead_.card2, [this] { return cards_->BuildStartCard(setTitle_, today(), 2); }); break;
     case StartAction::BuildTitle4:
         titleFrames_.clear();
-        title4_ = titles_->BuildTitlePicture(4);
+        title4_ = take(ahead_.title4, [this] { return titles_->BuildTitlePicture(4); });
         break;
-    case StartAction::BuildTitle5: title5_ = titles_->BuildTitlePicture(5); break;
+    case StartAction::BuildTitle5: title5_ = take(ahead_.title5, [this] { return titles_->BuildTitlePicture(5); }); break;
     case StartAction::SpellName: f.Image1()->setPicture(titles_->spelt(title4_, step.letters)); break;
     case StartAction::ShowTitle5: f.Image1()->setPicture(title5_); break;
     case StartAction::DiscardSpelling:
         title4_ = QImage();
         title5_ = QImage();
         break;
-    case StartAction::BuildTitle2: title2_ = titles_->BuildTitlePicture(2); break;
-    case StartAction::BuildTitle3: title3_ = titles_->BuildTitlePicture(3); break;
+    case StartAction::BuildTitle2: title2_ = take(ahead_.title2, [this] { return titles_->BuildTitlePicture(2); }); break;
+    case StartAction::BuildTitle3: title3_ = take(ahead_.title3, [this] { return titles_->BuildTitlePicture(3); }); break;
     case StartAction::ColourMenu:
         stage_->setMenuEnabled(MenuCaption::Test, !program_.sets.setName.empty());
         stage_->setMenuEnabled(MenuCaption::Decor, true);
@@ -414,7 +460,10 @@ void Shell::stopStartSequence()
 {
     sequence_.stop();
     startTimer_.stop();
-    // The sequence does not come back: its pictures go.
+    // The sequence does not come back: its pictures go, and so do those
+    // still to be built.
+    worker_.cancel();
+    ahead_ = {};
     cardFrames_ = {};
     titleFrames_.clear();
     title2_ = title3_ = title4_ = title5_ = QImage();

@@ -13,6 +13,7 @@
 #include "platform/qt_timers.h"
 #include "platform/tcp_result_sender.h"
 #include "presentation/main_screen_look.h"
+#include "presentation/picture_worker.h"
 #include "presentation/start_card.h"
 #include "presentation/start_sequence.h"
 #include "presentation/title_pictures.h"
@@ -128,6 +129,7 @@ private:
     void startUp(const ShellOptions& options);
     void chooseSet(const std::string& saved);
     void startTick();
+    void buildStartPicturesAhead();
     void connectMainWindow();
     void pressOk();
     void takeUpInterruptedRun();
@@ -188,6 +190,12 @@ private:
     std::array<QImage, 2> cardFrames_;
     std::vector<QImage> titleFrames_;
     QImage title2_, title3_, title4_, title5_;
+    // The sequence's pictures, built ahead on the worker in the order the
+    // sequence shows them; each is taken at its state and let go.
+    struct StartPictures {
+        std::shared_future<PictureWorker::Pictures> title1, card1, card2, titleFrames, title4, title5, title2, title3;
+    };
+    StartPictures ahead_;
     bool ending_ = false;
     // The question colour last picked in the options: the clock's ink.
     QRgb clockColour_ = 0xFF000000;
@@ -195,4 +203,6 @@ private:
     ShellOptions options_;
     std::unique_ptr<DesktopLock> lock_;
     ExitSignals* exitSignals_ = nullptr;
+    // Last, so that it is gone before the pictures its jobs read.
+    PictureWorker worker_;
 };
