@@ -80,6 +80,7 @@ struct ProgramEnd {
     int signal;
     const char* name;
 };
+void PrintTo(const ProgramEnd& end, std::ostream* os) { *os << end.name; }
 
 class LockX11Test : public ::testing::TestWithParam<ProgramEnd> {
 protected:
