@@ -11,6 +11,8 @@ char32_t toUnicode(unsigned char byte);
 int fromUnicode(char32_t ch);
 
 std::string toUtf8(TextView text);
+// One character written as UTF-8.
+void appendUtf8(std::string& out, char32_t c);
 // Characters without a byte become '?'; *lossless tells whether any did.
 Text fromUtf8(std::string_view utf8, bool* lossless = nullptr);
 

@@ -1,4 +1,5 @@
 #include "kit/quiz_markup.h"
+#include "core/cp1251.h"
 
 #include <cctype>
 #include <cstdint>
@@ -6,6 +7,9 @@
 #include <utility>
 
 namespace kit {
+
+using cp1251::appendUtf8;
+
 namespace {
 
 const std::string kBreak = "\xC2\xB6"; // the mark-up's line break
@@ -354,24 +358,6 @@ std::string texOfPart(std::string_view m)
 
 } // namespace
 
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 std::string markupFromHtml(std::string_view html, HtmlRules rules)
 {

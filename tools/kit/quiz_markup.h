@@ -24,7 +24,4 @@ std::string plainFromHtml(std::string_view html);
 // markupFromHtml gives the same mark-up back.
 std::string htmlFromMarkup(std::string_view markup);
 
-// Appends the UTF-8 form of a character.
-void appendUtf8(std::string& out, char32_t c);
-
 } // namespace kit
