@@ -102,9 +102,9 @@ void DesktopLock::refresh()
 
 bool DesktopLock::recover(const std::filesystem::path& stateFile, const LockSteps& steps, const Notice& notice)
 {
-    const std::vector<LockStateEntry> entries = readLockState(stateFile);
     std::error_code ec;
     if (!std::filesystem::exists(stateFile, ec)) return false;
+    const std::vector<LockStateEntry> entries = readLockState(stateFile);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         const auto step = std::find_if(steps.begin(), steps.end(), [&](const auto& s) { return s->name() == it->step; });
         if (step == steps.end()) {

@@ -271,13 +271,17 @@ LockSteps x11RecoverySteps(Display* display)
 
 bool x11Recover(const std::filesystem::path& stateFile, const DesktopLock::Notice& notice)
 {
+    // Every start asks: without a state file nothing is owed, and no
+    // connection to the server is opened for it.
+    std::error_code ec;
+    if (!std::filesystem::exists(stateFile, ec)) return false;
     // A server that lost its last client resets for a moment: a few tries.
     Display* d = XOpenDisplay(nullptr);
-    for (int attempt = 0; !d && attempt < 20 && std::filesystem::exists(stateFile); ++attempt) {
+    for (int attempt = 0; !d && attempt < 20 && std::filesystem::exists(stateFile, ec); ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         d = XOpenDisplay(nullptr);
     }
-    if (!d && std::filesystem::exists(stateFile)) notice(std::string("cannot open the display ") + XDisplayName(nullptr));
+    if (!d && std::filesystem::exists(stateFile, ec)) notice(std::string("cannot open the display ") + XDisplayName(nullptr));
     const bool found = DesktopLock::recover(stateFile, x11RecoverySteps(d), notice);
     if (d) XCloseDisplay(d);
     return found;

@@ -39,6 +39,13 @@
 
 namespace {
 
+// The X server connection Qt uses; none on another window system.
+Display* x11Display()
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
 // The pictures of a job built ahead, once; a job dropped when the look
 // changed is built now, from the look in force.
 std::vector<QImage> takeAll(std::shared_future<PictureWorker::Pictures>& job,
@@ -333,8 +340,7 @@ void Shell::show()
 void Shell::engageLock()
 {
     if (!options_.lockDown || lock_ || ending_) return;
-    Display* display = nullptr;
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) display = x11->display();
+    Display* display = x11Display();
     const char* name = std::getenv("DISPLAY");
     const auto stateFile = lockStateFile(name ? name : "");
     lock_ = std::make_unique<DesktopLock>(
@@ -353,9 +359,7 @@ void Shell::engageLock()
 void Shell::lockDesktop()
 {
     if (layout_.fullScreen || form4_->locked() || ending_) return;
-    Display* display = nullptr;
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) display = x11->display();
-    form4_->lockDesktop(x11Wallpaper(display));
+    form4_->lockDesktop(x11Wallpaper(x11Display()));
     form1_->raise();
     form1_->activateWindow();
     engageLock();
