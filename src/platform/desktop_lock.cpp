@@ -45,6 +45,12 @@ std::filesystem::path lockStateFile(const std::string& display)
     return base / "sot" / ("desktop-lock-" + name);
 }
 
+std::filesystem::path sessionLockStateFile()
+{
+    const char* display = std::getenv("DISPLAY");
+    return lockStateFile(display ? display : "");
+}
+
 DesktopLock::DesktopLock(LockSteps steps, std::filesystem::path stateFile, Notice notice)
     : steps_(std::move(steps)), stateFile_(std::move(stateFile)), notice_(std::move(notice))
 {

@@ -46,6 +46,8 @@ bool writeLockState(const std::filesystem::path& file, const std::vector<LockSta
 // Where the state file of this user's session lies: the XDG state folder,
 // one file per display, so that two sessions of one user do not meet.
 std::filesystem::path lockStateFile(const std::string& display);
+// The state file of the display this process runs on ($DISPLAY).
+std::filesystem::path sessionLockStateFile();
 
 class DesktopLock {
 public:

@@ -19,12 +19,6 @@
 
 namespace {
 
-std::filesystem::path sessionLockFile()
-{
-    const char* display = std::getenv("DISPLAY");
-    return lockStateFile(display ? display : "");
-}
-
 void sayOnStderr(const std::string& notice) { std::fprintf(stderr, "sot: %s\n", notice.c_str()); }
 
 constexpr const char* kUsage = "usage: sot [--folder DIR] | --unlock\n"
@@ -60,7 +54,7 @@ int main(int argc, char** argv)
     // to put a session back by hand after the program was killed.
     if (argc == 3 && std::strcmp(argv[1], "--lock-guardian") == 0) return runLockGuardian(argv[2]);
     if (argc == 2 && std::strcmp(argv[1], "--unlock") == 0) {
-        const bool found = x11Recover(sessionLockFile(), sayOnStderr);
+        const bool found = x11Recover(sessionLockStateFile(), sayOnStderr);
         std::fprintf(stderr, found ? "sot: the session is as it was before the lock\n" : "sot: nothing to put back\n");
         return 0;
     }
@@ -72,7 +66,7 @@ int main(int argc, char** argv)
             return 0;
         }
     // A lock an earlier program could not revert (a power cut) is put back first.
-    x11Recover(sessionLockFile(), sayOnStderr);
+    x11Recover(sessionLockStateFile(), sayOnStderr);
     QApplication app(argc, argv);
     const Options parsed = parseOptions(app.arguments());
     if (!parsed.valid) {

@@ -35,7 +35,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -341,8 +340,7 @@ void Shell::engageLock()
 {
     if (!options_.lockDown || lock_ || ending_) return;
     Display* display = x11Display();
-    const char* name = std::getenv("DISPLAY");
-    const auto stateFile = lockStateFile(name ? name : "");
+    const auto stateFile = sessionLockStateFile();
     lock_ = std::make_unique<DesktopLock>(
         x11LockSteps(display, {form1_->winId(), form4_->locked() ? form4_->winId() : 0, layout_.fullScreen}), stateFile,
         [](const std::string& notice) { std::fprintf(stderr, "sot: %s\n", notice.c_str()); });
