@@ -6,7 +6,7 @@
 // and a plain copy of one.
 #include "platform/picture_library.h"
 #include "presentation/main_screen_look.h"
-#include "ratio_report.h"
+#include "gui_bench_main.h"
 
 #include <QGuiApplication>
 
@@ -114,15 +114,9 @@ BENCHMARK(BM_CopyScreenPicture)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"BM_ApplyThemePumpkin", "BM_SmoothScaleToScreen"},
+    return runGuiBenchmarks(argc, argv, {{"BM_ApplyThemePumpkin", "BM_SmoothScaleToScreen"},
                             {"BM_ApplyThemeSpring", "BM_SmoothScaleToScreen"},
                             {"BM_ApplyThemePicture", "BM_SmoothScaleToScreen"},
                             {"BM_ApplyThemePumpkin", "BM_CopyScreenPicture"},
                             {"BM_PictureList", "BM_SmoothScaleToScreen"}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
 }

@@ -6,7 +6,7 @@
 #include "presentation/clock_picture.h"
 #include "presentation/flower_diagram.h"
 #include "presentation/main_screen_look.h"
-#include "ratio_report.h"
+#include "gui_bench_main.h"
 
 #include <QGuiApplication>
 
@@ -107,13 +107,7 @@ BENCHMARK(BM_CopyClockPicture)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"BM_ComposeDiagram", "BM_CopyFlowerLayer"},
+    return runGuiBenchmarks(argc, argv, {{"BM_ComposeDiagram", "BM_CopyFlowerLayer"},
                             {"BM_RevealFrame", "BM_CopyComposedDiagram"},
                             {"BM_TickClock", "BM_CopyClockPicture"}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
 }

@@ -7,7 +7,7 @@
 #include "markup/layout_markup.h"
 #include "platform/font_catalogue.h"
 #include "presentation/text_slots.h"
-#include "ratio_report.h"
+#include "gui_bench_main.h"
 
 #include <QGuiApplication>
 
@@ -84,11 +84,6 @@ BENCHMARK(CopyOfTheSlotBytes)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"LayoutFromSize64", "CopyOfTheSlotBytes"}, {"RenderQuestionSlot", "CopyOfTheSlotBytes"},
+    return runGuiBenchmarks(argc, argv, {{"LayoutFromSize64", "CopyOfTheSlotBytes"}, {"RenderQuestionSlot", "CopyOfTheSlotBytes"},
                             {"RenderQuestionSlot3000", "CopyOfTheSlotBytes"}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
 }

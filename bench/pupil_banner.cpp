@@ -6,7 +6,7 @@
 #include "presentation/main_screen_look.h"
 #include "presentation/pupil_banner.h"
 #include "presentation/triple_layer.h"
-#include "ratio_report.h"
+#include "gui_bench_main.h"
 
 #include <QGuiApplication>
 
@@ -65,13 +65,7 @@ BENCHMARK(BM_QtSmoothScalingOfTheTripleStrip)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"BM_PupilBanner/0", "BM_QtSmoothScalingOfTheTripleStrip"},
+    return runGuiBenchmarks(argc, argv, {{"BM_PupilBanner/0", "BM_QtSmoothScalingOfTheTripleStrip"},
                             {"BM_PupilBanner/1", "BM_QtSmoothScalingOfTheTripleStrip"},
                             {"BM_PupilBanner/2", "BM_QtSmoothScalingOfTheTripleStrip"}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
 }

@@ -6,7 +6,7 @@
 #include "platform/picture_library.h"
 #include "presentation/main_screen_look.h"
 #include "presentation/restoration_picture.h"
-#include "ratio_report.h"
+#include "gui_bench_main.h"
 
 #include <QGuiApplication>
 
@@ -114,11 +114,5 @@ BENCHMARK(BM_CopyTaskArea)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"BM_PointerTick", "BM_CopyTaskArea"}, {"BM_KeyboardRedraw", "BM_CopyTaskArea"}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv, {{"BM_PointerTick", "BM_CopyTaskArea"}, {"BM_KeyboardRedraw", "BM_CopyTaskArea"}});
 }

@@ -3,7 +3,7 @@
 // frame, each against a plain copy of the question window's picture.
 #include "presentation/question_transition.h"
 #include "presentation/screen_layout.h"
-#include "ratio_report.h"
+#include "gui_bench_main.h"
 
 #include <QGuiApplication>
 
@@ -108,15 +108,9 @@ BENCHMARK(BM_StartTransition)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     std::vector<std::pair<std::string, std::string>> ratios;
     for (const char* step : {"BM_StepNone", "BM_StepTearOff", "BM_StepDissolve", "BM_StepBlinds", "BM_StepDriveIn",
                              "BM_StepFall", "BM_StepAppear", "BM_CrossFadeFrame", "BM_StartTransition"})
         ratios.emplace_back(step, "BM_CopyQuestionPicture");
-    RatioReporter reporter(ratios);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv, ratios);
 }
