@@ -81,10 +81,9 @@ Shell::Shell(Program& program, ShellOptions options) : program_(program), option
     connect(exitSignals_, &ExitSignals::requested, this, [this](int) { cleanExit(); });
 }
 
-Shell::~Shell()
-{
-    if (lock_) lock_->release();
-}
+// The lock, declared after the windows, is released (by its own
+// destructor) before they go.
+Shell::~Shell() = default;
 
 void Shell::chooseSet(const std::string& saved)
 {
