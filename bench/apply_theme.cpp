@@ -3,8 +3,10 @@
 // built afresh (the screen background, its pieces, the two faces, the menu
 // strip, the panel backgrounds), for the default theme, a patterned one and
 // a picture background, against one smooth scaling of a full-screen picture
-// and a plain copy of one.
+// and a plain copy of one; beside them the default look read back from its
+// kept copy, as every start after the first does, and written there.
 #include "platform/picture_library.h"
+#include "presentation/kept_look.h"
 #include "presentation/main_screen_look.h"
 #include "gui_bench_main.h"
 
@@ -61,6 +63,39 @@ void applyTheme(benchmark::State& state, const char* theme, const char* backgrou
 }
 
 void BM_ApplyThemePumpkin(benchmark::State& state) { applyTheme(state, "Гарбуз", "Накат"); }
+
+const std::filesystem::path& cacheFolder()
+{
+    static const auto dir = [] {
+        const auto d = std::filesystem::temp_directory_path() / "sot-bench-kept-look";
+        std::filesystem::remove_all(d);
+        return d;
+    }();
+    return dir;
+}
+
+void BM_ReadKeptLookPumpkin(benchmark::State& state)
+{
+    LookChoice choice;
+    choice.folders = folders();
+    const LookKey key = lookKeyOf(layout(), choice).value();
+    if (!keepLook(cacheFolder(), key, ApplyTheme(pictures(), layout(), choice))) std::abort();
+    for (auto _ : state) {
+        std::optional<MainScreenLook> look = readKeptLook(cacheFolder(), key);
+        if (!look) std::abort();
+        benchmark::DoNotOptimize(look->screenBackground.constBits());
+    }
+}
+
+void BM_KeepLookPumpkin(benchmark::State& state)
+{
+    LookChoice choice;
+    choice.folders = folders();
+    const LookKey key = lookKeyOf(layout(), choice).value();
+    const MainScreenLook look = ApplyTheme(pictures(), layout(), choice);
+    for (auto _ : state)
+        if (!keepLook(cacheFolder(), key, look)) std::abort();
+}
 void BM_ApplyThemeSpring(benchmark::State& state) { applyTheme(state, "Весна", "Градієнт"); }
 void BM_ApplyThemePicture(benchmark::State& state) { applyTheme(state, "Морська", "Небо"); }
 
@@ -105,6 +140,8 @@ void BM_PictureList(benchmark::State& state)
 
 BENCHMARK(BM_PictureList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyThemePumpkin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadKeptLookPumpkin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeepLookPumpkin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyThemeSpring)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyThemePicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SmoothScaleToScreen)->Unit(benchmark::kMillisecond);
@@ -114,9 +151,14 @@ BENCHMARK(BM_CopyScreenPicture)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return runGuiBenchmarks(argc, argv, {{"BM_ApplyThemePumpkin", "BM_SmoothScaleToScreen"},
+    const int result = runGuiBenchmarks(argc, argv, {{"BM_ApplyThemePumpkin", "BM_SmoothScaleToScreen"},
                             {"BM_ApplyThemeSpring", "BM_SmoothScaleToScreen"},
                             {"BM_ApplyThemePicture", "BM_SmoothScaleToScreen"},
                             {"BM_ApplyThemePumpkin", "BM_CopyScreenPicture"},
+                            {"BM_ReadKeptLookPumpkin", "BM_ApplyThemePumpkin"},
+                            {"BM_KeepLookPumpkin", "BM_ApplyThemePumpkin"},
                             {"BM_PictureList", "BM_SmoothScaleToScreen"}});
+    std::error_code ec;
+    std::filesystem::remove_all(cacheFolder(), ec);
+    return result;
 }

@@ -4,6 +4,7 @@
 #include "admin/appearance_dialog.h"
 #include "session/appearance_in_force.h"
 #include "platform/picture_cache.h"
+#include "presentation/kept_look.h"
 #include "platform/qt_text.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
@@ -218,7 +219,15 @@ void Shell::applyLook()
     // Nothing built ahead may read the pictures about to be replaced.
     worker_.cancel();
     ahead_ = {};
-    look_ = ApplyTheme(pictures_, layout_, lookChoice());
+    // The look comes out the same on every start with the same values, so
+    // it is read from its kept copy when one is whole. A look built afresh
+    // is written on a thread of its own, after the one written before.
+    look_ = ApplyThemeKept(pictures_, layout_, lookChoice(),
+                           options_.keepPictures ? pictureCacheFolder(options_) : std::filesystem::path(),
+                           [this](std::function<void()> write) {
+                               if (keeping_.valid()) keeping_.wait();
+                               keeping_ = std::async(std::launch::async, std::move(write));
+                           });
     stage_->setLook(look_);
     const AppearanceSettings& a = program_.appearanceSettings;
     stage_->textLook() = {textColour(a.questionColour), textColour(a.answerColour), a.questionBold, a.answersBold};

@@ -35,6 +35,7 @@
 
 #include <array>
 #include <filesystem>
+#include <future>
 #include <memory>
 
 class DesktopLock;
@@ -60,8 +61,8 @@ struct ShellOptions {
     // Take a picture of the desktop at start-up (the exit question's
     // thumbnail and the proportional backdrop).
     bool grabDesktop = true;
-    // Where the painted picture list is kept between starts; empty: the
-    // user's cache folder.
+    // Where the painted picture list and the built look are kept between
+    // starts; empty: the user's cache folder.
     std::filesystem::path pictureCache;
     bool keepPictures = true;
     // Keep the pupil inside: full screen above everything, the keyboard
@@ -203,6 +204,8 @@ private:
     ShellOptions options_;
     std::unique_ptr<DesktopLock> lock_;
     ExitSignals* exitSignals_ = nullptr;
+    // The writing of a look built afresh to its kept copy; waited for on exit.
+    std::future<void> keeping_;
     // Last, so that it is gone before the pictures its jobs read.
     PictureWorker worker_;
 };

@@ -15,6 +15,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 bool keepingPictures() { return std::getenv("SOT_SCREENSHOTS") != nullptr; }
 
 void keepPicture(QWidget& w, const std::string& name)
@@ -37,14 +39,19 @@ void bitmap(const std::filesystem::path& file, QSize size, QColor colour)
 
 class AppearanceWindowTest : public MainWindowTest {
 protected:
-    void restartWith(const AppearanceSettings& s, QSize screen = QSize(1024, 768))
+    void restartWith(const AppearanceSettings& s, QSize screen = QSize(1024, 768), const fs::path& cache = {})
     {
         shell.reset();
         ASSERT_TRUE(WriteAppearance(folder, s));
         program = std::make_unique<Program>();
         program->programFolder = folder;
         program->installation = InstallationSettings::load(folder);
-        shell = std::make_unique<Shell>(*program, windowTestOptions(screen));
+        ShellOptions options = windowTestOptions(screen);
+        if (!cache.empty()) {
+            options.pictureCache = cache;
+            options.keepPictures = true;
+        }
+        shell = std::make_unique<Shell>(*program, options);
         shell->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
     }
@@ -169,6 +176,48 @@ TEST_F(AppearanceWindowTest, TheDialogsTabs)
         }
         dialog.close();
     }
+}
+
+// Every start after the first reads the look from its kept copy, and so
+// does OK in the dialog; a damaged copy is built again.
+TEST_F(AppearanceWindowTest, TheLookIsKeptBetweenStarts)
+{
+    const fs::path cache = folder / "cache";
+    const auto keptLooks = [&cache] {
+        std::vector<std::string> looks;
+        for (const std::string& name : files::regularFiles(cache))
+            if (name.rfind("look-", 0) == 0) looks.push_back(name);
+        return looks;
+    };
+    bitmap(folder / "Decor" / "Fon1" / "Синій.bmp", QSize(900, 600), QColor(20, 40, 200));
+    AppearanceSettings s;
+    s.theme = cpText("Весна");
+    s.programBackground = cpText("Синій");
+    ASSERT_NO_FATAL_FAILURE(restartWith(s, QSize(1024, 768), cache));
+    const MainScreenLook built = shell->look();
+    ASSERT_NO_FATAL_FAILURE(restartWith(s, QSize(1024, 768), cache));
+    const auto looks = keptLooks();
+    ASSERT_EQ(looks.size(), 1u) << "written when the first start ended at the latest";
+    EXPECT_TRUE(shell->look().screenBackground == built.screenBackground);
+    EXPECT_TRUE(shell->look().clockFace == built.clockFace);
+    EXPECT_EQ(shell->look().theme->name, cpText("Весна"));
+
+    ASSERT_TRUE(files::writeAtomic(cache / looks.front(), "damaged"));
+    ASSERT_NO_FATAL_FAILURE(restartWith(s, QSize(1024, 768), cache));
+    EXPECT_TRUE(shell->look().screenBackground == built.screenBackground);
+
+    ASSERT_NO_FATAL_FAILURE(openTheDialog());
+    control<QComboBox>("ComboBox10")->setCurrentText(QString::fromUtf8("Ялиця"));
+    control<QPushButton>("BitBtn2")->click();
+    ASSERT_TRUE(waitUntil([this] { return shell->look().theme->name == cpText("Ялиця"); }));
+    const MainScreenLook changed = shell->look();
+    shell.reset();
+    EXPECT_EQ(keptLooks().size(), 2u) << "the look in force and the one before it";
+    EXPECT_GT(files::read(cache / looks.front()).value().size(), 1000000u) << "the damaged copy written again";
+    s.theme = cpText("Ялиця");
+    ASSERT_NO_FATAL_FAILURE(restartWith(s, QSize(1024, 768), cache));
+    EXPECT_TRUE(shell->look().screenBackground == changed.screenBackground);
+    EXPECT_TRUE(shell->look().menuStrip == changed.menuStrip);
 }
 
 } // namespace

@@ -75,12 +75,15 @@ bool waitUntil(Condition condition, int timeoutMs = 2000)
 }
 
 // The window tests show the program at a fixed size and leave the desktop
-// as it is: no picture of it, no lock.
+// as it is: no picture of it, no lock. They keep no pictures: the user's
+// cache folder is not theirs, and every test builds what it shows. The
+// tests of the kept pictures give a folder of their own.
 inline ShellOptions windowTestOptions(QSize screen)
 {
     ShellOptions options;
     options.screen = screen;
     options.grabDesktop = false;
+    options.keepPictures = false;
     return options;
 }
 

@@ -1,0 +1,46 @@
+#include "platform/mapped_file.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::shared_ptr<const MappedFile> MappedFile::open(const std::filesystem::path& file, std::size_t maxBytes)
+{
+    // Non-blocking, so that a FIFO in the file's place cannot hang the start.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    void* at = MAP_FAILED;
+    const bool fits = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+                      static_cast<std::size_t>(st.st_size) <= maxBytes;
+    // All pages at once: the caller reads every byte right away to check them.
+    if (fits) at = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    ::close(fd);
+    if (at == MAP_FAILED) return nullptr;
+    return std::shared_ptr<const MappedFile>(
+        new MappedFile(static_cast<const unsigned char*>(at), static_cast<std::size_t>(st.st_size)));
+}
+
+MappedFile::~MappedFile()
+{
+    ::munmap(const_cast<unsigned char*>(data_), size_);
+}
+
+namespace {
+
+void releaseMapping(void* info)
+{
+    delete static_cast<std::shared_ptr<const MappedFile>*>(info);
+}
+
+} // namespace
+
+QImage imageOver(const std::shared_ptr<const MappedFile>& file, std::size_t offset, int width, int height,
+                 int bytesPerLine, QImage::Format format)
+{
+    auto* hold = new std::shared_ptr<const MappedFile>(file);
+    QImage image(file->data() + offset, width, height, bytesPerLine, format, releaseMapping, hold);
+    if (image.isNull()) delete hold;
+    return image;
+}
