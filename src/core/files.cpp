@@ -53,7 +53,7 @@ ReadFault faultOfOpen(int error)
     }
 }
 
-bool writeAll(int fd, const Text& bytes)
+bool writeAll(int fd, TextView bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -71,18 +71,23 @@ bool writeAll(int fd, const Text& bytes)
 fs::path temporaryBeside(const fs::path& path)
 {
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    fs::path tmp = path.parent_path();
-    tmp /= "." + path.filename().string() + "." + std::to_string(::getpid()) + "." + std::to_string(stamp) + ".tmp~";
-    return tmp;
+    std::string name = ".";
+    for (const std::string& part : {path.filename().string(), std::to_string(::getpid()), std::to_string(stamp)})
+        name.append(part).append(".");
+    name.append("tmp~");
+    return path.parent_path() / name;
 }
 
-// Writes bytes to a fresh temporary file beside path and syncs it; empty on failure.
-fs::path writeTemporary(const fs::path& path, const Text& bytes)
+// Writes the pieces one after another to a fresh temporary file beside path
+// and syncs it; empty on failure.
+fs::path writeTemporary(const fs::path& path, const std::vector<TextView>& pieces)
 {
     const fs::path tmp = temporaryBeside(path);
     Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (!fd.valid()) return {};
-    const bool ok = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    bool ok = true;
+    for (const TextView piece : pieces) ok = ok && writeAll(fd.get(), piece);
+    ok = ok && ::fsync(fd.get()) == 0;
     if (!fd.close() || !ok) {
         ::unlink(tmp.c_str());
         return {};
@@ -204,7 +209,12 @@ std::optional<Text> read(const fs::path& path, ReadRules rules)
 
 bool writeAtomic(const fs::path& path, const Text& bytes)
 {
-    const fs::path tmp = writeTemporary(path, bytes);
+    return writeAtomicPieces(path, {TextView(bytes)});
+}
+
+bool writeAtomicPieces(const fs::path& path, const std::vector<TextView>& pieces)
+{
+    const fs::path tmp = writeTemporary(path, pieces);
     if (tmp.empty()) return false;
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
         ::unlink(tmp.c_str());
@@ -215,7 +225,7 @@ bool writeAtomic(const fs::path& path, const Text& bytes)
 
 NewFile writeNew(const fs::path& path, const Text& bytes)
 {
-    const fs::path tmp = writeTemporary(path, bytes);
+    const fs::path tmp = writeTemporary(path, {TextView(bytes)});
     if (tmp.empty()) return NewFile::Failed;
     NewFile result = NewFile::Written;
     if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {

@@ -52,6 +52,9 @@ std::optional<Text> read(const fs::path& path, ReadRules rules = {});
 // whole and a power cut keeps the new one once this returns true. A link in
 // the file's place is replaced, never followed.
 bool writeAtomic(const fs::path& path, const Text& bytes);
+// The same with the bytes in pieces written one after another, so that a
+// large file made of pictures need not be copied together first.
+bool writeAtomicPieces(const fs::path& path, const std::vector<TextView>& pieces);
 
 // A rename or a new file is kept through a power cut only once its folder
 // is synced as well.

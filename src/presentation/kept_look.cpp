@@ -40,6 +40,65 @@ std::uint64_t fnv1a(std::uint64_t h, const void* data, std::size_t n)
     return h;
 }
 
+// A sum over the file's 64-bit words in four independent lanes, each with a
+// running sum of its sums so that words moved around are noticed too: any
+// changed word changes its lane's plain sum. It runs at the speed of memory,
+// where a byte-wise hash over a full-screen look would take longer than
+// building it.
+class WordSummer {
+public:
+    void add(TextView bytes)
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        std::size_t n = bytes.size();
+        length_ += n;
+        // A block begun by the piece before is completed first.
+        if (carried_ > 0) {
+            const std::size_t take = std::min(n, kBlock - carried_);
+            std::memcpy(carry_ + carried_, p, take);
+            carried_ += take;
+            p += take;
+            n -= take;
+            if (carried_ < kBlock) return;
+            addBlocks(carry_, kBlock);
+            carried_ = 0;
+        }
+        const std::size_t whole = n / kBlock * kBlock;
+        addBlocks(p, whole);
+        std::memcpy(carry_, p + whole, n - whole);
+        carried_ = n - whole;
+    }
+    // The bytes not filling a last block count as if padded with zeros.
+    std::uint64_t sum()
+    {
+        if (carried_ > 0) {
+            std::memset(carry_ + carried_, 0, kBlock - carried_);
+            addBlocks(carry_, kBlock);
+            carried_ = 0;
+        }
+        std::uint64_t h = fnv1a(kFnvOffset, &length_, sizeof length_);
+        for (int k = 0; k < 4; ++k) h = fnv1a(fnv1a(h, &s_[k], 8), &t_[k], 8);
+        return h;
+    }
+
+private:
+    static constexpr std::size_t kBlock = 32;
+    void addBlocks(const unsigned char* data, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; i += kBlock)
+            for (int k = 0; k < 4; ++k) {
+                std::uint64_t w;
+                std::memcpy(&w, data + i + 8 * k, 8);
+                s_[k] += w;
+                t_[k] += s_[k];
+            }
+    }
+    std::uint64_t s_[4] = {}, t_[4] = {};
+    std::uint64_t length_ = 0;
+    unsigned char carry_[kBlock] = {};
+    std::size_t carried_ = 0;
+};
+
 class Writer {
 public:
     explicit Writer(Text& out) : out_(out) {}
@@ -406,8 +465,8 @@ bool keepLook(const std::filesystem::path& folder, const LookKey& key, const Mai
         pixels += aligned(s.bytes());
     }
 
-    Text out;
-    Writer w(out);
+    Text header;
+    Writer w(header);
     w.bytes(kMagic, 8);
     w.text(key.bytes);
     for (const Text* t : {&look.programBackgroundName, &look.questionBackgroundName, &look.answerBackgroundName,
@@ -423,20 +482,31 @@ bool keepLook(const std::filesystem::path& folder, const LookKey& key, const Mai
     w.u32(kPictures);
     for (const PictureShape& s : shapes)
         for (const std::int32_t v : {s.width, s.height, s.format, s.bytesPerLine}) w.i32(v);
-    const std::size_t header = aligned(out.size());
-    out.reserve(header + pixels + kSumBytes);
-    w.padTo(header);
+    w.padTo(aligned(header.size()));
+
+    // The pictures go to the file from where they lie, each padded to its
+    // cache line, with the sum taken on the way.
+    static constexpr char kZeros[kAlign] = {};
+    std::vector<TextView> pieces{header};
+    WordSummer sum;
+    sum.add(header);
     for (std::size_t k = 0; k < kPictures; ++k) {
         if (shapes[k].null()) continue;
-        w.bytes(pictures[k].constBits(), shapes[k].bytes());
-        w.padTo(aligned(out.size()));
+        const std::size_t n = shapes[k].bytes();
+        const TextView pixels(reinterpret_cast<const char*>(pictures[k].constBits()), n);
+        const TextView padding(kZeros, aligned(n) - n);
+        for (const TextView piece : {pixels, padding}) {
+            pieces.push_back(piece);
+            sum.add(piece);
+        }
     }
-    w.u64(keptLookSum(reinterpret_cast<const unsigned char*>(out.data()), out.size()));
+    const std::uint64_t total = sum.sum();
+    pieces.emplace_back(reinterpret_cast<const char*>(&total), kSumBytes);
 
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::filesystem::path file = keptLookFile(folder, key);
-    if (!files::writeAtomic(file, out)) return false;
+    if (!files::writeAtomicPieces(file, pieces)) return false;
     removeOthers(folder, file);
     return true;
 }
@@ -457,22 +527,9 @@ MainScreenLook ApplyThemeKept(const PictureList& pictures, const ScreenLayout& l
     return look;
 }
 
-// A sum over the file's 64-bit words in four independent lanes, each with a
-// running sum of its sums so that words moved around are noticed too: any
-// changed word changes its lane's plain sum. It runs at the speed of memory,
-// where a byte-wise hash over a full-screen look would take longer than
-// building it.
 std::uint64_t keptLookSum(const unsigned char* data, std::size_t n)
 {
-    std::uint64_t s[4] = {}, t[4] = {};
-    for (std::size_t i = 0; i + 32 <= n; i += 32)
-        for (int k = 0; k < 4; ++k) {
-            std::uint64_t w;
-            std::memcpy(&w, data + i + 8 * k, 8);
-            s[k] += w;
-            t[k] += s[k];
-        }
-    std::uint64_t h = fnv1a(kFnvOffset, &n, sizeof n);
-    for (int k = 0; k < 4; ++k) h = fnv1a(fnv1a(h, &s[k], 8), &t[k], 8);
-    return h;
+    WordSummer sum;
+    sum.add(TextView(reinterpret_cast<const char*>(data), n));
+    return sum.sum();
 }

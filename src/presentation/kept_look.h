@@ -43,8 +43,8 @@ std::optional<MainScreenLook> readKeptLook(const std::filesystem::path& folder, 
 // change in the options finds it too. False when nothing was written.
 bool keepLook(const std::filesystem::path& folder, const LookKey& key, const MainScreenLook& look);
 
-// The sum a kept look ends with, over all its bytes before it (whole
-// blocks of 32 bytes), for those that check or make one.
+// The sum a kept look ends with, over all its bytes before it, for those
+// that check or make one.
 std::uint64_t keptLookSum(const unsigned char* data, std::size_t size);
 
 // Runs the writing of a kept look: at once, or on another thread so that

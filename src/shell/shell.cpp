@@ -214,20 +214,23 @@ LookChoice Shell::lookChoice() const
 
 // ApplyTheme and BuildPanelBackgrounds with the texts' colours and styles
 // from the stored values (what F5 to F8 changed goes back).
-void Shell::applyLook()
+void Shell::applyLook(bool running)
 {
     // Nothing built ahead may read the pictures about to be replaced.
     worker_.cancel();
     ahead_ = {};
     // The look comes out the same on every start with the same values, so
     // it is read from its kept copy when one is whole. A look built afresh
-    // is written on a thread of its own, after the one written before.
+    // at start-up is written before the window shows, so that a start cut
+    // short still leaves it for the next; once the program runs it is
+    // written on a thread of its own, after the one written before.
+    LookKeeper inBackground = [this](std::function<void()> write) {
+        if (keeping_.valid()) keeping_.wait();
+        keeping_ = std::async(std::launch::async, std::move(write));
+    };
     look_ = ApplyThemeKept(pictures_, layout_, lookChoice(),
                            options_.keepPictures ? pictureCacheFolder(options_) : std::filesystem::path(),
-                           [this](std::function<void()> write) {
-                               if (keeping_.valid()) keeping_.wait();
-                               keeping_ = std::async(std::launch::async, std::move(write));
-                           });
+                           running ? inBackground : LookKeeper());
     stage_->setLook(look_);
     const AppearanceSettings& a = program_.appearanceSettings;
     stage_->textLook() = {textColour(a.questionColour), textColour(a.answerColour), a.questionBold, a.answersBold};
@@ -260,7 +263,7 @@ void Shell::applyAppearance()
     resultOptions_ = resultOptionsOf(program_.appearanceSettings);
     setTitle_ = program_.sets.setName.empty() ? SetTitle{}
                                               : readSetTitle(baseFolder(program_.programFolder) / program_.sets.setName);
-    applyLook();
+    applyLook(true);
     sounds_->setSoundOn(program_.appearance.sound);
     // The start music begins again unless it is already playing with sound on.
     if (!sounds_->musicPlaying() || !program_.appearance.sound) sounds_->playMusic("Start", true);

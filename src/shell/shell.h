@@ -139,7 +139,8 @@ private:
     // The look of the settings in force, and the "Оформлення" command that
     // applies what the dialog saved.
     LookChoice lookChoice() const;
-    void applyLook();
+    // running: after start-up, when a look built afresh is kept in the background.
+    void applyLook(bool running = false);
     void applyAppearance();
     void engageLock();
 

@@ -74,6 +74,11 @@ TEST_F(TempFolder, AtomicWriteReplacesWholeAndLeavesNoTemporary)
     EXPECT_EQ(files::read(f).value(), "new bytes");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
     EXPECT_FALSE(files::writeAtomic(dir / "missing" / "x", "y"));
+    // In pieces, one after another, empty ones included.
+    ASSERT_TRUE(files::writeAtomicPieces(f, {"pieces ", "", "in ", "order"}));
+    EXPECT_EQ(files::read(f).value(), "pieces in order");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+    EXPECT_FALSE(files::writeAtomicPieces(dir / "missing" / "x", {"y"}));
 }
 
 TEST_F(TempFolder, AppendGroupAddsToTheEnd)
