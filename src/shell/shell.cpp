@@ -185,7 +185,7 @@ void Shell::startUp(const ShellOptions& options)
     form9_ = std::make_unique<TForm9>(fonts_, form1_.get());
 
     menu_ = std::make_unique<MenuController>(program_, *form1_, *form6_, *stage_, *engine_, timers_, *this);
-    keys_ = std::make_unique<HotKeys>(program_, *stage_, timers_, formats_, *this);
+    keys_ = std::make_unique<HotKeys>(program_, *stage_, timers_, *engine_, *this);
     connectMainWindow();
     form9_->setOnShownChanged([this](bool shown) { menu_->helpShown(shown); });
 
