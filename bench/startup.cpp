@@ -17,6 +17,7 @@
 #include "content/test_settings.h"
 #include "core/cp1251.h"
 #include "core/files.h"
+#include "platform/picture_memory.h"
 #include "session/program.h"
 #include "shell/caption_label.h"
 #include "shell/drop_down_window.h"
@@ -176,6 +177,7 @@ std::unique_ptr<Program> newProgram()
 
 int programChild(int argc, char** argv, long long startNs)
 {
+    returnLargePicturesToTheSystem();
     QApplication app(argc, argv);
     auto program = newProgram();
     Shell shell(*program);
@@ -207,6 +209,7 @@ void send(QWidget* w, QEvent::Type type)
 // "Тест", and prints the resident and peak memory.
 int openChild(int argc, char** argv)
 {
+    returnLargePicturesToTheSystem();
     QApplication app(argc, argv);
     auto program = newProgram();
     Shell shell(*program);
@@ -241,6 +244,7 @@ int openChild(int argc, char** argv)
 // in openChild; prints the longest tick of each part.
 int ticksChild(int argc, char** argv)
 {
+    returnLargePicturesToTheSystem();
     TickWatch app(argc, argv);
     auto program = newProgram();
     Shell shell(*program);

@@ -4,6 +4,7 @@
 #include "content/installation_settings.h"
 #include "platform/desktop_lock.h"
 #include "platform/lock_guardian.h"
+#include "platform/picture_memory.h"
 #include "platform/program_folder.h"
 #include "platform/x11_lock_steps.h"
 #include "session/program.h"
@@ -58,7 +59,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, found ? "sot: the session is as it was before the lock\n" : "sot: nothing to put back\n");
         return 0;
     }
-    // A lock an earlier program could not revert (a power cut) is put back first.
     // Asked for from a terminal, possibly one without a screen.
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -67,6 +67,7 @@ int main(int argc, char** argv)
         }
     // A lock an earlier program could not revert (a power cut) is put back first.
     x11Recover(sessionLockStateFile(), sayOnStderr);
+    returnLargePicturesToTheSystem();
     QApplication app(argc, argv);
     const Options parsed = parseOptions(app.arguments());
     if (!parsed.valid) {

@@ -165,13 +165,6 @@ void Shell::startUp(const ShellOptions& options)
     stage_->showSetName();
     stage_->setLanguage(InputLanguage::Ukrainian);
 
-    form2_ = std::make_unique<TForm2>(form1_.get());
-    form3_ = std::make_unique<TForm3>(program_, *this, messages_, form1_.get());
-    connect(form3_.get(), &TForm3::applied, this, [this] { QTimer::singleShot(1, this, &Shell::applyAppearance); });
-    connect(form3_.get(), &TForm3::closedByUser, this, [this] {
-        if (form1_->caption(MenuCaption::Decor)->state() == CaptionState::Highlighted)
-            form1_->caption(MenuCaption::Decor)->setState(CaptionState::Enabled);
-    });
     form4_ = std::make_unique<TForm4>(layout_, desktop_);
     form5_ = std::make_unique<TForm5>(pieceOf(pictures_, pictures::kAboutArt), fonts_, layout_.s, form1_.get());
     form6_ = new TForm6(form1_.get());
@@ -181,13 +174,10 @@ void Shell::startUp(const ShellOptions& options)
                                  fonts_, decor / "password.state");
     form7_ = std::make_unique<TForm7>(layout_, stage_->textSlots(), fonts_, messages_, form1_.get());
     stage_->setAttachmentWindow(form7_.get());
-    form8_ = std::make_unique<TForm8>(fonts_, program_.programFolder / "REZULT", form1_.get());
-    form9_ = std::make_unique<TForm9>(fonts_, form1_.get());
 
     menu_ = std::make_unique<MenuController>(program_, *form1_, *form6_, *stage_, *engine_, timers_, *this);
     keys_ = std::make_unique<HotKeys>(program_, *stage_, timers_, *engine_, *this);
     connectMainWindow();
-    form9_->setOnShownChanged([this](bool shown) { menu_->helpShown(shown); });
 
     startTimer_.setTimerType(Qt::PreciseTimer);
     startTimer_.setInterval(StartSequence::kFastInterval);
@@ -240,7 +230,7 @@ void Shell::openAppearance()
     place.sy = layout_.sy;
     place.s = layout_.s;
     place.screenWidth = layout_.screenWidth;
-    form3_->openAt(place);
+    appearanceDialog().openAt(place);
 }
 
 void Shell::applyAppearance()
@@ -290,19 +280,8 @@ void Shell::connectMainWindow()
         });
     }
     connect(menu_.get(), &MenuController::settingsChosen, this, &Shell::openSettings);
-    // Saved settings count from the next opening of the test: until then
-    // neither the settings nor the results of the old ones are offered.
-    connect(form2_.get(), &TForm2::saved, this, [this] {
-        stage_->setMenuEnabled(MenuCaption::Settings, false);
-        stage_->setMenuEnabled(MenuCaption::Result, false);
-    });
-    // Closing the dialog or the prompt in any way gives "Установки" its normal look.
-    const auto settingsCaptionBack = [this] {
-        CaptionLabel* settings = form1_->caption(MenuCaption::Settings);
-        if (settings->state() == CaptionState::Highlighted) settings->setState(CaptionState::Enabled);
-    };
-    connect(form2_.get(), &QDialog::finished, this, settingsCaptionBack);
-    connect(prompt_, &PasswordPrompt::closed, this, settingsCaptionBack);
+    // Closing the prompt in any way gives "Установки" its normal look.
+    connect(prompt_, &PasswordPrompt::closed, this, [this] { settingsCaptionBack(); });
     connect(form6_, &TForm6::chosenItem, menu_.get(), &MenuController::itemChosen);
     connect(f.Image10(), &PictureBox::pressed, this, [this] { pressOk(); });
     // Outside a run the skip button steps through the run on screen.
@@ -499,17 +478,69 @@ void Shell::stopStartSequence()
     title2_ = title3_ = title4_ = title5_ = QImage();
 }
 
+// ---- the windows made when first asked for --------------------------------------
+
+void Shell::settingsCaptionBack()
+{
+    CaptionLabel* settings = form1_->caption(MenuCaption::Settings);
+    if (settings->state() == CaptionState::Highlighted) settings->setState(CaptionState::Enabled);
+}
+
+TForm2& Shell::settingsDialog()
+{
+    if (form2_) return *form2_;
+    form2_ = std::make_unique<TForm2>(form1_.get());
+    // Saved settings count from the next opening of the test: until then
+    // neither the settings nor the results of the old ones are offered.
+    connect(form2_.get(), &TForm2::saved, this, [this] {
+        stage_->setMenuEnabled(MenuCaption::Settings, false);
+        stage_->setMenuEnabled(MenuCaption::Result, false);
+    });
+    // Closing the dialog in any way gives "Установки" its normal look.
+    connect(form2_.get(), &QDialog::finished, this, [this] { settingsCaptionBack(); });
+    return *form2_;
+}
+
+TForm3& Shell::appearanceDialog()
+{
+    if (form3_) return *form3_;
+    form3_ = std::make_unique<TForm3>(program_, *this, messages_, form1_.get());
+    connect(form3_.get(), &TForm3::applied, this, [this] { QTimer::singleShot(1, this, &Shell::applyAppearance); });
+    connect(form3_.get(), &TForm3::closedByUser, this, [this] {
+        if (form1_->caption(MenuCaption::Decor)->state() == CaptionState::Highlighted)
+            form1_->caption(MenuCaption::Decor)->setState(CaptionState::Enabled);
+    });
+    return *form3_;
+}
+
+TForm8& Shell::monitoringWindow()
+{
+    if (!form8_) form8_ = std::make_unique<TForm8>(fonts_, program_.programFolder / "REZULT", form1_.get());
+    return *form8_;
+}
+
+TForm9& Shell::help()
+{
+    if (form9_) return *form9_;
+    form9_ = std::make_unique<TForm9>(fonts_, form1_.get());
+    form9_->setOnShownChanged([this](bool shown) { menu_->helpShown(shown); });
+    return *form9_;
+}
+
 // ---- other windows and the exit ------------------------------------------------
 
 void Shell::openHelp()
 {
     const Text theme = look_.theme ? look_.theme->name : cpText("Прозорий");
-    form9_->showHelp(layout_, form1_->geometry(), theme);
+    help().showHelp(layout_, form1_->geometry(), theme);
 }
 
 void Shell::openAbout() { form5_->open(); }
 
-void Shell::hideMonitoring() { form8_->hide(); }
+void Shell::hideMonitoring()
+{
+    if (form8_) form8_->hide();
+}
 
 void Shell::openMonitoring() { showCharts(ChartScope::AllRuns); }
 
@@ -533,7 +564,7 @@ void Shell::showCharts(ChartScope scope)
         messages_.showMessage(cpText("Нема даних"));
         return;
     }
-    form8_->showFigures(*figures, QSize(layout_.x(400), layout_.y(300)));
+    monitoringWindow().showFigures(*figures, QSize(layout_.x(400), layout_.y(300)));
 }
 
 void Shell::resendResult()
@@ -565,16 +596,17 @@ void Shell::openSettings()
     test.factoryPassword = program_.installation.defaultPassword;
     TTestSettings shown = program_.settings;
     shown.password = program_.password.value();
-    form2_->prepare(shown, test);
+    TForm2& dialog = settingsDialog();
+    dialog.prepare(shown, test);
     // Not while a picture is still on its way in.
     if (!program_.idle || timers_.isActive(TimerId::Presentation)) return;
     stage_->clearTaskArea();
     program_.run.elapsedSeconds = 0;
-    askPassword([this] {
+    askPassword([this, &dialog] {
         // Over the middle of the task area, a little below the title.
         const QRect main = form1_->geometry();
-        const int left = main.left() + layout_.x(45) + (form1_->rects().taskArea.width - form2_->width()) / 2;
-        form2_->showAt({left, main.top() + layout_.y(120)});
+        const int left = main.left() + layout_.x(45) + (form1_->rects().taskArea.width - dialog.width()) / 2;
+        dialog.showAt({left, main.top() + layout_.y(120)});
     });
 }
 
@@ -591,7 +623,7 @@ void Shell::cleanExit()
     form1_->setWindowFlag(Qt::WindowStaysOnTopHint, false);
     for (QWidget* w : std::initializer_list<QWidget*>{form2_.get(), form3_.get(), form5_.get(), form6_, form7_.get(),
                                                       form8_.get(), form9_.get(), form4_.get()})
-        w->hide();
+        if (w) w->hide();
     stage_->hideFormatControls();
     form1_->allowClose();
     form1_->close();

@@ -86,9 +86,9 @@ public:
     TForm1& mainWindow() { return *form1_; }
     TForm6& dropDown() { return *form6_; }
     TForm4& backdrop() { return *form4_; }
-    TForm9& help() { return *form9_; }
+    TForm9& help();
     TForm7& attachment() { return *form7_; }
-    TForm8& monitoringWindow() { return *form8_; }
+    TForm8& monitoringWindow();
     MainStage& stage() { return *stage_; }
     RunEngine& engine() { return *engine_; }
     MessageBoxes& messages() { return messages_; }
@@ -108,7 +108,7 @@ public:
     void offerResume() override;
     void askPassword(std::function<void()> granted) override;
     void openAppearance() override;
-    TForm3& appearanceDialog() { return *form3_; }
+    TForm3& appearanceDialog();
     const MainScreenLook& look() const { return look_; }
     ResultReview& review() override { return *review_; }
     void lockDesktop() override;
@@ -118,7 +118,7 @@ public:
     // The question of an interrupted run, while it is on screen (for window tests).
     QMessageBox* resumeQuestion() const { return resumeQuestion_; }
     PasswordPrompt& passwordPrompt() { return *prompt_; }
-    TForm2& settingsDialog() { return *form2_; }
+    TForm2& settingsDialog();
     // "Установки": the settings dialog of the open test, behind the password.
     void openSettings();
     const QImage& desktopPicture() const override { return desktop_; }
@@ -145,6 +145,7 @@ private:
     void applyLook();
     void applyAppearance();
     void engageLock();
+    void settingsCaptionBack();
 
     Program& program_;
     FontCatalogue fonts_;
@@ -159,6 +160,8 @@ private:
     FormatSet formats_;
 
     std::unique_ptr<TForm1> form1_;
+    // The dialogs, the charts and the help are made when first asked for:
+    // building them all took a sixth of the time to the first frame.
     std::unique_ptr<TForm2> form2_;
     std::unique_ptr<TForm3> form3_;
     std::unique_ptr<TForm4> form4_;

@@ -10,6 +10,13 @@ QWidget* window(const char* name)
     return nullptr;
 }
 
+// The help and the dialogs are made when first asked for.
+bool shown(const char* name)
+{
+    const QWidget* w = window(name);
+    return w && w->isVisible();
+}
+
 void press(QWidget* w, Qt::Key key) { QTest::keyClick(w, key); }
 
 TEST_F(MainWindowTest, ThePointerSpeedStaysWithinItsRangeDuringARun)
@@ -31,7 +38,7 @@ TEST_F(MainWindowTest, HelpOnlyOutsideARunTheAboutWindowAlways)
     ASSERT_NO_FATAL_FAILURE(openTheTest());
     ASSERT_NO_FATAL_FAILURE(startTheRun());
     press(&form(), Qt::Key_F1);
-    EXPECT_FALSE(window("TForm9")->isVisible());
+    EXPECT_FALSE(shown("TForm9"));
     press(&form(), Qt::Key_F2);
     EXPECT_TRUE(window("TForm5")->isVisible());
     window("TForm5")->hide();
