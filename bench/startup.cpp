@@ -263,16 +263,20 @@ int ticksChild(int argc, char** argv)
                 phase = 2;
             });
         } else if (phase == 2) {
+            // The list opens with one click and the test with the next,
+            // each in its own event as the pupil's clicks come.
             send(test, QEvent::MouseMove);
             send(test, QEvent::MouseButtonPress);
             send(test, QEvent::MouseButtonRelease);
+            phase = 3;
+        } else if (phase == 3) {
             if (QLabel* item = shell.dropDown().itemLabel(QString::fromUtf8("Тест 60"))) {
                 send(item, QEvent::MouseMove);
                 send(item, QEvent::MouseButtonRelease);
-                phase = 3;
+                phase = 4;
             }
-        } else if (phase == 3 && program->testOpen() && program->run.okLit) {
-            phase = 4;
+        } else if (phase == 4 && program->testOpen() && program->run.okLit) {
+            phase = 5;
             QTimer::singleShot(300, [&] {
                 std::printf("%.3f %.3f\n", sequenceMs, app.longestMs());
                 std::fflush(stdout);

@@ -10,6 +10,7 @@
 #include "shell/answer_windows.h"
 #include "shell/main_window.h"
 
+#include <QMetaObject>
 #include <QPainter>
 #include <QTimer>
 
@@ -35,6 +36,7 @@ MainStage::MainStage(Program& program, TForm1& form, const FontCatalogue& fonts,
 
 void MainStage::setLook(const MainScreenLook& look)
 {
+    finishDrawing();
     look_ = &look;
     plainQuestion_ = plainAnswers_ = false;
     applySlotBackgrounds();
@@ -174,10 +176,47 @@ void MainStage::prepareIdlePicture(const std::filesystem::path& testFolder)
 
 // ---- title and captions ------------------------------------------------------
 
+// The card is drawn on a copy of the text slots (their pictures are shared,
+// not copied), so the run goes on with the slots while the title is drawn.
 void MainStage::showTitleCard(const Text& title)
 {
     const QSize size = form_.Image1()->size();
-    form_.Image1()->setPicture(slots_.RenderTitle(title, program_.sets.testFolder, size.width(), size.height()));
+    auto copy = std::make_shared<TextSlots>(slots_);
+    const int request = ++titleRequest_;
+    titleDone_ = titleWorker_.submit([this, copy, title, folder = program_.sets.testFolder, size, request] {
+        QImage card = copy->RenderTitle(title, folder, size.width(), size.height());
+        QMetaObject::invokeMethod(
+            &form_,
+            [this, card, request] {
+                if (request != titleRequest_) return;
+                titleDone_ = {};
+                form_.Image1()->setPicture(card);
+            },
+            Qt::QueuedConnection);
+        return PictureWorker::Pictures{card};
+    });
+}
+
+void MainStage::settleTitle()
+{
+    if (!titleDone_.valid()) return;
+    const PictureWorker::Pictures card = titleDone_.get();
+    titleDone_ = {};
+    ++titleRequest_; // the card's own showing, still on its way, is then stale
+    if (!card.empty()) form_.Image1()->setPicture(card.front());
+}
+
+void MainStage::setTitlePicture(const QImage& picture)
+{
+    settleTitle();
+    form_.Image1()->setPicture(picture);
+}
+
+void MainStage::finishDrawing()
+{
+    settleTitle();
+    settleDiagram();
+    clock();
 }
 
 void MainStage::showSetName()
@@ -385,7 +424,7 @@ void MainStage::setSkipVisible(bool visible) { form_.Image5()->setVisible(visibl
 
 void MainStage::setSkipLook(SkipLook look) { form_.Image5()->setPicture(buttons_.skip(look)); }
 
-FlowerDiagram& MainStage::flower()
+FlowerDiagram& MainStage::flowerWithLook()
 {
     if (!flowerLookSet_ && look_) {
         flower_.setLook(*look_);
@@ -394,13 +433,63 @@ FlowerDiagram& MainStage::flower()
     return flower_;
 }
 
-ClockPicture& MainStage::clock()
+ClockPicture& MainStage::clockWithLook()
 {
     if (!clockLookSet_ && look_) {
         clock_.setLook(*look_);
         clockLookSet_ = true;
     }
     return clock_;
+}
+
+FlowerDiagram& MainStage::flower()
+{
+    settleDiagram();
+    return flowerWithLook();
+}
+
+ClockPicture& MainStage::clock()
+{
+    // Only the looks' job draws on the clock; the flower's jobs never do.
+    if (clockDone_.valid()) {
+        clockDone_.wait();
+        clockDone_ = {};
+    }
+    return clockWithLook();
+}
+
+void MainStage::prepareLooksAhead()
+{
+    if (!look_) return;
+    diagramDone_ = clockDone_ = diagramWorker_.submit([this] {
+        flowerWithLook();
+        clockWithLook();
+        return PictureWorker::Pictures{};
+    });
+}
+
+bool MainStage::diagramBusy() const
+{
+    return diagramDone_.valid() && diagramDone_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+void MainStage::settleDiagram()
+{
+    if (!diagramDone_.valid()) return;
+    diagramDone_.wait();
+    diagramDone_ = {};
+}
+
+void MainStage::onFlower(std::function<void(FlowerDiagram&)> change, bool heavy)
+{
+    if (!heavy && !diagramBusy()) {
+        change(flower());
+        return;
+    }
+    diagramDone_ = diagramWorker_.submit([this, change = std::move(change)] {
+        change(flowerWithLook());
+        return PictureWorker::Pictures{};
+    });
 }
 
 void MainStage::composeLater()
@@ -414,8 +503,18 @@ void MainStage::composeNow()
 {
     if (!composePending_) return;
     composePending_ = false;
-    flower().ComposeDiagram();
-    showDiagram();
+    if (!diagramBusy()) {
+        flower().ComposeDiagram();
+        showDiagram();
+        return;
+    }
+    // Composed after the drawing under way, and shown from the window's
+    // thread (showDiagram waits for the job's last moment if need be).
+    diagramDone_ = diagramWorker_.submit([this] {
+        flowerWithLook().ComposeDiagram();
+        QMetaObject::invokeMethod(&form_, [this] { showDiagram(); }, Qt::QueuedConnection);
+        return PictureWorker::Pictures{};
+    });
 }
 
 void MainStage::showDiagram() { form_.PaintBox2()->setPicture(flower().picture()); }
@@ -423,25 +522,25 @@ void MainStage::showDiagram() { form_.PaintBox2()->setPicture(flower().picture()
 void MainStage::drawFlower(int petals, int doneCount, bool allBlue)
 {
     const int attempt = program_.settings.mode == TWorkMode::Credit ? program_.run.attempts : 0;
-    flower().DrawFlower(petals, doneCount, allBlue, attempt);
+    onFlower([=](FlowerDiagram& f) { f.DrawFlower(petals, doneCount, allBlue, attempt); }, true);
     composeLater();
 }
 
 void MainStage::markPetal(int petal, PetalColour colour)
 {
-    flower().MarkPetal(petal, colour);
+    onFlower([=](FlowerDiagram& f) { f.MarkPetal(petal, colour); });
     composeLater();
 }
 
 void MainStage::showProgress(int items, int errors, const Text& text)
 {
-    flower().ShowProgress(items, errors, text);
+    onFlower([=](FlowerDiagram& f) { f.ShowProgress(items, errors, text); });
     composeLater();
 }
 
 void MainStage::showBest(const Text& text)
 {
-    flower().ShowBest(text);
+    onFlower([=](FlowerDiagram& f) { f.ShowBest(text); });
     composeLater();
 }
 
@@ -454,7 +553,7 @@ void MainStage::showTaskNumber(int task)
 
 void MainStage::drawModeIcon(TWorkMode mode, int freeHintsUsed)
 {
-    flower().DrawModeIcon(mode, freeHintsUsed);
+    onFlower([=](FlowerDiagram& f) { f.DrawModeIcon(mode, freeHintsUsed); });
     composeLater();
 }
 
@@ -467,7 +566,7 @@ void MainStage::spinIconFrame(int tick)
 
 void MainStage::stampResultName(const std::string& name, bool sorted)
 {
-    flower().StampResultName(QString::fromStdString(name), sorted);
+    onFlower([shown = QString::fromStdString(name), sorted](FlowerDiagram& f) { f.StampResultName(shown, sorted); });
     composeLater();
 }
 
@@ -513,8 +612,13 @@ void MainStage::showFinalResult(int, int grade, bool gradeShown)
 
 void MainStage::showClock(int elapsedSeconds, int limitSeconds, bool countdown)
 {
-    clock().showClock(elapsedSeconds, limitSeconds, countdown);
-    showClockPicture();
+    // On the diagram's thread: the face with its marks is drawn afresh when
+    // a test opens and at every full minute.
+    clockDone_ = diagramWorker_.submit([this, elapsedSeconds, limitSeconds, countdown] {
+        clockWithLook().showClock(elapsedSeconds, limitSeconds, countdown);
+        QMetaObject::invokeMethod(&form_, [this] { showClockPicture(); }, Qt::QueuedConnection);
+        return PictureWorker::Pictures{};
+    });
 }
 
 void MainStage::showClockPicture() { form_.PaintBox1()->setPicture(clock().picture()); }
@@ -546,6 +650,7 @@ void MainStage::setLanguage(InputLanguage language) { language_ = language; }
 void MainStage::showExitQuestion(const QImage& mainWindow, const QImage& desktop)
 {
     if (!look_) return;
+    settleTitle();
     titleBeforeQuestion_ = form_.Image1()->picture();
     exitQuestion_ = buildExitQuestion(*look_, pictures_, fonts_, mainWindow, desktop);
     form_.Image1()->setPicture(exitQuestion_.question);
@@ -561,7 +666,7 @@ void MainStage::showExitZone(ExitZone zone)
 
 void MainStage::withdrawExitQuestion()
 {
-    form_.Image1()->setPicture(titleBeforeQuestion_);
+    setTitlePicture(titleBeforeQuestion_);
     exitQuestion_ = {};
     titleBeforeQuestion_ = QImage();
 }

@@ -17,6 +17,7 @@
 #include "shell/entry_lines.h"
 #include "shell/matching_panel.h"
 #include "presentation/idle_picture.h"
+#include "presentation/picture_worker.h"
 #include "shell/restoration_panel.h"
 #include "shell/sequence_labels.h"
 #include "shell/view_context.h"
@@ -142,8 +143,17 @@ public:
     const KeyboardTranslator& keyboardTranslator() const { return keyboard_; }
     // The diagram and the clock take the look when first used: nothing of
     // them shows before a test is opened, so start-up need not wait for them.
+    // Both wait for the drawing still under way on the diagram's thread.
     FlowerDiagram& flower();
     ClockPicture& clock();
+    // Gives the diagram and the clock their look on the diagram's thread,
+    // once the start sequence no longer needs the processor.
+    void prepareLooksAhead();
+    // Waits for the drawing under way on the stage's threads and shows its
+    // pictures: before the look they read is replaced.
+    void finishDrawing();
+    // The title window's picture, once a title card still being drawn is in.
+    void setTitlePicture(const QImage& picture);
     // The composed diagram is brought up to date at most once per event.
     void composeNow();
     void showDiagram();
@@ -217,4 +227,21 @@ private:
     EntryLines entry_{viewContext_};
     CardPanel card_{viewContext_};
     Stage ports_;
+
+    // Drawing that takes longer than a frame (a 60-petal flower, a title
+    // card at triple size) runs on threads of their own, so that opening a
+    // test never holds the window up. Diagram jobs run in order; while one
+    // is pending the next change goes after it, and whatever reads the
+    // diagram waits for them. Last of the members: they end first.
+    FlowerDiagram& flowerWithLook();
+    ClockPicture& clockWithLook();
+    bool diagramBusy() const;
+    void onFlower(std::function<void(FlowerDiagram&)> change, bool heavy = false);
+    void settleDiagram();
+    void settleTitle();
+    PictureWorker diagramWorker_;
+    std::shared_future<PictureWorker::Pictures> diagramDone_, clockDone_;
+    PictureWorker titleWorker_;
+    std::shared_future<PictureWorker::Pictures> titleDone_;
+    int titleRequest_ = 0; // a title card shows only while it is the latest asked for
 };

@@ -213,6 +213,7 @@ void Shell::applyLook()
     }
     worker_.cancel();
     ahead_ = {};
+    if (stage_) stage_->finishDrawing();
     look_ = ApplyTheme(pictures_, layout_, lookChoice());
     stage_->setLook(look_);
     const AppearanceSettings& a = program_.appearanceSettings;
@@ -390,6 +391,13 @@ void Shell::buildStartPicturesAhead()
     ahead_.title5 = worker_.submit(variant(5));
     ahead_.title2 = worker_.submit(variant(2));
     ahead_.title3 = worker_.submit(variant(3));
+    // Then the diagram and the clock, on the stage's own thread, so that the
+    // first test opened finds them ready.
+    MainStage* stage = stage_.get();
+    worker_.submit([stage, form = form1_.get()] {
+        QMetaObject::invokeMethod(form, [stage] { stage->prepareLooksAhead(); }, Qt::QueuedConnection);
+        return PictureWorker::Pictures{};
+    });
 }
 
 void Shell::startTick()
