@@ -138,6 +138,29 @@ void RestorationFormat::blinkTick(FormatContext& c)
     arrive(c);
 }
 
+// ---- the answers background (F10) -------------------------------------------------
+
+bool RestorationFormat::answersBackgroundMayChange(const FormatContext& c) const
+{
+    return position_ != 0 && c.program.run.position == position_ && gap_ == 0;
+}
+
+// Nothing entered stands on the board yet, so the board drawn afresh, the
+// hint shown at the open gap and the pointer where it stands are all of it.
+bool RestorationFormat::redrawOwnAnswerArea(FormatContext& c)
+{
+    if (!answersBackgroundMayChange(c)) return false;
+    RestorationView& view = viewOf(c);
+    c.stage.area.clearTaskArea();
+    view.showBoard(board_);
+    const RestorationGap* g = current();
+    if (!g) return true;
+    if (repeat_ && blinkLeft_ == 0)
+        view.drawSymbol(placeOf(*g), entryGlyph(g->expected, g->level, true), SymbolColour::Blue);
+    view.showPointer(pose_);
+    return true;
+}
+
 // ---- entries ---------------------------------------------------------------------
 
 void RestorationFormat::pressSymbolKey(FormatContext& c, int key)

@@ -28,6 +28,10 @@ public:
     void typeCharacter(FormatContext& c, unsigned char code) override;
     void changePointerSpeed(FormatContext& c, int step) override;
     void pointerTick(FormatContext& c) override;
+    // Only while the first gap is still open: what is entered later stands
+    // on the background it was drawn on.
+    bool answersBackgroundMayChange(const FormatContext& c) const override;
+    bool redrawOwnAnswerArea(FormatContext& c) override;
 
     // The entered symbols in gap order ("_" a space, "«" the deletion
     // symbol), each as the key that gives it.

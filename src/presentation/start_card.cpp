@@ -241,7 +241,18 @@ RegistrationCard CardPictures::BuildRegistrationCard(const SetTitle& title, cons
     return result;
 }
 
-CardFadeIn::CardFadeIn(QImage background, QImage card) : background_(std::move(background)), card_(std::move(card)) {}
+// Both in the fade's own format once, not again at every step.
+CardFadeIn::CardFadeIn(QImage background, QImage card)
+    : background_(std::move(background).convertToFormat(QImage::Format_RGB32)),
+      card_(std::move(card).convertToFormat(QImage::Format_RGB32))
+{
+}
+
+void CardFadeIn::prepare()
+{
+    if (frame_.size() == card_.size()) return;
+    frame_ = background_.copy();
+}
 
 bool CardFadeIn::next()
 {

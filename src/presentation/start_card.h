@@ -84,6 +84,9 @@ public:
     static constexpr int kSteps = 99;
     CardFadeIn(QImage background, QImage card);
 
+    // Lays out the frame's memory before the first step, so that the first
+    // step costs no more than the others (optional).
+    void prepare();
     // The next frame to draw at the card's position; false once the card
     // itself has been given (after step 99).
     bool next();

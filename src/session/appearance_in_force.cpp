@@ -10,6 +10,7 @@ void takeAppearance(Program& program, const AppearanceSettings& values)
     run.pointerSpeed = std::clamp(values.pointerSpeed, 0, 3);
     run.keyboardAccess = values.keyboard;
     run.sound = values.sound;
+    run.byList = values.byList;
 }
 
 void readAppearanceInForce(Program& program, bool adoptProgramBackground)

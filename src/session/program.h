@@ -30,6 +30,9 @@ struct RunAppearance {
     int pointerSpeed = 1;    // restoration pointer, 0..3
     bool keyboardAccess = false;
     bool sound = false;      // sounds and music
+    // "За списком" as the settings were last read: the registration card's
+    // name font follows it, whether or not the chosen class has a list.
+    bool byList = false;
 };
 
 // Sets and the open test.

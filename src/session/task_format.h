@@ -95,6 +95,21 @@ public:
     // A tick of the restoration pointer's timer.
     virtual void pointerTick(FormatContext& c) { (void)c; }
 
+    // F10 lays the answers on another background. A format that draws the
+    // pupil's entries straight onto that background takes the change only
+    // while none is drawn, and draws its answer area again itself (true);
+    // false leaves the redraw to the answer windows.
+    virtual bool answersBackgroundMayChange(const FormatContext& c) const
+    {
+        (void)c;
+        return true;
+    }
+    virtual bool redrawOwnAnswerArea(FormatContext& c)
+    {
+        (void)c;
+        return false;
+    }
+
     // The acts that give this answer, written as the answer record is
     // ("BCA" for matching, lines joined by "|" for direct entry, ...). Empty
     // when the text is no answer of this task. OK is not among them.

@@ -62,7 +62,8 @@ void CardPanel::showCard(const CardFields& fields)
     const ScreenLayout& l = look->layout;
     const FontCatalogue& fonts = context_.fonts;
     const int listSize = l.size(9), classSize = l.size(12);
-    const int nameSize = l.size(fields.classLists ? 12 : 14);
+    // The name's font follows the "За списком" setting in force.
+    const int nameSize = l.size(context_.program.appearance.byList ? 12 : 14);
     pupilFontSize_ = nameSize;
     const QFont listFont = fonts.font(kFace, listSize), classFont = fonts.font(kFace, classSize, true);
     const QFont nameFont = fonts.font(kFace, nameSize, true);

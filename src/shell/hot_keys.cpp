@@ -2,6 +2,7 @@
 #include "core/cp1251.h"
 #include "presentation/main_screen_look.h"
 #include "run/result_review.h"
+#include "run/run_engine.h"
 #include "session/timers.h"
 #include "shell/main_stage.h"
 #include "shell/shell_actions.h"
@@ -17,22 +18,35 @@ QColor textColour(int index)
     return index >= 0 && index < 8 ? kColours[index] : QColor(0, 0, 0);
 }
 
-HotKeys::HotKeys(Program& program, MainStage& stage, Timers& timers, FormatLookup& formats, ShellActions& shell)
-    : program_(program), stage_(stage), timers_(timers), formats_(formats), shell_(shell)
+HotKeys::HotKeys(Program& program, MainStage& stage, Timers& timers, RunEngine& engine, ShellActions& shell)
+    : program_(program), stage_(stage), timers_(timers), engine_(engine), shell_(shell)
 {
 }
 
 bool HotKeys::taskCurrent() const
 {
     const TRunState& run = program_.run;
+    // A restoration task shows its board instead of answer windows.
     return run.inProgress && run.position >= 1 && run.position <= program_.taskCount() &&
-           stage_.answerWindowCount() > 0;
+           (stage_.answerWindowCount() > 0 || stage_.restorationPanel().active());
 }
 
 bool HotKeys::windowSelected() const
 {
     const TTaskOutcome& o = program_.outcome(program_.run.position);
     return std::any_of(o.selected.begin(), o.selected.end(), [](bool s) { return s; });
+}
+
+// F10: the plain answers background and back, where the task's format lets
+// it change now; the format redraws its own answer area or the answer
+// windows are drawn again.
+void HotKeys::answersBackgroundKey()
+{
+    TaskFormat& format = engine_.currentFormat();
+    FormatContext c = engine_.context();
+    if (!format.answersBackgroundMayChange(c)) return;
+    stage_.togglePlainAnswersBackground();
+    if (!format.redrawOwnAnswerArea(c)) stage_.redrawAnswers();
 }
 
 // The review decides what Insert may do with its result; the chart is the
@@ -57,7 +71,7 @@ bool HotKeys::press(int key)
     const auto styleKeyActs = [this](AnswerStyleKeys rule) {
         return rule == AnswerStyleKeys::Always || (rule == AnswerStyleKeys::WhileNothingSelected && !windowSelected());
     };
-    const auto traits = [this] { return formats_.forFormat(program_.currentTask().format).traits(); };
+    const auto traits = [this] { return engine_.currentFormat().traits(); };
     switch (key) {
     case Qt::Key_F1:
         if (!clock) shell_.openHelp();
@@ -119,10 +133,7 @@ bool HotKeys::press(int key)
         }
         return true;
     case Qt::Key_F10:
-        if (clock && taskCurrent()) {
-            stage_.togglePlainAnswersBackground();
-            stage_.redrawAnswers();
-        }
+        if (clock && taskCurrent()) answersBackgroundKey();
         return true;
     case Qt::Key_Insert:
         if (!clock) insertKey();

@@ -9,6 +9,7 @@
 #include <QColor>
 
 class MainStage;
+class RunEngine;
 class ShellActions;
 class Timers;
 
@@ -17,7 +18,7 @@ QColor textColour(int index);
 
 class HotKeys {
 public:
-    HotKeys(Program& program, MainStage& stage, Timers& timers, FormatLookup& formats, ShellActions& shell);
+    HotKeys(Program& program, MainStage& stage, Timers& timers, RunEngine& engine, ShellActions& shell);
 
     // True when the key was one of the hot keys (taken or refused).
     bool press(int key);
@@ -25,11 +26,12 @@ public:
 private:
     bool taskCurrent() const;
     bool windowSelected() const;
+    void answersBackgroundKey();
     void insertKey();
 
     Program& program_;
     MainStage& stage_;
     Timers& timers_;
-    FormatLookup& formats_;
+    RunEngine& engine_;
     ShellActions& shell_;
 };

@@ -58,12 +58,16 @@ void MainStage::applySlotBackgrounds()
     if (!look_) return;
     SlotBackgrounds b = slotBackgroundsOf(*look_);
     if (plainQuestion_) b.questionBackground.fill(QColor(128, 255, 255));
-    if (plainAnswers_) {
-        QImage plain(form_.Image3()->width(), form_.layout().y(500), QImage::Format_RGB32);
-        plain.fill(QColor(255, 255, 128));
-        b.answerBackground = plain;
-    }
+    if (plainAnswers_) b.answerBackground = answersBackground();
     slots_.setBackgrounds(b);
+}
+
+std::optional<QImage> MainStage::answersBackground() const
+{
+    if (!plainAnswers_) return look_ ? look_->answersBackground : std::nullopt;
+    QImage plain(form_.Image3()->width(), form_.layout().y(500), QImage::Format_RGB32);
+    plain.fill(QColor(255, 255, 128));
+    return plain;
 }
 
 void MainStage::togglePlainQuestionBackground()

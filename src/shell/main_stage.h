@@ -27,6 +27,7 @@
 #include <QRect>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,8 @@ public:
     // F9 and F10: a plain background instead of the theme's, and back.
     void togglePlainQuestionBackground();
     void togglePlainAnswersBackground();
+    // The answers background in force: the theme's, or the plain one of F10.
+    std::optional<QImage> answersBackground() const;
 
     // The hot keys' redraw: the framed picture at once, nothing pending.
     void showQuestionAtOnce(int source);

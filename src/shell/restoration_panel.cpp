@@ -32,7 +32,7 @@ void RestorationPanel::showBoard(const RestorationBoard& board)
     look.taskArea = area->picture().isNull() ? QImage(area->size(), QImage::Format_RGB32) : area->picture();
     if (area->picture().isNull()) look.taskArea.fill(Qt::white);
     if (const MainScreenLook* l = context_.stage.look()) {
-        look.areaBackground = l->answersBackground;
+        look.areaBackground = context_.stage.answersBackground();
         if (l->colourTheme()) look.keyboardPanel = &l->theme->face;
     }
     look.testFolder = context_.program.test.folder;

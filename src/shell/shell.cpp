@@ -177,7 +177,7 @@ void Shell::startUp(const ShellOptions& options)
     stage_->setAttachmentWindow(form7_.get());
 
     menu_ = std::make_unique<MenuController>(program_, *form1_, *form6_, *stage_, *engine_, timers_, *this);
-    keys_ = std::make_unique<HotKeys>(program_, *stage_, timers_, formats_, *this);
+    keys_ = std::make_unique<HotKeys>(program_, *stage_, timers_, *engine_, *this);
     connectMainWindow();
 
     startTimer_.setTimerType(Qt::PreciseTimer);
@@ -206,7 +206,12 @@ LookChoice Shell::lookChoice() const
 // from the stored values (what F5 to F8 changed goes back).
 void Shell::applyLook(bool running)
 {
-    // Nothing built ahead may read the pictures about to be replaced.
+    // Nothing built ahead may read the pictures about to be replaced, and
+    // no card of the old look goes on fading in.
+    if (cardFade_.running()) {
+        cardFade_.abandon();
+        startCardIn();
+    }
     worker_.cancel();
     ahead_ = {};
     if (stage_) stage_->finishDrawing();
@@ -243,6 +248,8 @@ void Shell::openAppearance()
 
 void Shell::applyAppearance()
 {
+    // Applying a look ends the start sequence.
+    stopStartSequence();
     if (form3_->pickedQuestionColour()) clockColour_ = form3_->pickedQuestionColour()->rgb();
     // A transparent background needs the desktop taken at start-up; without
     // it the background in force stays until the next start.
@@ -423,12 +430,17 @@ void Shell::startTick()
         break;
     }
     case StartAction::ShowTitle1: f.Image1()->setPicture(take(ahead_.title1, [this] { return titles_->BuildTitlePicture(1); })); break;
-    case StartAction::ShowStartCard:
-        // With the effect "Нема" the card goes in at once, without its fade-in.
+    case StartAction::ShowStartCard: {
         cardFrames_[0] = take(ahead_.card1, [this] { return cards_->BuildStartCard(setTitle_, today(), 1); });
         stage_->clearTaskArea();
-        f.Image3()->drawOver(cardFrames_[0], cards_->position());
+        // "Поява" and "Нема" put the card in at once, every other effect fades it in.
+        const TransitionEffect effect = program_.appearance.effect;
+        if (effect == TransitionEffect::Appear || effect == TransitionEffect::None)
+            f.Image3()->drawOver(cardFrames_[0], cards_->position());
+        else
+            fadeInStartCard();
         break;
+    }
     case StartAction::BuildSecondCardFrame: cardFrames_[1] = take(ahead_.card2, [this] { return cards_->BuildStartCard(setTitle_, today(), 2); }); break;
     case StartAction::BuildTitle4:
         titleFrames_.clear();
@@ -456,10 +468,27 @@ void Shell::startTick()
     }
 }
 
+// The sequence and the commands wait for the card: its steps are the
+// window's next ticks.
+void Shell::fadeInStartCard()
+{
+    startTimer_.stop();
+    program_.idle = false;
+    cardFade_.start(*form1_->Image3(), cards_->position(), cardFrames_[0], [this] { startCardIn(); });
+}
+
+void Shell::startCardIn()
+{
+    program_.idle = true;
+    if (sequence_.running()) startTimer_.start();
+}
+
 void Shell::stopStartSequence()
 {
     sequence_.stop();
     startTimer_.stop();
+    // A card still fading in stands whole, as the blink would have left it.
+    if (cardFade_.running()) cardFade_.finish();
     // The sequence does not come back: its pictures go, and so do those
     // still to be built.
     worker_.cancel();

@@ -26,6 +26,7 @@
 #include "session/sound_player.h"
 #include "run/run_engine.h"
 #include "shell/shell_actions.h"
+#include "shell/start_card_fade.h"
 
 #include <QMessageBox>
 #include <QObject>
@@ -94,6 +95,7 @@ public:
     MessageBoxes& messages() { return messages_; }
     bool startSequenceRunning() const { return sequence_.running(); }
     int startState() const { return sequence_.state(); }
+    const StartCardFade& startCardFade() const { return cardFade_; }
 
     // ShellActions
     void stopStartSequence() override;
@@ -131,6 +133,8 @@ private:
     void chooseSet(const std::string& saved);
     void startTick();
     void buildStartPicturesAhead();
+    void fadeInStartCard();
+    void startCardIn();
     void connectMainWindow();
     void pressOk();
     void takeUpInterruptedRun();
@@ -193,6 +197,7 @@ private:
     std::unique_ptr<CardPictures> cards_;
     SetTitle setTitle_;
     std::array<QImage, 2> cardFrames_;
+    StartCardFade cardFade_;
     std::vector<QImage> titleFrames_;
     QImage title2_, title3_, title4_, title5_;
     // The sequence's pictures, built ahead on the worker in the order the

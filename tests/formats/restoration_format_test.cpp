@@ -350,3 +350,36 @@ TEST(RestorationFormat, TypedGapsTakeTheLanguageOfTheSelector)
 }
 
 } // namespace
+
+namespace {
+
+// F10 may lay the board on another background only while nothing entered
+// stands on it; a hint shown at the open gap is drawn again with the board.
+TEST(RestorationFormat, TheAnswersBackgroundChangesOnlyWhileTheFirstGapIsOpen)
+{
+    RunHarness h({twoGaps()}, settingsWith(1, TWorkMode::Hint));
+    h.start();
+    TaskFormat& format = h.engine().currentFormat();
+    FormatContext c = h.engine().context();
+    ASSERT_TRUE(format.answersBackgroundMayChange(c));
+    const int boards = view(h).boards, frames = view(h).pointerFrames;
+    const PointerPose standing = view(h).pointer;
+    EXPECT_TRUE(format.redrawOwnAnswerArea(c));
+    EXPECT_EQ(view(h).boards, boards + 1);
+    EXPECT_EQ(view(h).pointerFrames, frames + 1) << "the pointer stands where it stood";
+    EXPECT_EQ(view(h).pointer.x, standing.x);
+
+    h.act({ActKind::SymbolKey, 2, 0, {}}); // wrong: the hint blinks, the gap stays open
+    ASSERT_TRUE(format.answersBackgroundMayChange(c));
+    EXPECT_TRUE(format.redrawOwnAnswerArea(c));
+    ASSERT_EQ(view(h).drawn.size(), 1u);
+    EXPECT_EQ(view(h).lastAt(2)->colour, SymbolColour::Blue);
+
+    h.act({ActKind::SymbolKey, 1, 0, {}}); // right: the first gap is filled
+    EXPECT_FALSE(format.answersBackgroundMayChange(c));
+    const int filled = view(h).boards;
+    EXPECT_FALSE(format.redrawOwnAnswerArea(c));
+    EXPECT_EQ(view(h).boards, filled) << "the entry stays on the board";
+}
+
+} // namespace

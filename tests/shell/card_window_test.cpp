@@ -2,7 +2,9 @@
 // keyboard or picks it from the class list, chooses the class with the
 // mouse, presses OK and works through the test; the results carry the name.
 #include "main_window_fixture.h"
+#include "admin/appearance_dialog.h"
 #include "content/test_settings.h"
+#include "platform/font_catalogue.h"
 #include "results/general_results_file.h"
 #include "results/monitor_file.h"
 #include "support/school_lists.h"
@@ -37,6 +39,8 @@ protected:
     }
 
     CardPanel& card() { return shell->stage().cardPanel(); }
+
+    int namePixels(int points) { return FontCatalogue::pixelsOfPoints(form().layout().size(points)); }
 
     // Opens the drop-down with its arrow and clicks the line.
     void choose(CardDropDown* d, const QString& line)
@@ -117,11 +121,43 @@ TEST_F(CardWindowTest, APupilTypesTheNameAndChoosesTheClass)
     expectRecorded("Петренко Іван", "10-А");
 }
 
+// The name's font follows "За списком" as the settings were read, at the
+// start and after the options' OK, even where the class has no list and
+// the name is typed.
+TEST_F(CardWindowTest, TheNameFontFollowsTheClassListSettingInForce)
+{
+    folder = makeTempFolder("card");
+    TTestSettings s = runSettings(1, TWorkMode::ControlWork);
+    s.personification = true;
+    testFolder = installTest(folder, kSet, kTest, {singleChoiceTask("?", {"4", "5"})}, s);
+    installClassLists(folder, {schoolClass(10, "А", {"Петренко Іван Іванович"})});
+    chooseListClass(folder, false, 10, "А");
+    ASSERT_NO_FATAL_FAILURE(startTheProgram());
+    ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+
+    chooseListClass(folder, true, 11, "Б"); // on, for a class without a list
+    emit shell->appearanceDialog().applied();
+    ASSERT_TRUE(waitUntil([this] { return p().appearance.byList; }));
+    ASSERT_NO_FATAL_FAILURE(waitForThePresentation());
+    ASSERT_NO_FATAL_FAILURE(openTheTest());
+    click(form().Image10());
+    ASSERT_TRUE(waitUntil([this] { return p().run.cardShown; }));
+    ASSERT_TRUE(card().nameField()->isVisible()) << "no list for 11-Б: the name is typed";
+    EXPECT_EQ(card().nameField()->font().pixelSize(), namePixels(12));
+}
+
+TEST_F(CardWindowTest, WithoutClassListsTheNameFieldIsLarger)
+{
+    ASSERT_NO_FATAL_FAILURE(startWith(false));
+    EXPECT_EQ(card().nameField()->font().pixelSize(), namePixels(14));
+}
+
 TEST_F(CardWindowTest, WithClassListsThePupilPicksTheName)
 {
     ASSERT_NO_FATAL_FAILURE(startWith(true));
     EXPECT_FALSE(card().nameField()->isVisible());
     ASSERT_TRUE(card().pupilList()->isVisible());
+    EXPECT_EQ(card().pupilList()->font().pixelSize(), namePixels(12));
     EXPECT_EQ(card().classNumber()->text(), QStringLiteral("10"));
     EXPECT_EQ(card().classLetter()->text(), QString::fromUtf8("А"));
     click(card().classNumber(), card().classNumber()->arrowRect().center());

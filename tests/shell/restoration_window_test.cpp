@@ -112,6 +112,35 @@ TEST_F(RestorationWindowTest, KeysAndTypedCharactersFillTheGaps)
     EXPECT_EQ(p().outcome(1).errors, 1);
 }
 
+// F10 lays the board on plain yellow while its first gap is open, and back;
+// once a gap is filled it is ignored.
+TEST_F(RestorationWindowTest, F10ChangesTheBoardsBackgroundOnlyBeforeTheFirstEntry)
+{
+    ASSERT_NO_FATAL_FAILURE(startTheRestorationRun());
+    const AreaRect text = panel().picture().geometry().textArea();
+    const QRect inside(text.left + 4, text.top + 4, text.width - 8, text.height - 8);
+    const auto yellow = [this, inside] {
+        int n = 0;
+        const QImage shown = form().Image3()->picture();
+        for (int y = inside.top(); y <= inside.bottom(); y += 2)
+            for (int x = inside.left(); x <= inside.right(); x += 2) n += shown.pixelColor(x, y) == QColor(255, 255, 128);
+        return n;
+    };
+    const int before = yellow();
+    QTest::keyClick(&form(), Qt::Key_F10);
+    const int plain = yellow();
+    EXPECT_GT(plain, before + inside.width() * inside.height() / 8) << "the text area stands on plain yellow";
+    EXPECT_TRUE(panel().active());
+    pressKey(1); // the board drawn again still takes the keys
+    ASSERT_NO_FATAL_FAILURE(waitForTheNextGap(1));
+    EXPECT_TRUE(gapHolds(2, 0, QColor(0, 128, 0)));
+
+    const QImage filled = form().Image3()->picture();
+    QTest::keyClick(&form(), Qt::Key_F10);
+    EXPECT_EQ(form().Image3()->picture(), filled) << "a gap is filled: F10 does nothing";
+    if (const char* shots = std::getenv("SOT_SHOT_DIR")) form().grab().save(QString::fromUtf8(shots) + "/restoration-f10.png");
+}
+
 // With SOT_SHOT_DIR set, the judged task's review form is saved there at
 // both screen sizes, for looking at.
 TEST_F(RestorationWindowTest, TheReviewShowsTheEnteredSymbols)
