@@ -114,11 +114,12 @@ public:
         }
         const long long from = nowNs();
         const int type = event->type();
+        const char* name = receiver->metaObject()->className();
         const bool done = QApplication::notify(receiver, event);
         const long long took = nowNs() - from;
         // Run by hand, a child names its long ticks on stderr.
         if (took > 8'000'000)
-            std::fprintf(stderr, "tick %.1f ms: event %d\n", took / 1e6, type);
+            std::fprintf(stderr, "tick %.1f ms: event %d to %s\n", took / 1e6, type, name);
         longestNs_ = std::max(longestNs_, took);
         --depth_;
         return done;
