@@ -16,6 +16,8 @@ QRect scaledRect(double left, double top, double right, double bottom, double sx
     return QRect(QPoint(R(left * sx), R(top * sy)), QPoint(R(right * sx) - 1, R(bottom * sy) - 1));
 }
 
+QRect desktopThumbnail(double sx, double sy) { return scaledRect(190, 22, 257, 74, sx, sy); }
+
 // A caption in black with a coloured copy one pixel up and left.
 QImage captioned(const QImage& question, const QString& text, QPoint at, const QFont& font, QColor light)
 {
@@ -46,7 +48,7 @@ ExitQuestionPictures buildExitQuestion(const MainScreenLook& look, const Picture
         QPainter p(&out.question);
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
         if (!mainWindow.isNull()) p.drawImage(scaledRect(82, 20, 152, 74, l.sx, l.sy), mainWindow);
-        if (!desktop.isNull()) p.drawImage(scaledRect(190, 22, 257, 74, l.sx, l.sy), desktop);
+        if (!desktop.isNull()) p.drawImage(desktopThumbnail(l.sx, l.sy), desktop);
     }
     out.withYes = captioned(out.question, QStringLiteral("Tak"), QPoint(l.x(190), l.y(20)),
                             fonts.font(QStringLiteral("Arial"), l.size(16), true), QColor(255, 255, 0));
@@ -62,4 +64,10 @@ ExitZone exitZoneAt(QPoint at, double sx, double sy)
     if (R(185 * sx) < at.x() && at.x() < R(255 * sx)) return ExitZone::Yes;
     if (R(85 * sx) < at.x() && at.x() < R(155 * sx)) return ExitZone::No;
     return ExitZone::None;
+}
+
+QImage exitQuestionDesktop(const QImage& desktop, double sx, double sy)
+{
+    if (desktop.isNull()) return desktop;
+    return desktop.scaled(desktopThumbnail(sx, sy).size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }

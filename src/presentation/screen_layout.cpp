@@ -89,6 +89,19 @@ BackdropPlacement backdropFor(const ScreenLayout& l)
     return b;
 }
 
+bool backdropBehindMain(const ScreenLayout& l)
+{
+    const PixelRect b = backdropFor(l).rect;
+    const PixelRect& w = l.window;
+    return w.left <= b.left && w.top <= b.top && w.right() >= b.right() && w.bottom() >= b.bottom();
+}
+
+bool backdropShowsDesktop(const ScreenLayout& l)
+{
+    const BackdropPlacement b = backdropFor(l);
+    return b.shown && b.coversScreen && !backdropBehindMain(l);
+}
+
 PixelRect lockedFrameFor(const ScreenLayout& l) { return {l.window.left - 20, l.window.top - 30, 840, 640}; }
 
 PixelRect fitPicture(int p, int q, int w, int h)

@@ -58,6 +58,10 @@ struct BackdropPlacement {
     PixelRect rect;
 };
 BackdropPlacement backdropFor(const ScreenLayout& layout);
+// Whether the main window hides the backdrop whole, and whether the backdrop
+// shows the desktop picture around the main window.
+bool backdropBehindMain(const ScreenLayout& layout);
+bool backdropShowsDesktop(const ScreenLayout& layout);
 // Once the desktop is locked the backdrop covers the screen and draws this
 // 840 x 640 frame around the 800 x 600 window: 20 pixels to either side, 30
 // above and 10 below.

@@ -67,7 +67,10 @@ QString startCardDateLine(const CardDate& date)
     return QStringLiteral("%1 %2 %3 р.").arg(date.day).arg(QString::fromUtf8(kMonths[m - 1])).arg(date.year);
 }
 
-CardPictures::CardPictures(const MainScreenLook& look, const FontCatalogue& fonts) : look_(look), fonts_(fonts) {}
+CardPictures::CardPictures(const MainScreenLook& look, const FontCatalogue& fonts, int bands)
+    : look_(look), fonts_(fonts), bands_(std::max(bands, 1))
+{
+}
 
 QPoint CardPictures::position() const { return {look_.layout.x(25), look_.layout.y(100)}; }
 
@@ -83,51 +86,86 @@ QSize CardPictures::registrationCardSize() const
 
 QImage CardPictures::pieceUnder(QSize card) const { return look_.pieces.taskArea.copy(QRect(position(), card)); }
 
-// The background under the card at triple size with the theme's frame; under
-// a colour theme its inside is flooded white, and that white (sampled before
-// any content is drawn) lets the card's texture through.
-QImage CardPictures::frameLayer(QSize card, QRgb* key) const
+// The background under rows [top, top + rows) of the card at triple size,
+// with the theme's frame; under a colour theme the inside is flooded white
+// from the band's row nearest the middle of the card, and that white
+// (sampled before any content is drawn) lets the card's texture through.
+// The inside of every frame style is one run of pixels across each row, so
+// a band reaching past the frame's corners floods as the whole layer would.
+QImage CardPictures::frameBand(QSize card, int top, int rows) const
 {
-    QImage layer = tripled(pieceUnder(card));
+    const QImage piece = pieceUnder(card);
+    QImage band = tripled(piece.copy(0, top / 3, piece.width(), rows / 3));
+    const QSize layer(3 * card.width(), 3 * card.height());
     const QRgb frame = look_.archColour;
-    strokeFrame(layer, cardFramePath(layer.size(), look_.theme->cardFrame, kFramePen), frame, kFramePen);
-    if (look_.colourTheme()) whitenInside(layer, QPoint(layer.width() / 2, layer.height() / 2), frame);
-    *key = layer.pixel(layer.width() / 10, layer.height() / 3);
-    return layer;
+    strokeFrame(band, cardFramePath(layer, look_.theme->cardFrame, kFramePen).translated(0, -top), frame, kFramePen);
+    const int middle = std::clamp(layer.height() / 2, top, top + rows - 1);
+    if (look_.colourTheme()) whitenInside(band, QPoint(layer.width() / 2, middle - top), frame);
+    return band;
 }
 
-// Band by band: the texture is never laid out at the card's full triple
-// size, which would double the memory the card takes while it is built. The
-// reduction works on blocks of three rows, so the bands join seamlessly.
-QImage CardPictures::finish(const QImage& layer, QRgb key) const
+QRgb CardPictures::keyOf(QSize card) const
 {
+    const QSize layer(3 * card.width(), 3 * card.height());
+    const int row = layer.height() / 3, top = row / 3 * 3;
+    return frameBand(card, top, 3).pixel(layer.width() / 10, row - top);
+}
+
+// The reduction works on blocks of three rows, so the bands join seamlessly;
+// the texture is laid out a band at a time as well.
+void CardPictures::finishBand(QImage& out, const QImage& band, int top, QRgb key) const
+{
+    QPainter into(&out);
     // Without a colour theme nothing of the layer is see-through: a key
     // taken from the bare background would open holes wherever its colour recurs.
-    if (!look_.colourTheme()) return raster::reduce3x3(layer);
-    constexpr int kBand = 96; // rows of the triple-size layer, a multiple of three
-    QImage out(layer.width() / 3, layer.height() / 3, QImage::Format_RGB32);
-    if (out.isNull() || layer.format() != QImage::Format_RGB32) return keyedReduction(tiled(look_.cardTexture, layer.size()), layer, key);
+    if (!look_.colourTheme()) {
+        into.drawImage(0, top / 3, raster::reduce3x3(band));
+        return;
+    }
+    constexpr int kStrip = 96; // rows of the triple-size layer, a multiple of three
     const QImage& tile = look_.cardTexture;
-    QPainter into(&out);
-    for (int top = 0; top < 3 * out.height(); top += kBand) {
-        const int rows = std::min(kBand, 3 * out.height() - top);
-        QImage face(layer.width(), rows, QImage::Format_RGB32);
+    for (int from = 0; from < band.height(); from += kStrip) {
+        const int rows = std::min(kStrip, band.height() - from);
+        QImage face(band.width(), rows, QImage::Format_RGB32);
         face.fill(Qt::white);
         if (!tile.isNull()) {
             QPainter p(&face);
-            for (int y = -(top % tile.height()); y < rows; y += tile.height())
-                for (int x = 0; x < layer.width(); x += tile.width()) p.drawImage(x, y, tile);
+            for (int y = -((top + from) % tile.height()); y < rows; y += tile.height())
+                for (int x = 0; x < band.width(); x += tile.width()) p.drawImage(x, y, tile);
         }
-        const QImage band(layer.constScanLine(top), layer.width(), rows, layer.bytesPerLine(), QImage::Format_RGB32);
-        into.drawImage(0, top / 3, keyedReduction(face, band, key));
+        const QImage strip(band.constScanLine(from), band.width(), rows, band.bytesPerLine(), QImage::Format_RGB32);
+        into.drawImage(0, (top + from) / 3, keyedReduction(face, strip, key));
+    }
+}
+
+// The card is drawn a band of rows at a time (the content once per band,
+// shifted up by the band's top) and each band reduced before the next one
+// is made: the whole layer at triple size, some 20 MB on a large screen,
+// never exists.
+QImage CardPictures::drawInBands(QSize card, const std::function<void(CardBand&)>& content) const
+{
+    QImage out(card, QImage::Format_RGB32);
+    if (out.isNull()) return out;
+    const QRgb key = keyOf(card);
+    const int height = 3 * card.height();
+    const int bandRows = 3 * ((card.height() + bands_ - 1) / bands_);
+    for (int top = 0; top < height; top += bandRows) {
+        CardBand band{frameBand(card, top, std::min(bandRows, height - top)), top, 3 * card.width(), height};
+        content(band);
+        finishBand(out, band.layer, top, key);
     }
     return out;
 }
 
-void CardPictures::drawHeading(QImage& layer, const SetTitle& title) const
+void CardBand::begin(QPainter& p)
 {
-    QPainter p(&layer);
+    p.begin(&layer);
     prepareLayerPainter(p);
+    p.translate(0, -top);
+}
+
+void CardPictures::drawHeading(QPainter& p, int width, const SetTitle& title) const
+{
     p.setFont(fonts_.font(QStringLiteral("Courier New"), 3 * look_.layout.size(11), true));
     const QString lines[10] = {{},
                                QStringLiteral("У К Р А Ї Н А"),
@@ -142,76 +180,69 @@ void CardPictures::drawHeading(QImage& layer, const SetTitle& title) const
     const int top = 3 * look_.layout.y(25), step = 3 * look_.layout.y(13);
     for (int k = 0; k < 10; ++k)
         if (!lines[k].isEmpty())
-            raised(p, centredAt(p, lines[k], layer.width(), top + k * step), lines[k], look_.archColour);
+            raised(p, centredAt(p, lines[k], width, top + k * step), lines[k], look_.archColour);
 }
 
 QImage CardPictures::BuildStartCard(const SetTitle& title, const CardDate& date, int blinkFrame) const
 {
-    const QSize card = startCardSize();
-    QRgb key = kWhite;
-    QImage layer = frameLayer(card, &key);
-    const int w = layer.width(), h = layer.height();
-    drawHeading(layer, title);
-    const ScreenLayout& l = look_.layout;
-    const QColor frame = QColor::fromRgb(look_.archColour);
-    QPainter p(&layer);
-    prepareLayerPainter(p);
+    return drawInBands(startCardSize(), [&](CardBand& band) {
+        const int w = band.width, h = band.height;
+        QPainter p;
+        band.begin(p);
+        drawHeading(p, w, title);
+        const ScreenLayout& l = look_.layout;
+        const QColor frame = QColor::fromRgb(look_.archColour);
 
-    p.setFont(fonts_.font(QStringLiteral("Courier New"), 3 * l.size(17), true));
-    const QString subject = qtText(title.subject);
-    const QPoint at = centredAt(p, subject, w, 4 * h / 9);
-    p.setPen(QColor(255, 255, 200));
-    drawTextAt(p, at, subject);
-    p.setPen(Qt::black);
-    drawTextAt(p, at + QPoint(3, 3), subject);
-    p.setPen(QColor(0, 160, 255));
-    drawTextAt(p, at + QPoint(2, 2), subject);
+        p.setFont(fonts_.font(QStringLiteral("Courier New"), 3 * l.size(17), true));
+        const QString subject = qtText(title.subject);
+        const QPoint at = centredAt(p, subject, w, 4 * h / 9);
+        p.setPen(QColor(255, 255, 200));
+        drawTextAt(p, at, subject);
+        p.setPen(Qt::black);
+        drawTextAt(p, at + QPoint(3, 3), subject);
+        p.setPen(QColor(0, 160, 255));
+        drawTextAt(p, at + QPoint(2, 2), subject);
 
-    const QString subtitle = qtText(title.subtitle);
-    int subtitleTop = h / 2;
-    if (fonts_.IsFontInstalled(QStringLiteral("MonoType Corsiva"))) {
-        p.setFont(fonts_.font(QStringLiteral("MonoType Corsiva"), 3 * l.size(15), false, true));
-    } else {
-        p.setFont(fonts_.font(QStringLiteral("Calibri"), 3 * l.size(12), false, true));
-        subtitleTop += 3 * l.size(3);
-    }
-    const QPoint subtitleAt = centredAt(p, subtitle, w, subtitleTop);
-    const int textWidth = textCell(p.font(), subtitle).width();
-    // A navy shadow keeps the light subtitle readable on a light card.
-    p.setPen(kNavy);
-    drawTextAt(p, subtitleAt + QPoint(3, 3), subtitle);
-    p.setPen(frame);
-    drawTextAt(p, subtitleAt, subtitle);
-    const int dash = std::max(1, textWidth / 40);
-    const int dashY = 14 * h / 25 + (blinkFrame == 2 ? 2 : 0);
-    p.setPen(QPen(frame, 3));
-    for (int x = subtitleAt.x() + textWidth / 160; x < subtitleAt.x() + textWidth; x += 2 * dash)
-        p.drawLine(x, dashY, std::min(x + dash, subtitleAt.x() + textWidth), dashY);
+        const QString subtitle = qtText(title.subtitle);
+        int subtitleTop = h / 2;
+        if (fonts_.IsFontInstalled(QStringLiteral("MonoType Corsiva"))) {
+            p.setFont(fonts_.font(QStringLiteral("MonoType Corsiva"), 3 * l.size(15), false, true));
+        } else {
+            p.setFont(fonts_.font(QStringLiteral("Calibri"), 3 * l.size(12), false, true));
+            subtitleTop += 3 * l.size(3);
+        }
+        const QPoint subtitleAt = centredAt(p, subtitle, w, subtitleTop);
+        const int textWidth = textCell(p.font(), subtitle).width();
+        // A navy shadow keeps the light subtitle readable on a light card.
+        p.setPen(kNavy);
+        drawTextAt(p, subtitleAt + QPoint(3, 3), subtitle);
+        p.setPen(frame);
+        drawTextAt(p, subtitleAt, subtitle);
+        const int dash = std::max(1, textWidth / 40);
+        const int dashY = 14 * h / 25 + (blinkFrame == 2 ? 2 : 0);
+        p.setPen(QPen(frame, 3));
+        for (int x = subtitleAt.x() + textWidth / 160; x < subtitleAt.x() + textWidth; x += 2 * dash)
+            p.drawLine(x, dashY, std::min(x + dash, subtitleAt.x() + textWidth), dashY);
 
-    const QImage& emblem = look_.emblem;
-    if (!emblem.isNull()) {
-        const QRect to((w - emblem.width()) / 2, 5 * h / 8, emblem.width(), emblem.height());
-        p.end();
-        raster::drawTransparent(layer, to, emblem, emblem.rect());
-        p.begin(&layer);
-        prepareLayerPainter(p);
-    }
+        const QImage& emblem = look_.emblem;
+        if (!emblem.isNull()) {
+            const QRect to((w - emblem.width()) / 2, 5 * h / 8, emblem.width(), emblem.height());
+            p.end();
+            raster::drawTransparent(band.layer, to.translated(0, -band.top), emblem, emblem.rect());
+            band.begin(p);
+        }
 
-    p.setFont(fonts_.font(QStringLiteral("Courier New"), 3 * l.size(12), true, true));
-    const QString dated = startCardDateLine(date);
-    raised(p, centredAt(p, dated, w, R(0.87 * h)), dated, look_.archColour, QPoint(3, 0));
-    p.end();
-    return finish(layer, key);
+        p.setFont(fonts_.font(QStringLiteral("Courier New"), 3 * l.size(12), true, true));
+        const QString dated = startCardDateLine(date);
+        raised(p, centredAt(p, dated, w, R(0.87 * h)), dated, look_.archColour, QPoint(3, 0));
+    });
 }
 
 RegistrationCard CardPictures::BuildRegistrationCard(const SetTitle& title, const CardDate& date,
                                                      const RegistrationFields& fields) const
 {
     const QSize card = registrationCardSize();
-    QRgb key = kWhite;
-    QImage layer = frameLayer(card, &key);
-    const int w = layer.width(), h = layer.height();
-    drawHeading(layer, title);
+    const int w = 3 * card.width(), h = 3 * card.height();
     RegistrationCard result;
     result.classNumberAnchor = QPoint(R(0.24 * w), R(0.72 * h) - 20);
     result.classLetterAnchor = result.classNumberAnchor + QPoint(6 * fields.classNumber.width(), 0);
@@ -222,26 +253,26 @@ RegistrationCard CardPictures::BuildRegistrationCard(const SetTitle& title, cons
                           3 * fields.classLetter.height() + 20);
     const QSize nameBox(3 * fields.name.width() + 5 * fields.nameFontSize, 3 * fields.name.height() + 15);
 
-    QPainter p(&layer);
-    prepareLayerPainter(p);
-    p.setFont(fonts_.font(QStringLiteral("Courier New"), 3 * look_.layout.size(12), true));
-    raised(p, QPoint(w / 20, R(0.46 * h)), QStringLiteral("Прізвище, ім`я"), look_.archColour);
-    raised(p, QPoint(w / 20, R(0.72 * h)), QStringLiteral("Клас"), look_.archColour);
-    p.setPen(QPen(QColor::fromRgb(look_.archColour), 4));
-    p.setBrush(QColor::fromRgb(look_.box));
-    for (const QRect& box : {QRect(result.classNumberAnchor, classBox), QRect(result.classLetterAnchor, letterBox),
-                             QRect(result.nameAnchor, nameBox)})
-        p.drawRoundedRect(box, 17.5, 17.5);
+    result.picture = drawInBands(card, [&](CardBand& band) {
+        QPainter p;
+        band.begin(p);
+        drawHeading(p, w, title);
+        p.setFont(fonts_.font(QStringLiteral("Courier New"), 3 * look_.layout.size(12), true));
+        raised(p, QPoint(w / 20, R(0.46 * h)), QStringLiteral("Прізвище, ім`я"), look_.archColour);
+        raised(p, QPoint(w / 20, R(0.72 * h)), QStringLiteral("Клас"), look_.archColour);
+        p.setPen(QPen(QColor::fromRgb(look_.archColour), 4));
+        p.setBrush(QColor::fromRgb(look_.box));
+        for (const QRect& box : {QRect(result.classNumberAnchor, classBox), QRect(result.classLetterAnchor, letterBox),
+                                 QRect(result.nameAnchor, nameBox)})
+            p.drawRoundedRect(box, 17.5, 17.5);
 
-    p.setFont(fonts_.font(QStringLiteral("Courier New"), 3 * look_.layout.size(12), true, true));
-    const QString year = QStringLiteral("%1 рік").arg(date.year);
-    raised(p, centredAt(p, year, w, R(0.89 * h)), year, look_.archColour, QPoint(3, 0));
-    p.end();
-    result.picture = finish(layer, key);
+        p.setFont(fonts_.font(QStringLiteral("Courier New"), 3 * look_.layout.size(12), true, true));
+        const QString year = QStringLiteral("%1 рік").arg(date.year);
+        raised(p, centredAt(p, year, w, R(0.89 * h)), year, look_.archColour, QPoint(3, 0));
+    });
     return result;
 }
 
-// Both in the fade's own format once, not again at every step.
 CardFadeIn::CardFadeIn(QImage background, QImage card)
     : background_(std::move(background).convertToFormat(QImage::Format_RGB32)),
       card_(std::move(card).convertToFormat(QImage::Format_RGB32))

@@ -7,12 +7,14 @@
 #include "core/text.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPoint>
 #include <QSize>
 #include <QString>
 
 #include <array>
 #include <filesystem>
+#include <functional>
 
 class FontCatalogue;
 struct MainScreenLook;
@@ -51,9 +53,21 @@ struct RegistrationCard {
     QPoint classNumberAnchor, classLetterAnchor, nameAnchor;
 };
 
+// One band of rows of a card's triple-size layer while the card is drawn:
+// content is drawn in the coordinates of the whole layer.
+struct CardBand {
+    QImage layer; // rows [top, top + layer.height()) of the whole layer
+    int top = 0;
+    int width = 0, height = 0; // of the whole layer
+    // The painter on the band, shifted so that it draws in whole-layer coordinates.
+    void begin(QPainter& painter);
+};
+
 class CardPictures {
 public:
-    CardPictures(const MainScreenLook& look, const FontCatalogue& fonts);
+    // bands: how many bands of rows the triple-size layer is drawn in; each
+    // must reach past the frame's corners (up to a sixth of the height).
+    CardPictures(const MainScreenLook& look, const FontCatalogue& fonts, int bands = 4);
 
     // Where both cards stand in the task area: (25 sx, 100 sy).
     QPoint position() const;
@@ -69,12 +83,15 @@ public:
     QImage pieceUnder(QSize card) const;
 
 private:
-    QImage frameLayer(QSize triple, QRgb* key) const;
-    QImage finish(const QImage& frameLayer, QRgb key) const;
-    void drawHeading(QImage& layer, const SetTitle& title) const;
+    QImage frameBand(QSize card, int top, int rows) const;
+    QRgb keyOf(QSize card) const;
+    void finishBand(QImage& out, const QImage& band, int top, QRgb key) const;
+    QImage drawInBands(QSize card, const std::function<void(CardBand&)>& content) const;
+    void drawHeading(QPainter& painter, int width, const SetTitle& title) const;
 
     const MainScreenLook& look_;
     const FontCatalogue& fonts_;
+    int bands_ = 4;
 };
 
 // The start card's fade-in: 99 steps from the background to the card, each

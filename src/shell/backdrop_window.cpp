@@ -26,12 +26,7 @@ TForm4::TForm4(const ScreenLayout& layout, const QImage& desktop)
     }
 }
 
-bool TForm4::hiddenBehindMain() const
-{
-    const PixelRect& b = placement_.rect;
-    const PixelRect& w = layout_.window;
-    return w.left <= b.left && w.top <= b.top && w.right() >= b.right() && w.bottom() >= b.bottom();
-}
+bool TForm4::hiddenBehindMain() const { return backdropBehindMain(layout_); }
 
 void TForm4::lockDesktop(const QImage& wallpaper)
 {

@@ -24,6 +24,7 @@
 #include "shell/shell_window.h"
 #include "shell/startup_appearance.h"
 #include "platform/desktop_lock.h"
+#include "presentation/exit_question.h"
 #include "platform/exit_signals.h"
 #include "platform/lock_guardian.h"
 #include "platform/x11_lock_steps.h"
@@ -166,7 +167,8 @@ void Shell::startUp(const ShellOptions& options)
     stage_->showSetName();
     stage_->setLanguage(InputLanguage::Ukrainian);
 
-    form4_ = std::make_unique<TForm4>(layout_, desktop_);
+    form4_ = std::make_unique<TForm4>(layout_, backdropShowsDesktop(layout_) ? desktop_ : QImage());
+    keepDesktopAsShown();
     form5_ = std::make_unique<TForm5>(pieceOf(pictures_, pictures::kAboutArt), fonts_, layout_.s, form1_.get());
     form6_ = new TForm6(form1_.get());
     const PixelRect& banner = form1_->rects().banner;
@@ -185,6 +187,20 @@ void Shell::startUp(const ShellOptions& options)
     connect(&startTimer_, &QTimer::timeout, this, &Shell::startTick);
 }
 
+// The whole desktop is kept only where it is shown whole: behind a window
+// smaller than the screen, or as the "Прозорий" program background. The
+// exit question needs only its thumbnail, and a screen-sized picture kept
+// for nothing is 8 MB on a large screen. (Without the whole desktop a
+// "Прозорий" chosen later takes effect at the next start.)
+void Shell::keepDesktopAsShown()
+{
+    if (desktop_.isNull() || backdropShowsDesktop(layout_) ||
+        program_.appearanceSettings.programBackground == cpText("Прозорий"))
+        return;
+    desktop_ = exitQuestionDesktop(desktop_, layout_.sx, layout_.sy);
+    wholeDesktop_ = false;
+}
+
 LookChoice Shell::lookChoice() const
 {
     const AppearanceSettings& a = program_.appearanceSettings;
@@ -198,7 +214,7 @@ LookChoice Shell::lookChoice() const
     c.clockColourOption = a.clockColour;
     c.clockColour = clockColour_;
     c.folders = backgroundFolders(program_.programFolder);
-    c.desktop = desktop_;
+    if (wholeDesktop_) c.desktop = desktop_;
     return c;
 }
 
@@ -254,7 +270,7 @@ void Shell::applyAppearance()
     // A transparent background needs the desktop taken at start-up; without
     // it the background in force stays until the next start.
     const AppearanceSettings saved = ReadAppearance(program_.programFolder, program_.appearanceSettings, true);
-    const bool adopt = !(saved.programBackground == cpText("Прозорий") && desktop_.isNull());
+    const bool adopt = !(saved.programBackground == cpText("Прозорий") && (desktop_.isNull() || !wholeDesktop_));
     readAppearanceInForce(program_, adopt);
     program_.registration = loadClassRegistration(program_.programFolder, &messages_);
     chooseSet(cp1251::toUtf8(program_.appearanceSettings.testSet));

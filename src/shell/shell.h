@@ -148,12 +148,14 @@ private:
     void applyAppearance();
     void engageLock();
     void settingsCaptionBack();
+    void keepDesktopAsShown();
 
     Program& program_;
     FontCatalogue fonts_;
     PictureList pictures_;
     ScreenLayout layout_;
     QImage desktop_;
+    bool wholeDesktop_ = true; // else desktop_ is the exit question's thumbnail
     MainScreenLook look_;
     MessageBoxes messages_;
     QtTimers timers_;

@@ -63,6 +63,25 @@ TEST(ScreenLayout, Backdrop)
     EXPECT_TRUE(backdropFor(layoutFor(1280, 1024, {true, true})).coversScreen);
 }
 
+// Only a backdrop that covers the screen beside a smaller main window shows
+// the desktop; otherwise the program keeps no screen-sized desktop picture.
+TEST(ScreenLayout, BackdropShowsTheDesktopOnlyAroundASmallerWindow)
+{
+    struct Case {
+        int width, height;
+        WindowModeOptions choice;
+        bool showsDesktop;
+    };
+    const Case cases[] = {{800, 600, {false, false}, false},
+                          {1280, 1024, {false, false}, false},
+                          {1280, 1024, {true, true}, true},
+                          {1920, 1080, {true, true}, true},
+                          {1920, 1080, {true, false}, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(backdropShowsDesktop(layoutFor(c.width, c.height, c.choice)), c.showsDesktop)
+            << c.width << " x " << c.height << " " << c.choice.fullScreen << c.choice.proportional;
+}
+
 TEST(FlowerGeometry, BaseRadiusByTaskCount)
 {
     const std::pair<int, int> cases[] = {{1, 45}, {9, 45}, {10, 50}, {15, 50}, {16, 55}, {31, 55}, {32, 60}, {40, 60}, {41, 65}, {60, 65}};

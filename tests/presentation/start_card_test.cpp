@@ -1,6 +1,7 @@
 #include "main_screen_fixture.h"
 
 #include "core/cp1251.h"
+#include "presentation/colour_theme.h"
 #include "presentation/raster_toolkit.h"
 #include "presentation/start_card.h"
 #include "support/temp_folder.h"
@@ -117,3 +118,31 @@ TEST(CardFadeIn, NinetyNineStepsThenTheCard)
 }
 
 } // namespace
+
+// The cards are drawn a band of rows at a time so that their triple-size
+// layer never exists whole; the band count must not show on the card.
+TEST(CardsInBands, EveryThemeGivesTheCardDrawnWhole)
+{
+    RegistrationFields fields;
+    fields.classNumber = QSize(20, 15);
+    fields.classLetter = QSize(15, 15);
+    fields.name = QSize(200, 15);
+    const CardDate date{20, 2, 2016};
+    for (const Text& theme : colourThemeNames()) {
+        LookChoice choice;
+        choice.theme = theme;
+        const MainScreenLook look = defaultLookAt(1920, 1080, choice);
+        const CardPictures whole(look, testFonts(), 1);
+        const QImage start = whole.BuildStartCard(SetTitle{}, date, 2);
+        const QImage registration = whole.BuildRegistrationCard(SetTitle{}, date, fields).picture;
+        for (int bands : {4, 6}) {
+            SCOPED_TRACE(theme + " in " + std::to_string(bands) + " bands");
+            const CardPictures banded(look, testFonts(), bands);
+            EXPECT_EQ(banded.BuildStartCard(SetTitle{}, date, 2), start);
+            // A glyph cut by a seam may round one edge pixel the other way.
+            EXPECT_LE(differingPixels(banded.BuildRegistrationCard(SetTitle{}, date, fields).picture, registration,
+                                      registration.rect()),
+                      3);
+        }
+    }
+}
