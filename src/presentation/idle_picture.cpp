@@ -55,6 +55,13 @@ void IdlePicture::prepare(const std::filesystem::path& testFolder, const std::fi
         picture_ = framedAnnouncement(*own, size, 30, frame);
     } else if (counter_ == 1) {
         if (const auto set = announcement(setFolder)) picture_ = framedAnnouncement(*set, size, 29, frame);
-        else picture_ = hatchedPlaceholder(background, frame);
+        else {
+            if (placeholder_.isNull() || placeholderOf_ != background.cacheKey() || placeholderFrame_ != frame.rgb()) {
+                placeholder_ = hatchedPlaceholder(background, frame);
+                placeholderOf_ = background.cacheKey();
+                placeholderFrame_ = frame.rgb();
+            }
+            picture_ = placeholder_;
+        }
     }
 }

@@ -24,4 +24,9 @@ public:
 private:
     int counter_ = 0;
     QImage picture_;
+    // The hatched placeholder is the same for every test of a look: kept
+    // with what it was drawn from, so that opening a test need not draw it.
+    QImage placeholder_;
+    qint64 placeholderOf_ = 0;
+    QRgb placeholderFrame_ = 0;
 };

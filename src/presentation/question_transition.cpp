@@ -168,7 +168,8 @@ void QuestionTransition::start(const QImage& window, const QImage& content, Tran
     // A start while another runs begins from what the window shows.
     const bool fromLast = movesOldPicture(effect) && !steps_.pending() && current_.size() == shown.size();
     old_ = (fromLast ? current_ : shown).copy();
-    current_ = rgb32(content).copy();
+    // Only read: the framed copy below is the one drawn on.
+    current_ = rgb32(content);
     if (current_.size() != shown.size()) current_ = current_.scaled(shown.size());
     size.width = shown.width();
     size.height = shown.height();

@@ -419,13 +419,6 @@ void Shell::buildStartPicturesAhead()
     ahead_.title5 = worker_.submit(variant(5));
     ahead_.title2 = worker_.submit(variant(2));
     ahead_.title3 = worker_.submit(variant(3));
-    // Then the diagram and the clock, on the stage's own thread, so that the
-    // first test opened finds them ready.
-    MainStage* stage = stage_.get();
-    worker_.submit([stage, form = form1_.get()] {
-        QMetaObject::invokeMethod(form, [stage] { stage->prepareLooksAhead(); }, Qt::QueuedConnection);
-        return PictureWorker::Pictures{};
-    });
 }
 
 void Shell::startTick()
@@ -472,6 +465,10 @@ void Shell::startTick()
     case StartAction::BuildTitle2: title2_ = take(ahead_.title2, [this] { return titles_->BuildTitlePicture(2); }); break;
     case StartAction::BuildTitle3: title3_ = take(ahead_.title3, [this] { return titles_->BuildTitlePicture(3); }); break;
     case StartAction::ColourMenu:
+        // The diagram and the clock get their look on the stage's own thread
+        // once the sequence's own pictures are done with, so that the first
+        // test opened finds them ready without adding to the sequence's memory.
+        stage_->prepareLooksAhead();
         stage_->setMenuEnabled(MenuCaption::Test, !program_.sets.setName.empty());
         stage_->setMenuEnabled(MenuCaption::Decor, true);
         takeUpInterruptedRun();
