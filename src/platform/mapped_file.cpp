@@ -22,6 +22,13 @@ std::shared_ptr<const MappedFile> MappedFile::open(const std::filesystem::path& 
         new MappedFile(static_cast<const unsigned char*>(at), static_cast<std::size_t>(st.st_size)));
 }
 
+void MappedFile::releasePages() const
+{
+    // Nothing is ever written to the read-only mapping, so the file's own
+    // bytes are what comes back.
+    ::madvise(const_cast<unsigned char*>(data_), size_, MADV_DONTNEED);
+}
+
 MappedFile::~MappedFile()
 {
     ::munmap(const_cast<unsigned char*>(data_), size_);

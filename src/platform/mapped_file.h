@@ -20,6 +20,11 @@ public:
     const unsigned char* data() const { return data_; }
     std::size_t size() const { return size_; }
 
+    // Gives the pages back to the system's file cache: a page read again is
+    // brought back from there. Once the whole file has been checked, only
+    // the pictures actually drawn then take the program's memory.
+    void releasePages() const;
+
 private:
     MappedFile(const unsigned char* data, std::size_t size) : data_(data), size_(size) {}
     const unsigned char* data_;

@@ -357,6 +357,7 @@ std::optional<MainScreenLook> parse(const std::shared_ptr<const MappedFile>& fil
     std::uint64_t sum;
     std::memcpy(&sum, file->data() + body, kSumBytes);
     if (sum != keptLookSum(file->data(), body)) return std::nullopt;
+    file->releasePages();
 
     std::array<QImage, kPictures> pictures;
     for (std::size_t k = 0; k < kPictures; ++k) {

@@ -192,11 +192,22 @@ void QuestionTransition::step(QImage& window)
     if (tick.piece) drawPiece(window, *tick.piece);
     for (const StepRect& r : tick.copies) copyRect(window, target_, r);
     if (tick.fadeFrame > 0) fadeFrame(window, tick.fadeFrame);
+    if (!steps_.pending()) releaseSteps();
+}
+
+// The pictures only the steps draw from go with the last step; the framed
+// picture stays for finish() and the redraws.
+void QuestionTransition::releaseSteps()
+{
+    old_ = QImage();
+    target_ = QImage();
+    piece_ = QImage();
 }
 
 void QuestionTransition::finish(QImage& window)
 {
     steps_.cancel();
+    releaseSteps();
     if (framed_.isNull() || window.isNull()) return;
     drawKeyed(window, 0, 0, framed_, framed_.rect(), framed_.pixel(0, framed_.height() - 1));
 }

@@ -51,6 +51,7 @@ public:
 private:
     void drawPiece(QImage& window, const MovingPiece& piece);
     void fadeFrame(QImage& window, int frame);
+    void releaseSteps();
 
     TransitionSteps steps_;
     Look look_;
