@@ -150,10 +150,12 @@ void drawFigures(QPainter& p, const markup::DisplayList& list, const QColor& col
 
 } // namespace
 
-void paintDisplayList(QImage& image, const markup::DisplayList& list, const QColor& colour, const FontCatalogue& fonts)
+void paintDisplayList(QImage& image, const markup::DisplayList& list, const QColor& colour, const FontCatalogue& fonts,
+                      int top)
 {
     if (image.isNull()) return;
     QPainter p(&image);
+    p.translate(0, -top);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(colour);

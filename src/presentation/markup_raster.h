@@ -9,5 +9,7 @@
 
 class FontCatalogue;
 
+// top: the image holds the rows from there down of a taller picture the
+// list was laid out for (a band of it, drawn one after another).
 void paintDisplayList(QImage& image, const markup::DisplayList& list, const QColor& colour,
-                      const FontCatalogue& fonts);
+                      const FontCatalogue& fonts, int top = 0);

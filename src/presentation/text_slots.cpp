@@ -153,6 +153,8 @@ int TextSlots::RenderSlot(const RenderRequest& r)
     return lastLayout_.cell;
 }
 
+// Laid out once at triple size, then drawn and reduced a band of rows at a
+// time: the whole triple-size card (8 MB on a large screen) never exists.
 QImage TextSlots::RenderTitle(const Text& title, const std::filesystem::path& folder, int width, int height)
 {
     RenderRequest r;
@@ -163,10 +165,47 @@ QImage TextSlots::RenderTitle(const Text& title, const std::filesystem::path& fo
     r.slot = kTitleSlot;
     r.colour = Qt::black;
     r.maximumSize = 192;
-    RenderSlot(r);
-    QImage reduced = raster::reduce3x3(slots_[kTitleSlot]);
-    discard(kTitleSlot);
-    return reduced;
+    if (r.width == 0 || r.height == 0 || drawPicture(r)) {
+        QImage reduced = raster::reduce3x3(slots_[kTitleSlot]);
+        discard(kTitleSlot);
+        return reduced;
+    }
+    markup::LayoutRequest layout;
+    layout.text = r.text;
+    layout.width = r.width;
+    layout.height = r.height;
+    layout.draw = true;
+    layout.maximumSize = r.maximumSize;
+    layout.fillInLengths = fillInLengths_;
+    const markup::DisplayList dark = markup::LayoutMarkup(layout);
+    // The light glyphs over a dark copy that shows as their shadow; the
+    // lines come out light.
+    layout.glyphOffset = kTitleShadow;
+    lastLayout_ = markup::LayoutMarkup(layout);
+
+    QImage out(width, height, QImage::Format_RGB32);
+    QPainter into(&out);
+    constexpr int kBand = 96; // rows of the triple-size card, a multiple of three
+    for (int top = 0; top < r.height; top += kBand) {
+        QImage band = titleBackground(r.width, r.height, top, std::min(kBand, r.height - top));
+        paintDisplayList(band, dark, r.colour, fonts_, top);
+        paintDisplayList(band, lastLayout_, backgrounds_.titleHighlight, fonts_, top);
+        into.drawImage(0, top / 3, raster::reduce3x3(band));
+    }
+    return out;
+}
+
+// Rows [top, top + rows) of the title window's background stretched to width x height.
+QImage TextSlots::titleBackground(int width, int height, int top, int rows) const
+{
+    QImage out = blank(width, rows);
+    if (backgrounds_.mainBackground.isNull()) return out;
+    const QRect piece = titleWindowRect(backgrounds_.sx, backgrounds_.sy);
+    const double scale = static_cast<double>(piece.height()) / height;
+    QPainter p(&out);
+    p.drawImage(QRectF(0, 0, width, rows), backgrounds_.mainBackground,
+                QRectF(piece.x(), piece.y() + top * scale, piece.width(), rows * scale));
+    return out;
 }
 
 int renderAtCommonSize(TextSlots& textSlots, std::vector<RenderRequest> requests)

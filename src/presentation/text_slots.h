@@ -69,6 +69,7 @@ public:
 
 private:
     QImage backgroundFor(int slot, int width, int height) const;
+    QImage titleBackground(int width, int height, int top, int rows) const;
     bool drawPicture(const RenderRequest& request);
 
     const FontCatalogue& fonts_;

@@ -1,4 +1,7 @@
 #include "presentation/text_slots.h"
+#include "main_screen_fixture.h"
+#include "presentation/main_screen_look.h"
+#include "presentation/raster_toolkit.h"
 
 #include "core/cp1251.h"
 #include "core/rounding.h"
@@ -251,6 +254,39 @@ TEST_F(TextSlotsTest, TheTitleIsRenderedAtTripleSizeAndReduced)
     EXPECT_TRUE(textSlots.image(kTitleSlot).isNull());
     EXPECT_FALSE(inkOf(title, dark).isNull());
     EXPECT_FALSE(inkOf(title, [](QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 180; }).isNull());
+}
+
+} // namespace
+
+namespace {
+
+// The title card is drawn a band of rows at a time; it must come out as
+// the card drawn whole at triple size and reduced (a glyph cut by a seam may
+// round one edge pixel the other way), over a real background at both sizes.
+TEST(TitleCardInBands, MatchesTheCardDrawnWhole)
+{
+    for (const auto& [w, h] : {std::pair{1024, 768}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(w));
+        const MainScreenLook look = defaultLookAt(w, h);
+        TextSlots title(testFonts());
+        title.setBackgrounds(slotBackgroundsOf(look));
+        const Text text = cpText("Лексика: синоніми і антоніми");
+        const QSize size(look.rects.title.width, look.rects.title.height);
+        RenderRequest whole;
+        whole.text = text;
+        whole.width = 3 * size.width();
+        whole.height = 3 * size.height();
+        whole.slot = kTitleSlot;
+        whole.colour = Qt::black;
+        whole.maximumSize = 192;
+        title.RenderSlot(whole);
+        const QImage expected = raster::reduce3x3(title.image(kTitleSlot));
+        title.discard(kTitleSlot);
+        const QImage banded = title.RenderTitle(text, {}, size.width(), size.height());
+        ASSERT_EQ(banded.size(), expected.size());
+        EXPECT_LE(differingPixels(banded, expected, expected.rect()), 3);
+        EXPECT_GT(differingPixels(banded, look.pieces.title, expected.rect()), 1000); // the text is there
+    }
 }
 
 } // namespace
