@@ -1,9 +1,12 @@
 #include "platform/picture_cache.h"
 #include "core/files.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -74,6 +77,23 @@ void keep(const PictureList& list, const std::filesystem::path& file)
     files::writeAtomic(file, out);
 }
 
+// Every new build of the program keeps its own copy; the copies of earlier
+// builds would otherwise pile up in the folder, one with every update. The
+// newest other one stays, for two builds used by turns on one machine.
+void forgetOtherBuilds(const std::filesystem::path& folder, const std::filesystem::path& kept)
+{
+    std::error_code ec;
+    std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> others;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path() != kept && name.rfind("pictures-", 0) == 0 && entry.path().extension() == ".raw" &&
+            entry.is_regular_file(ec))
+            others.emplace_back(entry.last_write_time(ec), entry.path());
+    }
+    std::sort(others.begin(), others.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t k = 1; k < others.size(); ++k) std::filesystem::remove(others[k].second, ec);
+}
+
 } // namespace
 
 std::filesystem::path keptPicturesFile(const std::filesystem::path& folder)
@@ -85,5 +105,8 @@ void GetPicturesListKept(PictureList& list, const std::filesystem::path& folder)
 {
     if (!folder.empty() && readKept(list, keptPicturesFile(folder))) return;
     GetPicturesList(list);
-    if (!folder.empty() && list.pictures.size() == 7) keep(list, keptPicturesFile(folder));
+    if (!folder.empty() && list.pictures.size() == 7) {
+        keep(list, keptPicturesFile(folder));
+        forgetOtherBuilds(folder, keptPicturesFile(folder));
+    }
 }

@@ -58,4 +58,26 @@ TEST_F(KeptPictures, AnythingWrongWithTheCopyPaintsThemAfresh)
     expectPainted(nowhere);
 }
 
+TEST_F(KeptPictures, AFreshCopyRemovesThoseOfEarlierBuildsButTheNewest)
+{
+    namespace fs = std::filesystem;
+    write("pictures-111.raw", "the oldest build's copy");
+    write("pictures-222.raw", "an older build's copy");
+    write("pictures-333.raw", "the last build's copy");
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(dir / "pictures-111.raw", now - std::chrono::hours(72));
+    fs::last_write_time(dir / "pictures-222.raw", now - std::chrono::hours(48));
+    fs::last_write_time(dir / "pictures-333.raw", now - std::chrono::hours(24));
+    write("pictures-notes.txt", "not a copy");
+    write("look-1.raw", "another kind of kept file");
+    PictureList list;
+    GetPicturesListKept(list, dir);
+    EXPECT_TRUE(fs::exists(keptPicturesFile(dir)));
+    EXPECT_FALSE(fs::exists(dir / "pictures-111.raw"));
+    EXPECT_FALSE(fs::exists(dir / "pictures-222.raw"));
+    EXPECT_TRUE(fs::exists(dir / "pictures-333.raw"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "pictures-notes.txt"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "look-1.raw"));
+}
+
 } // namespace
