@@ -1,5 +1,6 @@
 #include "platform/picture_cache.h"
 #include "core/files.h"
+#include "core/fnv_hash.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,15 +15,6 @@ constexpr char kMagic[8] = {'S', 'O', 'T', 'P', 'I', 'C', 'S', '1'};
 constexpr std::size_t kHeader = 8 + 3 * 4;
 constexpr std::size_t kMaxBytes = 16u << 20;
 
-std::uint64_t fnv1a(const char* data, std::size_t n)
-{
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::size_t i = 0; i < n; ++i) {
-        h ^= static_cast<unsigned char>(data[i]);
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 void putU32(Text& out, std::uint32_t v)
 {

@@ -1,4 +1,5 @@
 #include "platform/picture_library.h"
+#include "core/fnv_hash.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -752,9 +754,7 @@ unsigned long long pictureListBuild()
 {
     // Any change to the painting recompiles this file and so changes the stamp.
     constexpr const char* kStamp = __DATE__ " " __TIME__;
-    unsigned long long h = 1469598103934665603ull;
-    for (const char* c = kStamp; *c; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 1099511628211ull;
-    return h;
+    return fnv1a(kStamp, std::strlen(kStamp));
 }
 
 QImage pieceOf(const PictureList& list, const PictureCut& cut)

@@ -1,4 +1,5 @@
 #include "presentation/kept_look.h"
+#include "core/fnv_hash.h"
 
 #include "core/cp1251.h"
 #include "core/files.h"
@@ -29,16 +30,9 @@ constexpr int kMaxSide = 1 << 15;
 constexpr std::uint32_t kMaxName = 4096;
 // The look in force and the one before it.
 constexpr std::size_t kKeptLooks = 2;
-constexpr std::uint64_t kFnvOffset = 1469598103934665603ull, kFnvPrime = 1099511628211ull;
 
 std::size_t aligned(std::size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
 
-std::uint64_t fnv1a(std::uint64_t h, const void* data, std::size_t n)
-{
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * kFnvPrime;
-    return h;
-}
 
 // A sum over the file's 64-bit words in four independent lanes, each with a
 // running sum of its sums so that words moved around are noticed too: any
@@ -76,7 +70,7 @@ public:
             addBlocks(carry_, kBlock);
             carried_ = 0;
         }
-        std::uint64_t h = fnv1a(kFnvOffset, &length_, sizeof length_);
+        std::uint64_t h = fnv1a(kFnvStart, &length_, sizeof length_);
         for (int k = 0; k < 4; ++k) h = fnv1a(fnv1a(h, &s_[k], 8), &t_[k], 8);
         return h;
     }
@@ -170,7 +164,7 @@ std::optional<unsigned long long> thisBuild()
 {
     struct stat st {};
     if (::stat("/proc/self/exe", &st) != 0) return std::nullopt;
-    std::uint64_t h = kFnvOffset;
+    std::uint64_t h = kFnvStart;
     const unsigned long long pictures = pictureListBuild();
     h = fnv1a(h, &pictures, sizeof pictures);
     const char* qt = qVersion();
@@ -434,7 +428,7 @@ std::filesystem::path keptLookFile(const std::filesystem::path& folder, const Lo
 {
     char name[32];
     std::snprintf(name, sizeof name, "look-%016llx.raw",
-                  static_cast<unsigned long long>(fnv1a(kFnvOffset, key.bytes.data(), key.bytes.size())));
+                  static_cast<unsigned long long>(fnv1a(kFnvStart, key.bytes.data(), key.bytes.size())));
     return folder / name;
 }
 
