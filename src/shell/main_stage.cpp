@@ -185,14 +185,11 @@ void MainStage::showTitleCard(const Text& title)
     const int request = ++titleRequest_;
     titleDone_ = titleWorker_.submit([this, copy, title, folder = program_.sets.testFolder, size, request] {
         QImage card = copy->RenderTitle(title, folder, size.width(), size.height());
-        QMetaObject::invokeMethod(
-            &form_,
-            [this, card, request] {
-                if (request != titleRequest_) return;
-                titleDone_ = {};
-                form_.Image1()->setPicture(card);
-            },
-            Qt::QueuedConnection);
+        onWindowThread([this, card, request] {
+            if (request != titleRequest_) return;
+            titleDone_ = {};
+            form_.Image1()->setPicture(card);
+        });
         return PictureWorker::Pictures{card};
     });
 }
@@ -216,7 +213,8 @@ void MainStage::finishDrawing()
 {
     settleTitle();
     settleDiagram();
-    clock();
+    // Waited for only: the look about to go is not given to the clock.
+    settle(clockDone_);
 }
 
 void MainStage::showSetName()
@@ -450,22 +448,38 @@ FlowerDiagram& MainStage::flower()
 
 ClockPicture& MainStage::clock()
 {
-    // Only the looks' job draws on the clock; the flower's jobs never do.
-    if (clockDone_.valid()) {
-        clockDone_.wait();
-        clockDone_ = {};
-    }
+    // Only the clock's own jobs draw on it; the flower's never do.
+    settle(clockDone_);
     return clockWithLook();
 }
 
 void MainStage::prepareLooksAhead()
 {
     if (!look_) return;
-    diagramDone_ = clockDone_ = diagramWorker_.submit([this] {
+    diagramDone_ = clockDone_ = onDiagramThread([this] {
         flowerWithLook();
         clockWithLook();
+    });
+}
+
+MainStage::Drawing MainStage::onDiagramThread(std::function<void()> job)
+{
+    return diagramWorker_.submit([job = std::move(job)] {
+        job();
         return PictureWorker::Pictures{};
     });
+}
+
+void MainStage::onWindowThread(std::function<void()> job)
+{
+    QMetaObject::invokeMethod(&form_, std::move(job), Qt::QueuedConnection);
+}
+
+void MainStage::settle(Drawing& drawing)
+{
+    if (!drawing.valid()) return;
+    drawing.wait();
+    drawing = {};
 }
 
 bool MainStage::diagramBusy() const
@@ -473,12 +487,7 @@ bool MainStage::diagramBusy() const
     return diagramDone_.valid() && diagramDone_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
-void MainStage::settleDiagram()
-{
-    if (!diagramDone_.valid()) return;
-    diagramDone_.wait();
-    diagramDone_ = {};
-}
+void MainStage::settleDiagram() { settle(diagramDone_); }
 
 void MainStage::onFlower(std::function<void(FlowerDiagram&)> change, bool heavy)
 {
@@ -486,10 +495,7 @@ void MainStage::onFlower(std::function<void(FlowerDiagram&)> change, bool heavy)
         change(flower());
         return;
     }
-    diagramDone_ = diagramWorker_.submit([this, change = std::move(change)] {
-        change(flowerWithLook());
-        return PictureWorker::Pictures{};
-    });
+    diagramDone_ = onDiagramThread([this, change = std::move(change)] { change(flowerWithLook()); });
 }
 
 void MainStage::composeLater()
@@ -510,10 +516,9 @@ void MainStage::composeNow()
     }
     // Composed after the drawing under way, and shown from the window's
     // thread (showDiagram waits for the job's last moment if need be).
-    diagramDone_ = diagramWorker_.submit([this] {
+    diagramDone_ = onDiagramThread([this] {
         flowerWithLook().ComposeDiagram();
-        QMetaObject::invokeMethod(&form_, [this] { showDiagram(); }, Qt::QueuedConnection);
-        return PictureWorker::Pictures{};
+        onWindowThread([this] { showDiagram(); });
     });
 }
 
@@ -614,10 +619,9 @@ void MainStage::showClock(int elapsedSeconds, int limitSeconds, bool countdown)
 {
     // On the diagram's thread: the face with its marks is drawn afresh when
     // a test opens and at every full minute.
-    clockDone_ = diagramWorker_.submit([this, elapsedSeconds, limitSeconds, countdown] {
+    clockDone_ = onDiagramThread([this, elapsedSeconds, limitSeconds, countdown] {
         clockWithLook().showClock(elapsedSeconds, limitSeconds, countdown);
-        QMetaObject::invokeMethod(&form_, [this] { showClockPicture(); }, Qt::QueuedConnection);
-        return PictureWorker::Pictures{};
+        onWindowThread([this] { showClockPicture(); });
     });
 }
 

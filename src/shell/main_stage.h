@@ -239,9 +239,13 @@ private:
     void onFlower(std::function<void(FlowerDiagram&)> change, bool heavy = false);
     void settleDiagram();
     void settleTitle();
+    using Drawing = std::shared_future<PictureWorker::Pictures>;
+    Drawing onDiagramThread(std::function<void()> job);
+    void onWindowThread(std::function<void()> job);
+    static void settle(Drawing& drawing);
     PictureWorker diagramWorker_;
-    std::shared_future<PictureWorker::Pictures> diagramDone_, clockDone_;
+    Drawing diagramDone_, clockDone_;
     PictureWorker titleWorker_;
-    std::shared_future<PictureWorker::Pictures> titleDone_;
+    Drawing titleDone_;
     int titleRequest_ = 0; // a title card shows only while it is the latest asked for
 };
