@@ -230,7 +230,7 @@ void Shell::applyLook(bool running)
     }
     worker_.cancel();
     ahead_ = {};
-    if (stage_) stage_->finishDrawing();
+    stage_->finishDrawing();
     // The look comes out the same on every start with the same values, so
     // it is read from its kept copy when one is whole. A look built afresh
     // at start-up is written before the window shows, so that a start cut
@@ -310,7 +310,7 @@ void Shell::connectMainWindow()
     }
     connect(menu_.get(), &MenuController::settingsChosen, this, &Shell::openSettings);
     // Closing the prompt in any way gives "Установки" its normal look.
-    connect(prompt_, &PasswordPrompt::closed, this, [this] { settingsCaptionBack(); });
+    connect(prompt_, &PasswordPrompt::closed, this, [this] { captionBack(MenuCaption::Settings); });
     connect(form6_, &TForm6::chosenItem, menu_.get(), &MenuController::itemChosen);
     connect(f.Image10(), &PictureBox::pressed, this, [this] { pressOk(); });
     // Outside a run the skip button steps through the run on screen.
@@ -513,10 +513,10 @@ void Shell::stopStartSequence()
 
 // ---- the windows made when first asked for --------------------------------------
 
-void Shell::settingsCaptionBack()
+void Shell::captionBack(MenuCaption caption)
 {
-    CaptionLabel* settings = form1_->caption(MenuCaption::Settings);
-    if (settings->state() == CaptionState::Highlighted) settings->setState(CaptionState::Enabled);
+    CaptionLabel* label = form1_->caption(caption);
+    if (label->state() == CaptionState::Highlighted) label->setState(CaptionState::Enabled);
 }
 
 TForm2& Shell::settingsDialog()
@@ -530,7 +530,7 @@ TForm2& Shell::settingsDialog()
         stage_->setMenuEnabled(MenuCaption::Result, false);
     });
     // Closing the dialog in any way gives "Установки" its normal look.
-    connect(form2_.get(), &QDialog::finished, this, [this] { settingsCaptionBack(); });
+    connect(form2_.get(), &QDialog::finished, this, [this] { captionBack(MenuCaption::Settings); });
     return *form2_;
 }
 
@@ -539,10 +539,7 @@ TForm3& Shell::appearanceDialog()
     if (form3_) return *form3_;
     form3_ = std::make_unique<TForm3>(program_, *this, messages_, form1_.get());
     connect(form3_.get(), &TForm3::applied, this, [this] { QTimer::singleShot(1, this, &Shell::applyAppearance); });
-    connect(form3_.get(), &TForm3::closedByUser, this, [this] {
-        if (form1_->caption(MenuCaption::Decor)->state() == CaptionState::Highlighted)
-            form1_->caption(MenuCaption::Decor)->setState(CaptionState::Enabled);
-    });
+    connect(form3_.get(), &TForm3::closedByUser, this, [this] { captionBack(MenuCaption::Decor); });
     return *form3_;
 }
 

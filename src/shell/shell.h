@@ -147,7 +147,8 @@ private:
     void applyLook(bool running = false);
     void applyAppearance();
     void engageLock();
-    void settingsCaptionBack();
+    // A highlighted menu caption back to its normal look, once its window or prompt closes.
+    void captionBack(MenuCaption caption);
     void keepDesktopAsShown();
 
     Program& program_;
