@@ -72,13 +72,11 @@ void TextSlots::discard(int slot)
 
 QImage TextSlots::backgroundFor(int slot, int width, int height) const
 {
+    if (slot == kTitleSlot) return titleBackground(width, height, 0, height);
     QImage out = blank(width, height);
     if (out.isNull() || slot == 0) return out;
     QPainter p(&out);
-    if (slot == kTitleSlot) {
-        const QRect piece = titleWindowRect(backgrounds_.sx, backgrounds_.sy);
-        if (!backgrounds_.mainBackground.isNull()) p.drawImage(out.rect(), backgrounds_.mainBackground, piece);
-    } else if (slot == kQuestionSlot) {
+    if (slot == kQuestionSlot) {
         p.drawImage(0, 0, backgrounds_.questionBackground);
     } else if (backgrounds_.answerBackground) {
         p.drawImage(0, 0, *backgrounds_.answerBackground);
@@ -199,7 +197,7 @@ QImage TextSlots::RenderTitle(const Text& title, const std::filesystem::path& fo
 QImage TextSlots::titleBackground(int width, int height, int top, int rows) const
 {
     QImage out = blank(width, rows);
-    if (backgrounds_.mainBackground.isNull()) return out;
+    if (out.isNull() || backgrounds_.mainBackground.isNull()) return out;
     const QRect piece = titleWindowRect(backgrounds_.sx, backgrounds_.sy);
     const double scale = static_cast<double>(piece.height()) / height;
     QPainter p(&out);
