@@ -16,6 +16,7 @@ PACKAGES=(
   libfluidsynth3 timgm6mb-soundfont
   libxkbcommon-dev xkb-data
   libx11-dev libxext-dev x11-xkb-utils
+  libxdamage-dev libxtst-dev
   dpkg-dev desktop-file-utils appstream
 )
 

@@ -6,6 +6,7 @@
 #include "platform/lock_guardian.h"
 #include "platform/picture_memory.h"
 #include "platform/program_folder.h"
+#include "platform/ui_heartbeat.h"
 #include "platform/x11_lock_steps.h"
 #include "session/program.h"
 #include "shell/shell.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
     x11Recover(sessionLockStateFile(), sayOnStderr);
     returnLargePicturesToTheSystem();
     QApplication app(argc, argv);
+    const auto heartbeat = UiHeartbeat::fromEnvironment();
     const Options parsed = parseOptions(app.arguments());
     if (!parsed.valid) {
         std::fputs(kUsage, stderr);
