@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <sstream>
@@ -10,6 +11,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +57,53 @@ int runProgram(const std::vector<std::string>& argv, std::string* output)
         if (errno != EINTR) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+std::future<int> startProgram(const std::vector<std::string>& argv)
+{
+    std::promise<int> failed;
+    if (argv.empty()) {
+        failed.set_value(-1);
+        return failed.get_future();
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    const pid_t parent = getpid();
+    // vfork: the child shares our memory until it executes the program, so
+    // that starting it costs no copy of a large process, and we go on only
+    // once it has; it sets itself to die with us first. A failed exec is
+    // told through the shared memory, as the C library's own spawn does.
+    volatile int notStarted = 0;
+    const pid_t pid = vfork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() == parent) {
+            if (devNull >= 0) {
+                dup2(devNull, STDOUT_FILENO);
+                dup2(devNull, STDERR_FILENO);
+            }
+            execvp(args[0], args.data());
+        }
+        notStarted = 1;
+        _exit(127);
+    }
+    if (devNull >= 0) ::close(devNull);
+    if (pid > 0 && notStarted) waitpid(pid, nullptr, 0);
+    if (pid < 0 || notStarted) {
+        failed.set_value(-1);
+        return failed.get_future();
+    }
+    return std::async(std::launch::async, [pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0)
+            if (errno != EINTR) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    });
+}
+
+std::unique_ptr<LockStep> serverKeysStep(Display* display, std::string tool);
 
 namespace {
 
@@ -159,51 +208,81 @@ private:
 // its options; the other options stay as the session had them.
 class ServerKeysStep : public LockStep {
 public:
+    ServerKeysStep(Display* d, std::string tool) : d_(d), tool_(std::move(tool)) {}
+    ~ServerKeysStep() override { settle(); }
     std::string name() const override { return "server key actions"; }
     std::optional<std::string> savedState() override
     {
-        std::string out;
-        queried_ = runProgram({"setxkbmap", "-query"}, &out) == 0;
-        options_ = optionsOf(out);
+        options_ = sessionOptions(d_);
         return "options:" + options_;
     }
     bool apply() override
     {
-        if (!queried_) return false;
-        std::vector<std::string> args{"setxkbmap", "-option", ""};
+        std::vector<std::string> args{tool_, "-option", ""};
         std::istringstream s(options_);
         std::string o;
         while (std::getline(s, o, ','))
             if (!o.empty() && o.rfind("terminate:", 0) != 0 && o.rfind("srvrkeys:", 0) != 0) args.insert(args.end(), {"-option", o});
         args.insert(args.end(), {"-option", "srvrkeys:none"});
-        return runProgram(args) == 0;
+        applying_ = startProgram(args);
+        // A tool that could not be started, or has already failed, changed nothing.
+        using namespace std::chrono_literals;
+        if (applying_.wait_for(0s) == std::future_status::ready) return applying_.get() == 0;
+        return true;
     }
-    void revert() override { put(options_); }
+    void revert() override
+    {
+        settle();
+        put(options_);
+    }
     void restore(const std::string& saved) override
     {
         if (saved.rfind("options:", 0) == 0) put(saved.substr(8));
     }
 
 private:
-    static std::string optionsOf(const std::string& query)
+    // The options the session's keymap was loaded with, as the keymap tools
+    // leave them on the root window: rules, model, layout, variant, options.
+    static std::string sessionOptions(Display* d)
     {
-        std::istringstream s(query);
-        std::string line;
-        while (std::getline(s, line))
-            if (line.rfind("options:", 0) == 0) {
-                const std::size_t v = line.find_first_not_of(" \t", 8);
-                return v == std::string::npos ? std::string() : line.substr(v);
+        if (!d) return {};
+        const Atom names = XInternAtom(d, "_XKB_RULES_NAMES", True);
+        if (names == 0) return {};
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string options;
+        if (XGetWindowProperty(d, DefaultRootWindow(d), names, 0, 4096, False, XA_STRING, &type, &format, &count, &after,
+                               &data) == Success &&
+            data && format == 8) {
+            const std::string all(reinterpret_cast<const char*>(data), count);
+            std::size_t at = 0;
+            for (int field = 0; field < 4 && at != std::string::npos; ++field) {
+                at = all.find('\0', at);
+                if (at != std::string::npos) ++at;
             }
-        return {};
+            if (at != std::string::npos && at < all.size()) options = all.substr(at, all.find('\0', at) - at);
+        }
+        if (data) XFree(data);
+        return options;
     }
-    static void put(const std::string& options)
+    // The keymap being loaded is loaded before anything else is asked of the tool.
+    void settle()
     {
-        std::vector<std::string> args{"setxkbmap", "-option", ""};
+        if (applying_.valid()) applying_.wait();
+        applying_ = {};
+    }
+    void put(const std::string& options) const
+    {
+        std::vector<std::string> args{tool_, "-option", ""};
         if (!options.empty()) args.insert(args.end(), {"-option", options});
         runProgram(args);
     }
-    bool queried_ = false;
+    Display* d_;
+    std::string tool_;
     std::string options_;
+    std::future<int> applying_;
 };
 
 // Every key to our window while the program runs: window switching and the
@@ -244,6 +323,11 @@ private:
 
 } // namespace
 
+std::unique_ptr<LockStep> serverKeysStep(Display* display, std::string tool)
+{
+    return std::make_unique<ServerKeysStep>(display, std::move(tool));
+}
+
 LockSteps x11LockSteps(Display* display, X11LockWindows windows)
 {
     LockSteps steps;
@@ -256,7 +340,7 @@ LockSteps x11LockSteps(Display* display, X11LockWindows windows)
     if (windows.backdrop) steps.push_back(std::make_unique<AboveStep>(display, windows.backdrop, true));
     steps.push_back(std::make_unique<AboveStep>(display, windows.main, windows.mainFullScreen));
     steps.push_back(std::make_unique<ScreenSaverStep>(display));
-    steps.push_back(std::make_unique<ServerKeysStep>());
+    steps.push_back(serverKeysStep(display));
     steps.push_back(std::make_unique<KeyboardGrabStep>(display, windows.main));
     return steps;
 }
@@ -265,7 +349,7 @@ LockSteps x11RecoverySteps(Display* display)
 {
     LockSteps steps;
     if (display) steps.push_back(std::make_unique<ScreenSaverStep>(display));
-    steps.push_back(std::make_unique<ServerKeysStep>());
+    steps.push_back(serverKeysStep(display));
     return steps;
 }
 

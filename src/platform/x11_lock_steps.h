@@ -6,6 +6,8 @@
 #pragma once
 #include "platform/desktop_lock.h"
 
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,3 +40,17 @@ QImage x11Wallpaper(Display* display);
 // Runs a program by its argument list (no shell), waits for it and returns
 // its exit status; -1 when it could not be started.
 int runProgram(const std::vector<std::string>& argv, std::string* output = nullptr);
+
+// Starts a program by its argument list and returns at once; the result
+// gives its exit status once it has ended (-1: it could not be started).
+// A program still running when this process dies is killed with it, so
+// that nothing it does can come after what a watcher puts back.
+std::future<int> startProgram(const std::vector<std::string>& argv);
+
+// The step that takes the server's key actions off the keymap, through the
+// keymap tool named (setxkbmap; another for tests). The options in force
+// are read from the root window, where the tool keeps them; loading the new
+// keymap makes the server compile one, which takes longer than a frame, so
+// the window does not wait for it: reverting does, before it puts the old
+// options back.
+std::unique_ptr<LockStep> serverKeysStep(Display* display, std::string tool = "setxkbmap");

@@ -64,6 +64,9 @@ QImage take(std::shared_future<PictureWorker::Pictures>& job, const std::functio
     return pictures.empty() ? QImage() : pictures.front();
 }
 
+// The lock of a window that has not painted by then is not put off further.
+constexpr int kLockAtTheLatestMs = 1000;
+
 std::filesystem::path pictureCacheFolder(const ShellOptions& options)
 {
     if (!options.pictureCache.empty()) return options.pictureCache;
@@ -346,8 +349,18 @@ void Shell::show()
     f.activateWindow();
     startTimer_.start();
     // In the full-screen modes the desktop is shut out from the start; the
-    // windowed mode waits for the appearance dialog's lock.
-    if (layout_.fullScreen) QTimer::singleShot(0, this, &Shell::engageLock);
+    // windowed mode waits for the appearance dialog's lock. The lock's steps
+    // talk to the server and start its keymap tool: they wait for the first
+    // frame to be on the screen (a window that never paints is locked a
+    // moment later all the same).
+    if (layout_.fullScreen) {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(&f, &TForm1::painted, this, [this, once] {
+            disconnect(*once);
+            QTimer::singleShot(0, this, &Shell::engageLock);
+        });
+        QTimer::singleShot(kLockAtTheLatestMs, this, &Shell::engageLock);
+    }
 }
 
 void Shell::engageLock()

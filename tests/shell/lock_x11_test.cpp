@@ -207,7 +207,8 @@ TEST_P(LockX11Test, KeysReachOnlyTheProgramUntilItEndsAndTheSessionComesBack)
     ASSERT_GT(program, 0);
     ASSERT_TRUE(eventually([&] { return keyboardTaken(); }, 20s)) << "the program never took the keyboard";
     ASSERT_TRUE(eventually([&] { return saver().timeout == 0; }, 5s)) << "screen saving stays on";
-    EXPECT_EQ(options(), "grp:alt_shift_toggle,srvrkeys:none");
+    // The keymap is loaded while the window goes on: it comes a moment later.
+    EXPECT_TRUE(eventually([&] { return options() == "grp:alt_shift_toggle,srvrkeys:none"; }, 5s)) << options();
     EXPECT_FALSE(keyReachesOtherWindow()) << "a key went past the program";
 
     const int signal = GetParam().signal;
