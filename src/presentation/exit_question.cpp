@@ -66,8 +66,4 @@ ExitZone exitZoneAt(QPoint at, double sx, double sy)
     return ExitZone::None;
 }
 
-QImage exitQuestionDesktop(const QImage& desktop, double sx, double sy)
-{
-    if (desktop.isNull()) return desktop;
-    return desktop.scaled(desktopThumbnail(sx, sy).size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-}
+QSize exitQuestionDesktopSize(double sx, double sy) { return desktopThumbnail(sx, sy).size(); }

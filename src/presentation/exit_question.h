@@ -21,9 +21,9 @@ struct ExitQuestionPictures {
 ExitQuestionPictures buildExitQuestion(const MainScreenLook& look, const PictureList& pictures,
                                        const FontCatalogue& fonts, const QImage& mainWindow, const QImage& desktop);
 
-// The desktop as the exit question shows it: the thumbnail's size, so that
-// a program that needs no more of the desktop keeps only this.
-QImage exitQuestionDesktop(const QImage& desktop, double sx, double sy);
+// The size the exit question shows the desktop in: a program that needs no
+// more of the desktop takes only this.
+QSize exitQuestionDesktopSize(double sx, double sy);
 
 // The zone under a point of the title window: "Tak" 185..255 x 20..75, "Hi"
 // 85..155 x 20..75 design pixels, scaled, bounds exclusive.

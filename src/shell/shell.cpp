@@ -110,9 +110,6 @@ void Shell::startUp(const ShellOptions& options)
     const QSize size = !options.screen.isEmpty() ? options.screen
                        : screen                 ? screen->geometry().size()
                                                 : QSize(800, 600);
-    // The desktop as it is before the program covers it.
-    if (options.grabDesktop && screen) desktop_ = screen->grabWindow(0).toImage();
-
     program_.random.seedFromClock();
     program_.run = TRunState{};
     program_.sets.testFolder.clear();
@@ -120,7 +117,6 @@ void Shell::startUp(const ShellOptions& options)
     program_.runLetter = static_cast<char>('A' + program_.random(22));
     program_.idle = true;
 
-    GetPicturesListKept(pictures_, options.keepPictures ? pictureCacheFolder(options) : std::filesystem::path());
     makeDecorFolders(program_.programFolder);
     program_.appearanceSettings = AppearanceSettings{};
     readAppearanceInForce(program_, true);
@@ -129,6 +125,17 @@ void Shell::startUp(const ShellOptions& options)
     sounds_ = std::make_unique<SoundPlayer>(audio_, soundFolder(program_.programFolder));
     sounds_->setSoundOn(program_.appearance.sound);
     layout_ = layoutFor(size.width(), size.height(), appearance.windowMode);
+    // The desktop as it is before the program covers it, taken while the
+    // window is made. The whole of it is taken only where it is shown
+    // whole: behind a window smaller than the screen, or as the "Прозорий"
+    // program background; the exit question needs only its thumbnail, and
+    // a screen-sized picture taken for nothing is 8 MB on a large screen.
+    // (Without the whole desktop a "Прозорий" chosen later takes effect at
+    // the next start.)
+    wholeDesktop_ = backdropShowsDesktop(layout_) || program_.appearanceSettings.programBackground == cpText("Прозорий");
+    if (options.grabDesktop && screen)
+        desktop_ = DesktopPicture::take(exitQuestionDesktopSize(layout_.sx, layout_.sy), wholeDesktop_);
+    GetPicturesListKept(pictures_, options.keepPictures ? pictureCacheFolder(options) : std::filesystem::path());
 
     // The ten windows, in their order; the main window first.
     form1_ = std::make_unique<TForm1>(layout_, fonts_);
@@ -170,8 +177,7 @@ void Shell::startUp(const ShellOptions& options)
     stage_->showSetName();
     stage_->setLanguage(InputLanguage::Ukrainian);
 
-    form4_ = std::make_unique<TForm4>(layout_, backdropShowsDesktop(layout_) ? desktop_ : QImage());
-    keepDesktopAsShown();
+    form4_ = std::make_unique<TForm4>(layout_, backdropShowsDesktop(layout_) ? desktop_.pictures().whole : QImage());
     form5_ = std::make_unique<TForm5>(pieceOf(pictures_, pictures::kAboutArt), fonts_, layout_.s, form1_.get());
     form6_ = new TForm6(form1_.get());
     const PixelRect& banner = form1_->rects().banner;
@@ -190,20 +196,6 @@ void Shell::startUp(const ShellOptions& options)
     connect(&startTimer_, &QTimer::timeout, this, &Shell::startTick);
 }
 
-// The whole desktop is kept only where it is shown whole: behind a window
-// smaller than the screen, or as the "Прозорий" program background. The
-// exit question needs only its thumbnail, and a screen-sized picture kept
-// for nothing is 8 MB on a large screen. (Without the whole desktop a
-// "Прозорий" chosen later takes effect at the next start.)
-void Shell::keepDesktopAsShown()
-{
-    if (desktop_.isNull() || backdropShowsDesktop(layout_) ||
-        program_.appearanceSettings.programBackground == cpText("Прозорий"))
-        return;
-    desktop_ = exitQuestionDesktop(desktop_, layout_.sx, layout_.sy);
-    wholeDesktop_ = false;
-}
-
 LookChoice Shell::lookChoice() const
 {
     const AppearanceSettings& a = program_.appearanceSettings;
@@ -217,7 +209,7 @@ LookChoice Shell::lookChoice() const
     c.clockColourOption = a.clockColour;
     c.clockColour = clockColour_;
     c.folders = backgroundFolders(program_.programFolder);
-    if (wholeDesktop_) c.desktop = desktop_;
+    if (wholeDesktop_) c.desktop = desktop_.pictures().whole;
     return c;
 }
 
@@ -273,7 +265,7 @@ void Shell::applyAppearance()
     // A transparent background needs the desktop taken at start-up; without
     // it the background in force stays until the next start.
     const AppearanceSettings saved = ReadAppearance(program_.programFolder, program_.appearanceSettings, true);
-    const bool adopt = !(saved.programBackground == cpText("Прозорий") && (desktop_.isNull() || !wholeDesktop_));
+    const bool adopt = !(saved.programBackground == cpText("Прозорий") && desktop_.pictures().whole.isNull());
     readAppearanceInForce(program_, adopt);
     program_.registration = loadClassRegistration(program_.programFolder, &messages_);
     chooseSet(cp1251::toUtf8(program_.appearanceSettings.testSet));
@@ -337,6 +329,8 @@ void Shell::connectMainWindow()
 
 void Shell::show()
 {
+    // The desktop is taken before the window covers it.
+    desktop_.wait();
     if (form4_->wanted() && !form4_->hiddenBehindMain()) form4_->show();
     TForm1& f = *form1_;
     const PixelRect& w = layout_.window;

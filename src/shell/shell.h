@@ -6,6 +6,7 @@
 #pragma once
 #include "formats/format_set.h"
 #include "platform/audio_player.h"
+#include "platform/desktop_picture.h"
 #include "platform/font_catalogue.h"
 #include "platform/message_boxes.h"
 #include "platform/picture_library.h"
@@ -60,7 +61,7 @@ struct ShellOptions {
     // The screen to lay the window out for; empty: the primary screen.
     QSize screen;
     // Take a picture of the desktop at start-up (the exit question's
-    // thumbnail and the proportional backdrop).
+    // thumbnail, the proportional backdrop, the "Прозорий" background).
     bool grabDesktop = true;
     // Where the painted picture list and the built look are kept between
     // starts; empty: the user's cache folder.
@@ -122,7 +123,8 @@ public:
     TForm2& settingsDialog();
     // "Установки": the settings dialog of the open test, behind the password.
     void openSettings();
-    const QImage& desktopPicture() const override { return desktop_; }
+    // The exit question's thumbnail of the desktop.
+    const QImage& desktopPicture() const override { return desktop_.pictures().thumbnail; }
 
 signals:
     // The program ends: the desktop has been restored.
@@ -149,14 +151,14 @@ private:
     void engageLock();
     // A highlighted menu caption back to its normal look, once its window or prompt closes.
     void captionBack(MenuCaption caption);
-    void keepDesktopAsShown();
 
     Program& program_;
     FontCatalogue fonts_;
     PictureList pictures_;
     ScreenLayout layout_;
-    QImage desktop_;
-    bool wholeDesktop_ = true; // else desktop_ is the exit question's thumbnail
+    DesktopPicture desktop_;
+    // The whole desktop is taken too (shown whole, not just as the thumbnail).
+    bool wholeDesktop_ = false;
     MainScreenLook look_;
     MessageBoxes messages_;
     QtTimers timers_;
