@@ -14,8 +14,9 @@ std::shared_ptr<const MappedFile> MappedFile::open(const std::filesystem::path& 
     void* at = MAP_FAILED;
     const bool fits = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
                       static_cast<std::size_t>(st.st_size) <= maxBytes;
-    // All pages at once: the caller reads every byte right away to check them.
-    if (fits) at = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    // The pages come in as they are read: the check of a kept look reads
+    // them all on a thread of its own, where the window does not wait.
+    if (fits) at = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
     ::close(fd);
     if (at == MAP_FAILED) return nullptr;
     return std::shared_ptr<const MappedFile>(

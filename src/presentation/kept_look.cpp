@@ -303,7 +303,18 @@ bool fitsLayout(const MainScreenLook& l)
     return !l.answersBackground || l.answersBackground->width() == r.taskArea.width;
 }
 
-std::optional<MainScreenLook> parse(const std::shared_ptr<const MappedFile>& file, const LookKey& key)
+// The sum the file ends with against the sum over what it holds.
+bool sumHolds(const MappedFile& file)
+{
+    const std::size_t body = file.size() - kSumBytes;
+    std::uint64_t sum;
+    std::memcpy(&sum, file.data() + body, kSumBytes);
+    return sum == keptLookSum(file.data(), body);
+}
+
+// The look over the mapping, every field and size checked; the sum too
+// unless the caller checks it itself.
+std::optional<MainScreenLook> parse(const std::shared_ptr<const MappedFile>& file, const LookKey& key, bool checkSum)
 {
     const std::size_t body = file->size() - kSumBytes;
     Reader in(file->data(), body);
@@ -348,10 +359,10 @@ std::optional<MainScreenLook> parse(const std::shared_ptr<const MappedFile>& fil
         if (at > body) return std::nullopt;
     }
     if (at != body) return std::nullopt;
-    std::uint64_t sum;
-    std::memcpy(&sum, file->data() + body, kSumBytes);
-    if (sum != keptLookSum(file->data(), body)) return std::nullopt;
-    file->releasePages();
+    if (checkSum) {
+        if (!sumHolds(*file)) return std::nullopt;
+        file->releasePages();
+    }
 
     std::array<QImage, kPictures> pictures;
     for (std::size_t k = 0; k < kPictures; ++k) {
@@ -432,16 +443,30 @@ std::filesystem::path keptLookFile(const std::filesystem::path& folder, const Lo
     return folder / name;
 }
 
+namespace {
+
+std::shared_ptr<const MappedFile> mapKeptLook(const std::filesystem::path& file)
+{
+    auto mapped = MappedFile::open(file, kMaxBytes);
+    if (!mapped || mapped->size() < kAlign + kSumBytes || (mapped->size() - kSumBytes) % kAlign != 0) return nullptr;
+    return mapped;
+}
+
+// The look in force is the latest used: the last to go when others are kept.
+void markInForce(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), ec);
+}
+
+} // namespace
+
 std::optional<MainScreenLook> readKeptLook(const std::filesystem::path& folder, const LookKey& key)
 {
-    const auto file = MappedFile::open(keptLookFile(folder, key), kMaxBytes);
-    if (!file || file->size() < kAlign + kSumBytes || (file->size() - kSumBytes) % kAlign != 0) return std::nullopt;
-    auto look = parse(file, key);
-    if (look) {
-        // The look in force is the latest used: the last to go when others are kept.
-        std::error_code ec;
-        std::filesystem::last_write_time(keptLookFile(folder, key), std::filesystem::file_time_type::clock::now(), ec);
-    }
+    const auto file = mapKeptLook(keptLookFile(folder, key));
+    if (!file) return std::nullopt;
+    auto look = parse(file, key, true);
+    if (look) markInForce(keptLookFile(folder, key));
     return look;
 }
 
@@ -506,12 +531,12 @@ bool keepLook(const std::filesystem::path& folder, const LookKey& key, const Mai
     return true;
 }
 
-MainScreenLook ApplyThemeKept(const PictureList& pictures, const ScreenLayout& layout, const LookChoice& choice,
-                              const std::filesystem::path& folder, const LookKeeper& keeper)
+namespace {
+
+MainScreenLook buildAndKeep(const PictureList& pictures, const ScreenLayout& layout, const LookChoice& choice,
+                            const std::filesystem::path& folder, const std::optional<LookKey>& key,
+                            const LookKeeper& keeper)
 {
-    const auto key = folder.empty() ? std::nullopt : lookKeyOf(layout, choice);
-    if (key)
-        if (auto kept = readKeptLook(folder, *key)) return std::move(*kept);
     MainScreenLook look = ApplyTheme(pictures, layout, choice);
     if (!key) return look;
     // The writer holds its own copy: the pictures are shared, and a change
@@ -520,6 +545,42 @@ MainScreenLook ApplyThemeKept(const PictureList& pictures, const ScreenLayout& l
     if (keeper) keeper(std::move(write));
     else write();
     return look;
+}
+
+} // namespace
+
+MainScreenLook ApplyThemeKept(const PictureList& pictures, const ScreenLayout& layout, const LookChoice& choice,
+                              const std::filesystem::path& folder, const LookKeeper& keeper)
+{
+    const auto key = folder.empty() ? std::nullopt : lookKeyOf(layout, choice);
+    if (key)
+        if (auto kept = readKeptLook(folder, *key)) return std::move(*kept);
+    return buildAndKeep(pictures, layout, choice, folder, key, keeper);
+}
+
+LookBeingChecked ApplyThemeKeptChecking(const PictureList& pictures, const ScreenLayout& layout,
+                                        const LookChoice& choice, const std::filesystem::path& folder,
+                                        const LookKeeper& keeper)
+{
+    const auto key = folder.empty() ? std::nullopt : lookKeyOf(layout, choice);
+    if (key) {
+        const std::filesystem::path path = keptLookFile(folder, *key);
+        if (const auto file = mapKeptLook(path))
+            if (auto kept = parse(file, *key, false)) {
+                // Reading every page here brings them in for the window too.
+                auto check = [file, path] {
+                    const bool whole = sumHolds(*file);
+                    std::error_code ec;
+                    if (!whole) std::filesystem::remove(path, ec);
+                    if (!whole) return false;
+                    file->releasePages();
+                    markInForce(path);
+                    return true;
+                };
+                return {std::move(*kept), std::async(std::launch::async, std::move(check)).share()};
+            }
+    }
+    return {buildAndKeep(pictures, layout, choice, folder, key, keeper), {}};
 }
 
 std::uint64_t keptLookSum(const unsigned char* data, std::size_t n)

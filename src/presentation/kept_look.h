@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <optional>
 
 // What a kept look is kept under: this build, the screen layout, every
@@ -56,3 +57,15 @@ using LookKeeper = std::function<void(std::function<void()> write)>;
 // nothing.
 MainScreenLook ApplyThemeKept(const PictureList& pictures, const ScreenLayout& layout, const LookChoice& choice,
                               const std::filesystem::path& folder, const LookKeeper& keeper = {});
+
+// The same for the start of the program, where the window is being made:
+// the sum over a kept copy is checked on a thread of its own meanwhile,
+// and the window asks `intact` before it shows the pictures. A copy found
+// damaged is removed, so that ApplyThemeKept then builds the look afresh.
+struct LookBeingChecked {
+    MainScreenLook look;
+    std::shared_future<bool> intact; // not valid: nothing to check (built afresh)
+};
+LookBeingChecked ApplyThemeKeptChecking(const PictureList& pictures, const ScreenLayout& layout,
+                                        const LookChoice& choice, const std::filesystem::path& folder,
+                                        const LookKeeper& keeper = {});

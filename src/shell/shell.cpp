@@ -158,21 +158,14 @@ void Shell::startUp(const ShellOptions& options)
     engine_->setReview(review_.get());
     review_->setChartRequest([this] { openResultChart(); });
 
-    applyLook();
-    sounds_->playMusic("Start", true);
     if (!program_.sets.setName.empty()) setTitle_ = readSetTitle(baseFolder(program_.programFolder) / program_.sets.setName);
-    buildStartPicturesAhead();
+    firstScreen(true);
+    sounds_->playMusic("Start", true);
 
     for (MenuCaption c : {MenuCaption::Test, MenuCaption::Settings, MenuCaption::Result, MenuCaption::Decor})
         stage_->setMenuEnabled(c, false);
     stage_->setMenuEnabled(MenuCaption::Exit, true);
     stage_->setMenuEnabled(MenuCaption::Help, true);
-    stage_->setOkLook(OkLook::Blank);
-    stage_->setSkipLook(SkipLook::Inactive);
-    stage_->clearTaskArea();
-    stage_->prepareIdlePicture({});
-    // The opening effect; the presentation timer gives it its steps.
-    stage_->startTransition(0);
     timers_.start(TimerId::Presentation);
     stage_->showSetName();
     stage_->setLanguage(InputLanguage::Ukrainian);
@@ -196,6 +189,21 @@ void Shell::startUp(const ShellOptions& options)
     connect(&startTimer_, &QTimer::timeout, this, &Shell::startTick);
 }
 
+// The look and what the first screen shows of it: the sequence's pictures
+// built ahead, the buttons, the empty task area and the opening effect.
+void Shell::firstScreen(bool startingUp)
+{
+    applyLook(startingUp ? LookUse::StartingUp : LookUse::Running);
+    buildStartPicturesAhead();
+    stage_->setOkLook(OkLook::Blank);
+    stage_->setSkipLook(SkipLook::Inactive);
+    stage_->clearTaskArea();
+    stage_->resetIdlePicture();
+    stage_->prepareIdlePicture({});
+    // The opening effect; the presentation timer gives it its steps.
+    stage_->startTransition(0);
+}
+
 LookChoice Shell::lookChoice() const
 {
     const AppearanceSettings& a = program_.appearanceSettings;
@@ -215,7 +223,7 @@ LookChoice Shell::lookChoice() const
 
 // ApplyTheme and BuildPanelBackgrounds with the texts' colours and styles
 // from the stored values (what F5 to F8 changed goes back).
-void Shell::applyLook(bool running)
+void Shell::applyLook(LookUse use)
 {
     // Nothing built ahead may read the pictures about to be replaced, and
     // no card of the old look goes on fading in.
@@ -227,17 +235,24 @@ void Shell::applyLook(bool running)
     ahead_ = {};
     stage_->finishDrawing();
     // The look comes out the same on every start with the same values, so
-    // it is read from its kept copy when one is whole. A look built afresh
-    // at start-up is written before the window shows, so that a start cut
-    // short still leaves it for the next; once the program runs it is
-    // written on a thread of its own, after the one written before.
+    // it is read from its kept copy when one is whole. At start-up the sum
+    // of the copy is checked while the window is made, and the window asks
+    // for the answer before it shows (see show()). A look built afresh is
+    // written on a thread of its own, after the one written before, so that
+    // the window does not wait for the disk; the program's end waits for it.
     LookKeeper inBackground = [this](std::function<void()> write) {
         if (keeping_.valid()) keeping_.wait();
         keeping_ = std::async(std::launch::async, std::move(write));
     };
-    look_ = ApplyThemeKept(pictures_, layout_, lookChoice(),
-                           options_.keepPictures ? pictureCacheFolder(options_) : std::filesystem::path(),
-                           running ? inBackground : LookKeeper());
+    const std::filesystem::path kept = options_.keepPictures ? pictureCacheFolder(options_) : std::filesystem::path();
+    lookIntact_ = {};
+    if (use == LookUse::StartingUp) {
+        LookBeingChecked checked = ApplyThemeKeptChecking(pictures_, layout_, lookChoice(), kept, inBackground);
+        look_ = std::move(checked.look);
+        lookIntact_ = std::move(checked.intact);
+    } else {
+        look_ = ApplyThemeKept(pictures_, layout_, lookChoice(), kept, inBackground);
+    }
     stage_->setLook(look_);
     const AppearanceSettings& a = program_.appearanceSettings;
     stage_->textLook() = {textColour(a.questionColour), textColour(a.answerColour), a.questionBold, a.answersBold};
@@ -272,7 +287,7 @@ void Shell::applyAppearance()
     resultOptions_ = resultOptionsOf(program_.appearanceSettings);
     setTitle_ = program_.sets.setName.empty() ? SetTitle{}
                                               : readSetTitle(baseFolder(program_.programFolder) / program_.sets.setName);
-    applyLook(true);
+    applyLook(LookUse::Running);
     sounds_->setSoundOn(program_.appearance.sound);
     // The start music begins again unless it is already playing with sound on.
     if (!sounds_->musicPlaying() || !program_.appearance.sound) sounds_->playMusic("Start", true);
@@ -331,6 +346,9 @@ void Shell::show()
 {
     // The desktop is taken before the window covers it.
     desktop_.wait();
+    // A kept look the check found damaged never reaches the screen: its
+    // copy is gone, and the first screen is made again from a fresh build.
+    if (lookIntact_.valid() && !lookIntact_.get()) firstScreen(false);
     if (form4_->wanted() && !form4_->hiddenBehindMain()) form4_->show();
     TForm1& f = *form1_;
     const PixelRect& w = layout_.window;

@@ -145,8 +145,10 @@ private:
     // The look of the settings in force, and the "Оформлення" command that
     // applies what the dialog saved.
     LookChoice lookChoice() const;
-    // running: after start-up, when a look built afresh is kept in the background.
-    void applyLook(bool running = false);
+    // StartingUp: the sum of a kept look is checked while the window is made.
+    enum class LookUse { StartingUp, Running };
+    void applyLook(LookUse use);
+    void firstScreen(bool startingUp);
     void applyAppearance();
     void engageLock();
     // A highlighted menu caption back to its normal look, once its window or prompt closes.
@@ -220,6 +222,8 @@ private:
     ExitSignals* exitSignals_ = nullptr;
     // The writing of a look built afresh to its kept copy; waited for on exit.
     std::future<void> keeping_;
+    // The check of the kept look read at start-up, until the window shows.
+    std::shared_future<bool> lookIntact_;
     // Last, so that it is gone before the pictures its jobs read.
     PictureWorker worker_;
 };

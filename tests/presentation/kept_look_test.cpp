@@ -234,6 +234,34 @@ TEST_F(KeptLook, AnythingWrongWithTheFileBuildsTheLookAfresh)
     }
 }
 
+// At start-up the sum is checked beside the window: the look comes at once,
+// the answer later; a copy found damaged is gone, so the next reading
+// builds the look afresh and keeps it whole again.
+TEST_F(KeptLook, TheSumCheckedBesideTheWindowGivesItsAnswerAndRemovesADamagedCopy)
+{
+    const MainScreenLook built = fresh();
+    const LookBeingChecked first = ApplyThemeKeptChecking(testPictures(), layout, choice, cache);
+    EXPECT_FALSE(first.intact.valid()) << "a look built afresh has nothing to check";
+    expectSameLook(first.look, built);
+    const fs::path file = keptLookFile(cache, key());
+    const Text whole = files::read(file).value();
+
+    const LookBeingChecked kept = ApplyThemeKeptChecking(testPictures(), layout, choice, cache);
+    ASSERT_TRUE(kept.intact.valid());
+    EXPECT_TRUE(kept.intact.get());
+    expectSameLook(kept.look, built);
+
+    Text damaged = whole;
+    damaged[whole.size() * 3 / 4] = static_cast<char>(damaged[whole.size() * 3 / 4] ^ 0x10);
+    ASSERT_TRUE(files::writeAtomic(file, damaged));
+    const LookBeingChecked bad = ApplyThemeKeptChecking(testPictures(), layout, choice, cache);
+    ASSERT_TRUE(bad.intact.valid());
+    EXPECT_FALSE(bad.intact.get());
+    EXPECT_FALSE(fs::exists(file));
+    expectSameLook(throughTheCache(), built);
+    EXPECT_TRUE(files::read(file).value() == whole);
+}
+
 // A header that lies about a picture, with a sum made to match: the sizes
 // are checked on their own, so no picture reaches past its place.
 TEST_F(KeptLook, AHeaderThatLiesAboutAPictureIsRefused)

@@ -206,6 +206,22 @@ TEST_F(AppearanceWindowTest, TheLookIsKeptBetweenStarts)
     ASSERT_NO_FATAL_FAILURE(restartWith(s, QSize(1024, 768), cache));
     EXPECT_TRUE(shell->look().screenBackground == built.screenBackground);
 
+    // Damage only the sum finds, in the screen's background: the check runs
+    // while the window is made, and the window never shows the copy.
+    shell.reset();
+    Text whole = files::read(cache / looks.front()).value();
+    // The background is the first picture, 3 MB: a byte 1 MB in lies in it.
+    const std::size_t at = std::size_t{1} << 20;
+    whole[at] = static_cast<char>(whole[at] ^ 0x10);
+    ASSERT_TRUE(files::writeAtomic(cache / looks.front(), whole));
+    ASSERT_NO_FATAL_FAILURE(restartWith(s, QSize(1024, 768), cache));
+    EXPECT_TRUE(shell->look().screenBackground == built.screenBackground);
+    // The window's left edge, beside the task area, shows the background alone.
+    const QRect edge(0, 40, 16, 700);
+    EXPECT_TRUE(form().grab().toImage().convertToFormat(QImage::Format_RGB32).copy(edge) ==
+                built.screenBackground.copy(edge))
+        << "the window shows the background built afresh";
+
     ASSERT_NO_FATAL_FAILURE(openTheDialog());
     control<QComboBox>("ComboBox10")->setCurrentText(QString::fromUtf8("Ялиця"));
     control<QPushButton>("BitBtn2")->click();
