@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <chrono>
@@ -58,52 +60,100 @@ int runProgram(const std::vector<std::string>& argv, std::string* output)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::future<int> startProgram(const std::vector<std::string>& argv)
+namespace {
+
+std::future<int> ready(int value)
 {
-    std::promise<int> failed;
-    if (argv.empty()) {
-        failed.set_value(-1);
-        return failed.get_future();
-    }
+    std::promise<int> now;
+    now.set_value(value);
+    return now.get_future();
+}
+
+// Starts one program of a pipeline with the given input and output (-1:
+// /dev/null); -1 when it could not be started. vfork: the child shares our
+// memory until it executes the program, so that starting it costs no copy
+// of a large process, and we go on only once it has; it sets itself to die
+// with us first. A failed exec is told through the shared memory, as the C
+// library's own spawn does.
+pid_t startOne(const std::vector<std::string>& argv, int in, int out, int devNull, const std::vector<int>& toClose)
+{
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     const pid_t parent = getpid();
-    // vfork: the child shares our memory until it executes the program, so
-    // that starting it costs no copy of a large process, and we go on only
-    // once it has; it sets itself to die with us first. A failed exec is
-    // told through the shared memory, as the C library's own spawn does.
     volatile int notStarted = 0;
     const pid_t pid = vfork();
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() == parent) {
-            if (devNull >= 0) {
-                dup2(devNull, STDOUT_FILENO);
-                dup2(devNull, STDERR_FILENO);
-            }
+            dup2(in >= 0 ? in : devNull, STDIN_FILENO);
+            dup2(out >= 0 ? out : devNull, STDOUT_FILENO);
+            dup2(devNull, STDERR_FILENO);
+            for (int fd : toClose) ::close(fd);
             execvp(args[0], args.data());
         }
         notStarted = 1;
         _exit(127);
     }
-    if (devNull >= 0) ::close(devNull);
     if (pid > 0 && notStarted) waitpid(pid, nullptr, 0);
-    if (pid < 0 || notStarted) {
-        failed.set_value(-1);
-        return failed.get_future();
+    return pid < 0 || notStarted ? -1 : pid;
+}
+
+int statusOf(pid_t pid)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+std::future<int> startPipeline(const std::vector<std::vector<std::string>>& commands)
+{
+    if (commands.empty()) return ready(-1);
+    for (const auto& argv : commands)
+        if (argv.empty()) return ready(-1);
+    const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (devNull < 0) return ready(-1);
+    std::vector<pid_t> started;
+    int in = -1;
+    bool failed = false;
+    for (std::size_t k = 0; k < commands.size() && !failed; ++k) {
+        int fds[2] = {-1, -1};
+        const bool last = k + 1 == commands.size();
+        if (!last && pipe2(fds, O_CLOEXEC) != 0) {
+            failed = true;
+            break;
+        }
+        const pid_t pid = startOne(commands[k], in, last ? -1 : fds[1], devNull, {});
+        if (in >= 0) ::close(in);
+        if (!last) ::close(fds[1]);
+        in = last ? -1 : fds[0];
+        if (pid < 0) failed = true;
+        else started.push_back(pid);
     }
-    return std::async(std::launch::async, [pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0)
-            if (errno != EINTR) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (in >= 0) ::close(in);
+    ::close(devNull);
+    // The ones started end of themselves once their input or output is gone.
+    if (failed) {
+        for (pid_t pid : started) statusOf(pid);
+        return ready(-1);
+    }
+    return std::async(std::launch::async, [started] {
+        int result = 0;
+        for (pid_t pid : started) {
+            const int status = statusOf(pid);
+            if (result == 0) result = status;
+        }
+        return result;
     });
 }
 
-std::unique_ptr<LockStep> serverKeysStep(Display* display, std::string tool);
+std::future<int> startProgram(const std::vector<std::string>& argv) { return startPipeline({argv}); }
+
+std::unique_ptr<LockStep> serverKeysStep(Display* display, KeymapTools tools);
 
 namespace {
 
@@ -205,35 +255,58 @@ private:
 
 // The server's own key actions, switching to a text terminal (Ctrl+Alt+Fn)
 // and killing the server (Ctrl+Alt+Backspace), taken off the keymap through
-// its options; the other options stay as the session had them.
+// its options; the other options stay as the session had them. The new
+// keymap is compiled here and handed to the server whole: a server told to
+// load a keymap by its options compiles it itself, and answers no client
+// (the window neither) until it is done.
 class ServerKeysStep : public LockStep {
 public:
-    ServerKeysStep(Display* d, std::string tool) : d_(d), tool_(std::move(tool)) {}
+    ServerKeysStep(Display* d, KeymapTools tools) : d_(d), tools_(std::move(tools))
+    {
+        if (d_) display_ = DisplayString(d_);
+    }
     ~ServerKeysStep() override { settle(); }
     std::string name() const override { return "server key actions"; }
     std::optional<std::string> savedState() override
     {
-        options_ = sessionOptions(d_);
-        return "options:" + options_;
+        names_ = rulesNames(d_);
+        return "options:" + names_[kOptions];
     }
     bool apply() override
     {
-        std::vector<std::string> args{tool_, "-option", ""};
-        std::istringstream s(options_);
-        std::string o;
-        while (std::getline(s, o, ','))
-            if (!o.empty() && o.rfind("terminate:", 0) != 0 && o.rfind("srvrkeys:", 0) != 0) args.insert(args.end(), {"-option", o});
-        args.insert(args.end(), {"-option", "srvrkeys:none"});
-        applying_ = startProgram(args);
-        // A tool that could not be started, or has already failed, changed nothing.
+        std::vector<std::string> kept;
+        std::istringstream s(names_[kOptions]);
+        for (std::string o; std::getline(s, o, ',');)
+            if (!o.empty() && o.rfind("terminate:", 0) != 0 && o.rfind("srvrkeys:", 0) != 0) kept.push_back(o);
+        kept.push_back("srvrkeys:none");
+        std::vector<std::string> print{tools_.rules, "-print", "-option", ""};
+        std::string options;
+        for (const std::string& o : kept) {
+            print.insert(print.end(), {"-option", o});
+            options += (options.empty() ? "" : ",") + o;
+        }
+        std::vector<std::string> compile{tools_.compiler, "-w", "0", "-"};
+        if (!display_.empty()) compile.push_back(display_);
+        std::future<int> loading = startPipeline({print, compile});
+        // Tools that could not be started, or have already failed, changed nothing.
         using namespace std::chrono_literals;
-        if (applying_.wait_for(0s) == std::future_status::ready) return applying_.get() == 0;
+        if (loading.wait_for(0s) == std::future_status::ready && loading.get() != 0) return false;
+        // The keymap's names as the tools keep them, for whoever asks next.
+        std::array<std::string, 5> names = names_;
+        names[kOptions] = options;
+        const std::string display = display_;
+        const bool named = !names_[0].empty();
+        applying_ = std::async(std::launch::async, [loading = std::move(loading), names, display, named]() mutable {
+            const int status = loading.valid() ? loading.get() : 0;
+            if (status == 0 && named && !display.empty()) setRulesNames(display, names);
+            return status;
+        });
         return true;
     }
     void revert() override
     {
         settle();
-        put(options_);
+        put(names_[kOptions]);
     }
     void restore(const std::string& saved) override
     {
@@ -241,33 +314,48 @@ public:
     }
 
 private:
-    // The options the session's keymap was loaded with, as the keymap tools
+    static constexpr std::size_t kOptions = 4;
+
+    // The names the session's keymap was loaded with, as the keymap tools
     // leave them on the root window: rules, model, layout, variant, options.
-    static std::string sessionOptions(Display* d)
+    static std::array<std::string, 5> rulesNames(Display* d)
     {
-        if (!d) return {};
-        const Atom names = XInternAtom(d, "_XKB_RULES_NAMES", True);
-        if (names == 0) return {};
+        std::array<std::string, 5> names;
+        if (!d) return names;
+        const Atom property = XInternAtom(d, "_XKB_RULES_NAMES", True);
+        if (property == 0) return names;
         Atom type = 0;
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        std::string options;
-        if (XGetWindowProperty(d, DefaultRootWindow(d), names, 0, 4096, False, XA_STRING, &type, &format, &count, &after,
-                               &data) == Success &&
+        if (XGetWindowProperty(d, DefaultRootWindow(d), property, 0, 4096, False, XA_STRING, &type, &format, &count,
+                               &after, &data) == Success &&
             data && format == 8) {
             const std::string all(reinterpret_cast<const char*>(data), count);
             std::size_t at = 0;
-            for (int field = 0; field < 4 && at != std::string::npos; ++field) {
-                at = all.find('\0', at);
-                if (at != std::string::npos) ++at;
+            for (std::string& name : names) {
+                if (at >= all.size()) break;
+                const std::size_t end = std::min(all.find('\0', at), all.size());
+                name = all.substr(at, end - at);
+                at = end + 1;
             }
-            if (at != std::string::npos && at < all.size()) options = all.substr(at, all.find('\0', at) - at);
         }
         if (data) XFree(data);
-        return options;
+        return names;
     }
-    // The keymap being loaded is loaded before anything else is asked of the tool.
+    // Written on a connection of its own: the keymap is loaded off the window's thread.
+    static void setRulesNames(const std::string& display, const std::array<std::string, 5>& names)
+    {
+        Display* d = XOpenDisplay(display.c_str());
+        if (!d) return;
+        std::string value;
+        for (const std::string& name : names) value += name + '\0';
+        const Atom property = XInternAtom(d, "_XKB_RULES_NAMES", False);
+        XChangeProperty(d, DefaultRootWindow(d), property, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size()));
+        XCloseDisplay(d);
+    }
+    // The keymap being loaded is loaded before anything else is asked of the tools.
     void settle()
     {
         if (applying_.valid()) applying_.wait();
@@ -275,13 +363,14 @@ private:
     }
     void put(const std::string& options) const
     {
-        std::vector<std::string> args{tool_, "-option", ""};
+        std::vector<std::string> args{tools_.rules, "-option", ""};
         if (!options.empty()) args.insert(args.end(), {"-option", options});
         runProgram(args);
     }
     Display* d_;
-    std::string tool_;
-    std::string options_;
+    KeymapTools tools_;
+    std::string display_;
+    std::array<std::string, 5> names_;
     std::future<int> applying_;
 };
 
@@ -323,9 +412,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<LockStep> serverKeysStep(Display* display, std::string tool)
+std::unique_ptr<LockStep> serverKeysStep(Display* display, KeymapTools tools)
 {
-    return std::make_unique<ServerKeysStep>(display, std::move(tool));
+    return std::make_unique<ServerKeysStep>(display, std::move(tools));
 }
 
 LockSteps x11LockSteps(Display* display, X11LockWindows windows)

@@ -46,11 +46,20 @@ int runProgram(const std::vector<std::string>& argv, std::string* output = nullp
 // A program still running when this process dies is killed with it, so
 // that nothing it does can come after what a watcher puts back.
 std::future<int> startProgram(const std::vector<std::string>& argv);
+// The same for programs each reading what the one before it writes; the
+// result is the first status that is not 0, or 0.
+std::future<int> startPipeline(const std::vector<std::vector<std::string>>& commands);
 
-// The step that takes the server's key actions off the keymap, through the
-// keymap tool named (setxkbmap; another for tests). The options in force
-// are read from the root window, where the tool keeps them; loading the new
-// keymap makes the server compile one, which takes longer than a frame, so
-// the window does not wait for it: reverting does, before it puts the old
-// options back.
-std::unique_ptr<LockStep> serverKeysStep(Display* display, std::string tool = "setxkbmap");
+// The keymap tools of the server-keys step: the one that names the keymap
+// of a set of options (and loads it by them), and the compiler that loads a
+// keymap it is given. Others stand in for them in tests.
+struct KeymapTools {
+    std::string rules = "setxkbmap";
+    std::string compiler = "xkbcomp";
+};
+
+// The step that takes the server's key actions off the keymap. The options
+// in force are read from the root window, where the tools keep them; the
+// new keymap is compiled on the side and loaded without the window waiting
+// for it: reverting does, before it puts the old options back.
+std::unique_ptr<LockStep> serverKeysStep(Display* display, KeymapTools tools = {});

@@ -64,7 +64,9 @@ QImage take(std::shared_future<PictureWorker::Pictures>& job, const std::functio
     return pictures.empty() ? QImage() : pictures.front();
 }
 
-// The lock of a window that has not painted by then is not put off further.
+// The lock follows the first frame by a few frames' time, and the lock of
+// a window that has not painted by the latest time is not put off further.
+constexpr int kLockAfterTheFirstFrameMs = 50;
 constexpr int kLockAtTheLatestMs = 1000;
 
 std::filesystem::path pictureCacheFolder(const ShellOptions& options)
@@ -362,14 +364,15 @@ void Shell::show()
     startTimer_.start();
     // In the full-screen modes the desktop is shut out from the start; the
     // windowed mode waits for the appearance dialog's lock. The lock's steps
-    // talk to the server and start its keymap tool: they wait for the first
-    // frame to be on the screen (a window that never paints is locked a
-    // moment later all the same).
+    // ask the server a few questions, each answered only once the server is
+    // through with what came before: they come when the first frame has
+    // been taken in, not in front of it (a window that never paints is
+    // locked a moment later all the same).
     if (layout_.fullScreen) {
         auto once = std::make_shared<QMetaObject::Connection>();
         *once = connect(&f, &TForm1::painted, this, [this, once] {
             disconnect(*once);
-            QTimer::singleShot(0, this, &Shell::engageLock);
+            QTimer::singleShot(kLockAfterTheFirstFrameMs, this, &Shell::engageLock);
         });
         QTimer::singleShot(kLockAtTheLatestMs, this, &Shell::engageLock);
     }

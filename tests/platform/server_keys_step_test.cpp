@@ -1,7 +1,7 @@
-// The step that takes the server's key actions off the keymap, with a
-// stand-in for the keymap tool that logs each call and takes its time: the
-// lock goes on without waiting for it, and the old options are never put
-// back before the new ones have been loaded.
+// The step that takes the server's key actions off the keymap, with
+// stand-ins for the keymap tools that log each call, the compiler taking
+// its time: the lock goes on without waiting for it, and the old options
+// are never put back before the new keymap has been loaded.
 #include "platform/x11_lock_steps.h"
 
 #include <gtest/gtest.h>
@@ -27,14 +27,23 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         log = folder / "calls";
-        tool = folder / "keymap-tool";
-        // Each call: its options on a line when it starts, "done" when it ends.
-        std::ofstream(tool) << "#!/bin/sh\necho \"$*\" >> '" << log.string() << "'\nsleep 0.3\necho done >> '"
-                            << log.string() << "'\n";
-        fs::permissions(tool, fs::perms::owner_all);
+        const std::string to = " >> '" + log.string() + "'\n";
+        // The options tool names a keymap, or loads one by its options.
+        tools.rules = script("rules", "if [ \"$1\" = -print ]; then echo \"print $*\"" + to +
+                                          "echo 'xkb_keymap {};'; else echo \"load $*\"" + to + "fi\n");
+        // The compiler reads the keymap whole, then takes its time loading it.
+        tools.compiler = script("compiler", "cat > /dev/null\necho \"compile $*\"" + to + "sleep 0.3\necho done" + to);
         stateFile = folder / "state" / "desktop-lock-:0";
     }
     void TearDown() override { fs::remove_all(folder); }
+
+    std::string script(const std::string& name, const std::string& body) const
+    {
+        const fs::path file = folder / name;
+        std::ofstream(file) << "#!/bin/sh\n" << body;
+        fs::permissions(file, fs::perms::owner_all);
+        return file.string();
+    }
 
     std::vector<std::string> calls() const
     {
@@ -44,7 +53,8 @@ protected:
         return lines;
     }
 
-    fs::path folder, log, tool, stateFile;
+    fs::path folder, log, stateFile;
+    KeymapTools tools;
     std::vector<std::string> notices;
     DesktopLock::Notice notice = [this](const std::string& n) { notices.push_back(n); };
 };
@@ -52,7 +62,7 @@ protected:
 TEST_F(ServerKeysStepTest, TheOptionsAreRecordedAndTheOldOnesComeBackOnlyAfterTheNewOnes)
 {
     LockSteps steps;
-    steps.push_back(serverKeysStep(nullptr, tool.string()));
+    steps.push_back(serverKeysStep(nullptr, tools));
     DesktopLock lock(std::move(steps), stateFile, notice);
     lock.engage();
     ASSERT_EQ(lock.applied(), std::vector<std::string>{"server key actions"});
@@ -61,26 +71,32 @@ TEST_F(ServerKeysStepTest, TheOptionsAreRecordedAndTheOldOnesComeBackOnlyAfterTh
     EXPECT_EQ(recorded[0].state, "options:");
     // Released while the tool is still loading the new keymap.
     lock.release();
-    EXPECT_EQ(calls(), (std::vector<std::string>{"-option  -option srvrkeys:none", "done", "-option ", "done"}));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"print -print -option  -option srvrkeys:none", "compile -w 0 -", "done",
+                                                 "load -option "}));
     EXPECT_TRUE(notices.empty());
     EXPECT_FALSE(fs::exists(stateFile));
 }
 
-TEST_F(ServerKeysStepTest, WithoutTheToolTheStepIsSkippedAndNothingIsPutBack)
+TEST_F(ServerKeysStepTest, WithoutTheCompilerTheStepIsSkippedAndNothingIsPutBack)
 {
     LockSteps steps;
-    steps.push_back(serverKeysStep(nullptr, (folder / "no-such-tool").string()));
+    tools.compiler = (folder / "no-such-compiler").string();
+    steps.push_back(serverKeysStep(nullptr, tools));
     DesktopLock lock(std::move(steps), stateFile, notice);
     lock.engage();
     EXPECT_TRUE(lock.applied().empty());
     EXPECT_EQ(notices, std::vector<std::string>{"lock step skipped: server key actions"});
     EXPECT_TRUE(readLockState(stateFile).empty());
     lock.release();
-    EXPECT_FALSE(fs::exists(log));
+    // The keymap was named but never loaded, and nothing is put back.
+    EXPECT_EQ(calls(), std::vector<std::string>{"print -print -option  -option srvrkeys:none"});
 }
 
 TEST(StartProgram, GivesTheExitStatusOnceTheProgramHasEnded)
 {
+    EXPECT_EQ(startPipeline({{"echo", "piped"}, {"grep", "-q", "piped"}}).get(), 0);
+    EXPECT_EQ(startPipeline({{"echo", "piped"}, {"grep", "-q", "other"}}).get(), 1);
+    EXPECT_EQ(startPipeline({{"echo", "piped"}, {"/no/such/program"}}).get(), -1);
     EXPECT_EQ(startProgram({"sh", "-c", "exit 3"}).get(), 3);
     EXPECT_EQ(startProgram({"sh", "-c", "true"}).get(), 0);
     EXPECT_EQ(startProgram({"/no/such/program"}).get(), -1);
