@@ -1,5 +1,7 @@
 #include "platform/mapped_file.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -28,6 +30,16 @@ void MappedFile::releasePages() const
     // Nothing is ever written to the read-only mapping, so the file's own
     // bytes are what comes back.
     ::madvise(const_cast<unsigned char*>(data_), size_, MADV_DONTNEED);
+}
+
+void MappedFile::releasePagesBut(std::size_t keepFrom, std::size_t keepTo) const
+{
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    keepFrom = std::min(keepFrom, size_) / page * page;
+    keepTo = std::min((std::min(keepTo, size_) + page - 1) / page * page, size_);
+    auto* data = const_cast<unsigned char*>(data_);
+    if (keepFrom > 0) ::madvise(data, keepFrom, MADV_DONTNEED);
+    if (keepTo < size_) ::madvise(data + keepTo, size_ - keepTo, MADV_DONTNEED);
 }
 
 MappedFile::~MappedFile()

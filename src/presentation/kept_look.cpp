@@ -567,13 +567,17 @@ LookBeingChecked ApplyThemeKeptChecking(const PictureList& pictures, const Scree
         const std::filesystem::path path = keptLookFile(folder, *key);
         if (const auto file = mapKeptLook(path))
             if (auto kept = parse(file, *key, false)) {
-                // Reading every page here brings them in for the window too.
-                auto check = [file, path] {
+                // The screen's background is drawn whole by the first frame:
+                // its pages, brought in by the check, stay.
+                const QImage& background = kept->screenBackground;
+                const std::size_t from = background.isNull() ? 0 : background.constBits() - file->data();
+                const std::size_t to = from + static_cast<std::size_t>(background.sizeInBytes());
+                auto check = [file, path, from, to] {
                     const bool whole = sumHolds(*file);
                     std::error_code ec;
                     if (!whole) std::filesystem::remove(path, ec);
                     if (!whole) return false;
-                    file->releasePages();
+                    file->releasePagesBut(from, to);
                     markInForce(path);
                     return true;
                 };

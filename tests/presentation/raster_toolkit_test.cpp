@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 namespace {
 
 QImage pictureOf(int w, int h, QRgb fill)
@@ -71,6 +74,30 @@ TEST(Reduce3x3, OddWidthsAndLeftoverRowsAndColumns)
     for (int x = 0; x < 6; ++x) EXPECT_EQ(out.pixel(x, 1), qRgb(90, 90, 90));
     EXPECT_EQ(out.pixel(6, 1), qRgb(80, 80, 80)); // 8 * 90 / 9
     EXPECT_EQ(out.pixel(6, 0), qRgb(90, 90, 90));
+}
+
+// Random pictures wide enough for every path of the reduction (eight, four
+// and single output pixels at a time), against the definition.
+TEST(Reduce3x3, EveryPixelIsTheTruncatedMeanOfItsBlock)
+{
+    std::mt19937 random(7);
+    for (const QSize size : {QSize(3 * 37 + 2, 3 * 5 + 1), QSize(3 * 8, 3), QSize(3 * 640, 6)}) {
+        QImage source(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) source.setPixel(x, y, 0xff000000u | (random() & 0xffffffu));
+        const QImage out = raster::reduce3x3(source);
+        ASSERT_EQ(out.size(), QSize(size.width() / 3, size.height() / 3));
+        int wrong = 0;
+        for (int y = 0; y < out.height(); ++y)
+            for (int x = 0; x < out.width(); ++x)
+                for (int shift : {0, 8, 16, 24}) {
+                    int sum = 0;
+                    for (int dy = 0; dy < 3; ++dy)
+                        for (int dx = 0; dx < 3; ++dx) sum += (source.pixel(3 * x + dx, 3 * y + dy) >> shift) & 0xff;
+                    wrong += static_cast<int>((out.pixel(x, y) >> shift) & 0xff) != sum / 9;
+                }
+        EXPECT_EQ(wrong, 0) << size.width() << " x " << size.height();
+    }
 }
 
 TEST(FloodFill, StopsAtTheBorderColourAndLeavesTheHoleAlone)
@@ -174,6 +201,80 @@ TEST(CrossFade, EveryByteIsWeightedAndRoundedHalfToEven)
     QImage out;
     raster::crossFade(pictureOf(1, 1, qRgb(0, 0, 0)), pictureOf(1, 1, qRgb(9, 9, 9)), 1, out, 3);
     EXPECT_EQ(qRed(out.pixel(0, 0)), 3);
+}
+
+// Pictures of scattered border pixels, filled from a point, against a plain
+// fill that visits one pixel at a time: many small regions, rows of many
+// runs, pixels of the fill colour in the way, starts anywhere.
+TEST(FloodFill, AnyPictureIsFilledAsPixelByPixelWould)
+{
+    struct Case {
+        int width, height, borderPercent;
+        unsigned seed;
+    };
+    const Case cases[] = {{61, 47, 35, 1}, {130, 90, 45, 2}, {200, 150, 25, 3}, {33, 300, 40, 4}, {301, 7, 30, 5}};
+    const QRgb border = qRgb(10, 20, 30), fill = qRgb(250, 240, 0), other = qRgb(90, 90, 90);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        std::mt19937 random(c.seed);
+        QImage picture(c.width, c.height, QImage::Format_RGB32);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const int roll = static_cast<int>(random() % 100);
+                picture.setPixel(x, y, roll < c.borderPercent ? border : roll < c.borderPercent + 5 ? fill : other);
+            }
+        for (int start = 0; start < 5; ++start) {
+            const int sx = static_cast<int>(random() % static_cast<unsigned>(c.width));
+            const int sy = static_cast<int>(random() % static_cast<unsigned>(c.height));
+            QImage filled = picture;
+            raster::floodFill(filled, sx, sy, border, fill);
+            QImage expected = picture;
+            std::vector<bool> seen(static_cast<std::size_t>(c.width * c.height));
+            std::vector<QPoint> todo;
+            if (picture.pixel(sx, sy) != border) todo.push_back({sx, sy});
+            while (!todo.empty()) {
+                const QPoint q = todo.back();
+                todo.pop_back();
+                if (q.x() < 0 || q.y() < 0 || q.x() >= c.width || q.y() >= c.height) continue;
+                const auto k = static_cast<std::size_t>(q.y() * c.width + q.x());
+                if (seen[k] || picture.pixel(q) == border) continue;
+                seen[k] = true;
+                expected.setPixel(q, fill);
+                for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) todo.push_back(q + d);
+            }
+            ASSERT_TRUE(filled == expected) << "from " << sx << "," << sy;
+        }
+    }
+}
+
+// Every pair of bytes at every step of a hundred, in pictures wide enough
+// for the whole-vector path and with rows that end in a piece too short for it.
+TEST(CrossFade, EveryPairOfBytesAtEveryStepIsTheRoundedWeightedMean)
+{
+    QImage a(257, 256, QImage::Format_RGB32), b(257, 256, QImage::Format_RGB32);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 257; ++x) {
+            const int u = x % 256;
+            a.setPixel(x, y, qRgb(u, y, 255 - u));
+            b.setPixel(x, y, qRgb(y, u, 255 - y));
+        }
+    const auto expected = [](int p, int q, int i) {
+        const int v = (100 - i) * p + i * q, whole = v / 100, twice = 2 * (v % 100);
+        return whole + (twice > 100 || (twice == 100 && whole % 2 == 1) ? 1 : 0);
+    };
+    QImage out;
+    for (int i = 0; i <= 100; ++i) {
+        raster::crossFade(a, b, i, out);
+        int wrong = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 257; ++x) {
+                const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y), po = out.pixel(x, y);
+                wrong += qRed(po) != expected(qRed(pa), qRed(pb), i);
+                wrong += qGreen(po) != expected(qGreen(pa), qGreen(pb), i);
+                wrong += qBlue(po) != expected(qBlue(pa), qBlue(pb), i);
+            }
+        EXPECT_EQ(wrong, 0) << "step " << i;
+    }
 }
 
 } // namespace
