@@ -22,7 +22,11 @@
 // answer, whatever run of events made it up. The peak memory of each
 // process comes from the system (wait4).
 //
-//   bench_startup [--benchmark_filter=...]   SOT_BENCH_ROUNDS=N (first-frame rounds, default 15)
+//   bench_startup [--benchmark_filter=...]
+//   SOT_BENCH_ROUNDS=N        first-frame rounds (default 15)
+//   SOT_BENCH_EFFECTS=A,B     only these transition effects for the whole start
+//   SOT_BENCH_PROGRAM=FILE    another build of the program (an earlier one, side by side)
+//   SOT_BENCH_LOG=FILE        keep what the programs write on stderr
 #include "ratio_report.h"
 
 #include "content/appearance_settings.h"
@@ -475,9 +479,16 @@ double longestGap(const Beats& beats, long long fromNs, long long toNs)
 
 // ---- the runs --------------------------------------------------------------------
 
+std::string fromEnvironment(const char* name, const char* otherwise)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? value : otherwise;
+}
+
 struct Programs {
-    std::string sot = SOT_PROGRAM;
+    std::string sot = fromEnvironment("SOT_BENCH_PROGRAM", SOT_PROGRAM);
     std::string bare = SOT_BARE_WINDOW;
+    fs::path log = fromEnvironment("SOT_BENCH_LOG", "");
 };
 
 enum class Kind { Bare, Warm, Cold };
@@ -493,12 +504,11 @@ public:
     // A start timed to its first frame, ended right after.
     void firstFrame(Kind kind)
     {
-        const fs::path log = installation_.file("programs.log");
         const std::vector<std::string> args{kind == Kind::Bare ? programs_.bare : programs_.sot};
         const auto env = installation_.environment(server_.name(), kind != Kind::Cold, {});
         watcher_.arm();
         const long long start = nowNs();
-        Child child = spawn(args, installation_.program(), env, log);
+        Child child = spawn(args, installation_.program(), env, log());
         const Frame frame = watcher_.waitForFrame(start, 20000);
         const double peak = end(child);
         if (frame.firstMs < 0) fail("no frame from " + args[0]);
@@ -548,6 +558,7 @@ public:
         s.peakMiB = end(child);
         installation_.forgetRuns();
         const Beats beats = readBeats(heartbeat_);
+        keepInLog(beats, {{"menu lit", menu}, {"test clicked", open}, {"OK clicked", run}, {"ended", last}});
         s.sequenceTick = longestGap(beats, 0, menu);
         s.openTick = longestGap(beats, open, run);
         s.runTick = longestGap(beats, run, last);
@@ -560,7 +571,7 @@ public:
         heartbeat_ = installation_.file("heartbeat");
         const auto env = installation_.environment(server_.name(), true, heartbeat_);
         watcher_.arm();
-        Child child = spawn({programs_.bare}, installation_.program(), env, installation_.file("programs.log"));
+        Child child = spawn({programs_.bare}, installation_.program(), env, log());
         watcher_.waitForFrame(nowNs(), 20000);
         watcher_.pumpFor(1000);
         end(child);
@@ -571,6 +582,19 @@ public:
     std::map<Kind, Samples>& frames() { return frames_; }
 
 private:
+    // With a log of its own, what each whole start did goes there too: its
+    // steps and every gap of its heartbeat, on the same clock as the
+    // program's own notes.
+    void keepInLog(const Beats& beats, const std::vector<std::pair<const char*, long long>>& steps) const
+    {
+        if (programs_.log.empty()) return;
+        std::ofstream out(programs_.log, std::ios::app);
+        out << "bench loop " << beats.loopNs << "\n";
+        for (const auto& [what, at] : steps) out << "bench step " << at << " " << what << "\n";
+        for (const auto& [at, ms] : beats.gaps) out << "bench gap " << at << " " << ms << "\n";
+    }
+    fs::path log() const { return programs_.log.empty() ? installation_.file("programs.log") : programs_.log; }
+
     // Design positions of the main window scaled to the screen.
     static int x(double design) { return static_cast<int>(design * kWidth / 800.0 + 0.5); }
     static int y(double design) { return static_cast<int>(design * kHeight / 600.0 + 0.5); }
@@ -589,7 +613,7 @@ private:
         const auto env = installation_.environment(server_.name(), warm, heartbeat_);
         watcher_.arm();
         const long long start = nowNs();
-        Child child = spawn({programs_.sot}, installation_.program(), env, installation_.file("programs.log"));
+        Child child = spawn({programs_.sot}, installation_.program(), env, log());
         s.firstMs = watcher_.waitForFrame(start, 20000).firstMs;
         watcher_.pumpFor(20000, [this] { return menuLit(); });
         if (!menuLit()) fail("the menu was not lit within 20 s");
@@ -630,6 +654,7 @@ Spread spreadOf(const std::vector<double>& v)
 // table then gives their min, median and max.
 void registerSamples(const std::string& name, std::vector<double> ms, std::map<std::string, std::vector<double>> counters)
 {
+    if (ms.empty()) return;
     auto index = std::make_shared<std::size_t>(0);
     auto* b = benchmark::RegisterBenchmark(name.c_str(), [ms, counters, index](benchmark::State& state) {
         const std::size_t k = (*index)++ % ms.size();
@@ -677,7 +702,9 @@ int main(int argc, char** argv)
     std::vector<Bench::Sequence> warm, cold;
     std::vector<double> warmTicks, coldTicks;
     std::map<std::string, std::vector<double>> warmCounters, coldCounters;
+    const std::string only = fromEnvironment("SOT_BENCH_EFFECTS", "");
     for (const char* effect : kEffects) {
+        if (!only.empty() && ("," + only + ",").find("," + std::string(effect) + ",") == std::string::npos) continue;
         bench.installation().chooseEffect(effect);
         bareTicks.push_back(bench.bareTick());
         bench.warmUp();
