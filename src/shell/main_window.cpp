@@ -31,15 +31,6 @@ TForm1::TForm1(const ScreenLayout& layout, const FontCatalogue& fonts)
     if (layout.fullScreen) flags |= Qt::WindowStaysOnTopHint;
     setWindowFlags(flags);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // The window looks the same with the focus and without: a palette that
-    // differs makes every activation repaint the whole screen, and the first
-    // comes right after the first frame.
-    QPalette same = palette();
-    for (int role = 0; role < QPalette::NColorRoles; ++role) {
-        const auto r = static_cast<QPalette::ColorRole>(role);
-        same.setBrush(QPalette::Inactive, r, same.brush(QPalette::Active, r));
-    }
-    setPalette(same);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setGeometry(qRect(layout.window));

@@ -71,6 +71,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The window shows nothing of its focus: gaining or losing it repaints
+    // nothing (Qt would repaint the whole screen).
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
 
 private:
     PictureBox* box(const QString& name, const PixelRect& rect);
