@@ -64,10 +64,12 @@ QImage take(std::shared_future<PictureWorker::Pictures>& job, const std::functio
     return pictures.empty() ? QImage() : pictures.front();
 }
 
-// The lock follows the first frame by a few frames' time, and the lock of
-// a window that has not painted by the latest time is not put off further.
-constexpr int kLockAfterTheFirstFrameMs = 50;
-constexpr int kLockAtTheLatestMs = 1000;
+// What waits for the first frame: the opening effect a frame later, the
+// lock a few frames after that; a window that has not painted by the
+// latest time is not waited for further.
+constexpr int kAFrameMs = 16;
+constexpr int kLockAfterTheOpeningMs = 40;
+constexpr int kAtTheLatestMs = 1000;
 
 std::filesystem::path pictureCacheFolder(const ShellOptions& options)
 {
@@ -168,7 +170,6 @@ void Shell::startUp(const ShellOptions& options)
         stage_->setMenuEnabled(c, false);
     stage_->setMenuEnabled(MenuCaption::Exit, true);
     stage_->setMenuEnabled(MenuCaption::Help, true);
-    timers_.start(TimerId::Presentation);
     stage_->showSetName();
     stage_->setLanguage(InputLanguage::Ukrainian);
 
@@ -362,20 +363,31 @@ void Shell::show()
     f.raise();
     f.activateWindow();
     startTimer_.start();
-    // In the full-screen modes the desktop is shut out from the start; the
-    // windowed mode waits for the appearance dialog's lock. The lock's steps
-    // ask the server a few questions, each answered only once the server is
-    // through with what came before: they come when the first frame has
-    // been taken in, not in front of it (a window that never paints is
-    // locked a moment later all the same).
-    if (layout_.fullScreen) {
-        auto once = std::make_shared<QMetaObject::Connection>();
-        *once = connect(&f, &TForm1::painted, this, [this, once] {
-            disconnect(*once);
-            QTimer::singleShot(kLockAfterTheFirstFrameMs, this, &Shell::engageLock);
-        });
-        QTimer::singleShot(kLockAtTheLatestMs, this, &Shell::engageLock);
-    }
+    // What follows the first frame waits for the server to take it in: a
+    // picture drawn before that waits for the server before it is drawn,
+    // and a question asked waits for the answer. The opening effect begins
+    // a frame later. In the full-screen modes the desktop is shut out from
+    // the start, a few frames later; the windowed mode waits for the
+    // appearance dialog's lock. A window that never paints has both a
+    // moment later all the same.
+    const auto afterTheFirstFrame = [this](int ms) {
+        QTimer::singleShot(ms, this, &Shell::startOpeningEffect);
+        if (layout_.fullScreen) QTimer::singleShot(ms + kLockAfterTheOpeningMs, this, &Shell::engageLock);
+    };
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(&f, &TForm1::painted, this, [once, afterTheFirstFrame] {
+        disconnect(*once);
+        afterTheFirstFrame(kAFrameMs);
+    });
+    QTimer::singleShot(kAtTheLatestMs, this, [afterTheFirstFrame] { afterTheFirstFrame(0); });
+}
+
+void Shell::startOpeningEffect()
+{
+    if (ending_ || openingStarted_) return;
+    openingStarted_ = true;
+    // Unless something since has started a presentation of its own.
+    if (!timers_.isActive(TimerId::Presentation)) timers_.start(TimerId::Presentation);
 }
 
 void Shell::engageLock()

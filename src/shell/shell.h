@@ -151,6 +151,7 @@ private:
     void firstScreen(bool startingUp);
     void applyAppearance();
     void engageLock();
+    void startOpeningEffect();
     // A highlighted menu caption back to its normal look, once its window or prompt closes.
     void captionBack(MenuCaption caption);
 
@@ -214,6 +215,7 @@ private:
     };
     StartPictures ahead_;
     bool ending_ = false;
+    bool openingStarted_ = false;
     // The question colour last picked in the options: the clock's ink.
     QRgb clockColour_ = 0xFF000000;
 
