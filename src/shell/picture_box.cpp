@@ -12,8 +12,18 @@ PictureBox::PictureBox(const QString& name, QWidget* parent) : QWidget(parent)
 void PictureBox::setPicture(const QImage& picture)
 {
     picture_ = picture;
+    updateOpacity();
     update();
 }
+
+void PictureBox::updateOpacity()
+{
+    const bool covers = !picture_.isNull() && !picture_.hasAlphaChannel() && picture_.width() >= width() &&
+                        picture_.height() >= height();
+    setAttribute(Qt::WA_OpaquePaintEvent, covers);
+}
+
+void PictureBox::resizeEvent(QResizeEvent*) { updateOpacity(); }
 
 void PictureBox::drawOver(const QImage& part, QPoint at)
 {
@@ -28,6 +38,7 @@ void PictureBox::drawOver(const QImage& part, QPoint at)
 void PictureBox::clearPicture()
 {
     picture_ = QImage();
+    updateOpacity();
     update();
 }
 

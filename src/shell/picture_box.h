@@ -1,6 +1,7 @@
 // A window of the main screen that shows a kept picture: repainting only
 // copies it. Without a picture it draws nothing, so the main window's
-// background shows through, which is the window's background piece.
+// background shows through, which is the window's background piece. With
+// an opaque picture that covers it, the main window does not paint under it.
 #pragma once
 #include <QImage>
 #include <QWidget>
@@ -16,7 +17,11 @@ public:
     void clearPicture();
     // The kept picture for drawing on it in place; refresh() shows the change.
     QImage& editablePicture() { return picture_; }
-    void refresh(const QRect& changed) { update(changed); }
+    void refresh(const QRect& changed)
+    {
+        updateOpacity();
+        update(changed);
+    }
     const QImage& picture() const { return picture_; }
 
 signals:
@@ -31,7 +36,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void updateOpacity();
+
     QImage picture_;
 };
