@@ -549,11 +549,17 @@ void MainStage::showBest(const Text& text)
     composeLater();
 }
 
+// The number is drawn and the diagram composed with it on the diagram's
+// thread, after whatever is queued there (the petal just marked); the
+// window shows it once it is done. Composing the triple-size diagram took
+// half of the tick that presents a task.
 void MainStage::showTaskNumber(int task)
 {
     composePending_ = false;
-    flower().ShowTaskNumber(task);
-    showDiagram();
+    diagramDone_ = onDiagramThread([this, task] {
+        flowerWithLook().ShowTaskNumber(task);
+        onWindowThread([this] { showDiagram(); });
+    });
 }
 
 void MainStage::drawModeIcon(TWorkMode mode, int freeHintsUsed)
