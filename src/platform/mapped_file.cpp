@@ -32,14 +32,13 @@ void MappedFile::releasePages() const
     ::madvise(const_cast<unsigned char*>(data_), size_, MADV_DONTNEED);
 }
 
-void MappedFile::releasePagesBut(std::size_t keepFrom, std::size_t keepTo) const
+void MappedFile::releasePages(std::size_t from, std::size_t to) const
 {
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    keepFrom = std::min(keepFrom, size_) / page * page;
-    keepTo = std::min((std::min(keepTo, size_) + page - 1) / page * page, size_);
-    auto* data = const_cast<unsigned char*>(data_);
-    if (keepFrom > 0) ::madvise(data, keepFrom, MADV_DONTNEED);
-    if (keepTo < size_) ::madvise(data + keepTo, size_ - keepTo, MADV_DONTNEED);
+    from = (std::min(from, size_) + page - 1) / page * page;
+    // The last page of the file counts as whole.
+    to = std::min(to, size_) == size_ ? size_ : std::min(to, size_) / page * page;
+    if (from < to) ::madvise(const_cast<unsigned char*>(data_) + from, to - from, MADV_DONTNEED);
 }
 
 MappedFile::~MappedFile()

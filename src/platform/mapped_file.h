@@ -24,9 +24,8 @@ public:
     // brought back from there. Once the whole file has been checked, only
     // the pictures actually drawn then take the program's memory.
     void releasePages() const;
-    // The same for all but the bytes [keepFrom, keepTo): a picture about to
-    // be drawn stays where it is.
-    void releasePagesBut(std::size_t keepFrom, std::size_t keepTo) const;
+    // The same for the whole pages within the bytes [from, to).
+    void releasePages(std::size_t from, std::size_t to) const;
 
 private:
     MappedFile(const unsigned char* data, std::size_t size) : data_(data), size_(size) {}

@@ -127,6 +127,16 @@ void FlowerDiagram::setLook(const MainScreenLook& look)
         constexpr int kPen = 6;
         strokeFrame(framed_, cornerFramePath(framed_.size(), w3 / 12, w3 / 6, kPen), kFrameColour, kPen);
         whitenInside(framed_, QPoint(w3 / 4, h3 / 2), kFrameColour);
+        // The face shows through the white inside wherever the flower leaves
+        // it white too: laid in once here, each composition has one picture
+        // less to read, and neither the face nor a second layer is kept.
+        const QRgb inside = framed_.pixel(w3 / 3, h3 / 2);
+        if (inside == kWhite && face_.size() == framed_.size()) {
+            QImage base = face_.convertToFormat(QImage::Format_RGB32);
+            overlayKeyed(base, framed_, inside);
+            framed_ = std::move(base);
+            face_ = QImage();
+        }
     }
     layer_ = QImage(framed_.size(), QImage::Format_RGB32);
     layer_.fill(kWhite);
@@ -334,7 +344,7 @@ void FlowerDiagram::DrawCreditCentre(int attempts, bool allDone)
 void FlowerDiagram::ComposeDiagram()
 {
     const QPoint probe(layer_.width() / 3, layer_.height() / 2);
-    if (!colourTheme_) {
+    if (!colourTheme_ || face_.isNull()) {
         composed_ = keyedReduction(framed_, layer_, kWhite);
         return;
     }

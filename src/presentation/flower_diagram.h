@@ -103,8 +103,9 @@ private:
     double sx_ = 1, sy_ = 1, s_ = 1;
     QSize size_;              // W x H
     bool colourTheme_ = false;
-    QImage framed_;           // 3W x 3H: the stretched background with the frame, white inside
-    QImage face_;             // 3W x 3H theme face; null without a colour theme
+    QImage framed_;           // 3W x 3H: the stretched background with the frame, white inside,
+                              // and, under a colour theme, the theme's face in that white
+    QImage face_;             // 3W x 3H theme face where it cannot be laid in at once; else null
     QImage iconPiece_;
     QImage layer_;            // 3W x 3H flower layer, white transparent
     QImage composed_;         // W x H

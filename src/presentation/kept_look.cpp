@@ -312,6 +312,24 @@ bool sumHolds(const MappedFile& file)
     return sum == keptLookSum(file.data(), body);
 }
 
+// The same a piece at a time, each piece's pages going back to the file
+// cache once summed but those of [keepFrom, keepTo): the whole file never
+// takes the program's memory at once.
+bool sumHoldsReleasing(const MappedFile& file, std::size_t keepFrom, std::size_t keepTo)
+{
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    const std::size_t body = file.size() - kSumBytes;
+    WordSummer summer;
+    for (std::size_t at = 0; at < body; at += kPiece) {
+        const std::size_t n = std::min(kPiece, body - at);
+        summer.add(TextView(reinterpret_cast<const char*>(file.data() + at), n));
+        if (at + n <= keepFrom || at >= keepTo) file.releasePages(at, at + n);
+    }
+    std::uint64_t sum;
+    std::memcpy(&sum, file.data() + body, kSumBytes);
+    return sum == summer.sum();
+}
+
 // The look over the mapping, every field and size checked; the sum too
 // unless the caller checks it itself.
 std::optional<MainScreenLook> parse(const std::shared_ptr<const MappedFile>& file, const LookKey& key, bool checkSum)
@@ -323,6 +341,7 @@ std::optional<MainScreenLook> parse(const std::shared_ptr<const MappedFile>& fil
     if (in.text(static_cast<std::uint32_t>(key.bytes.size())) != key.bytes || !in.ok()) return std::nullopt;
 
     MainScreenLook look;
+    look.keptFile = file;
     look.layout = key.layout;
     look.rects = mainScreenRects(key.layout);
     look.programBackgroundName = in.text(kMaxName);
@@ -573,11 +592,10 @@ LookBeingChecked ApplyThemeKeptChecking(const PictureList& pictures, const Scree
                 const std::size_t from = background.isNull() ? 0 : background.constBits() - file->data();
                 const std::size_t to = from + static_cast<std::size_t>(background.sizeInBytes());
                 auto check = [file, path, from, to] {
-                    const bool whole = sumHolds(*file);
+                    const bool whole = sumHoldsReleasing(*file, from, to);
                     std::error_code ec;
                     if (!whole) std::filesystem::remove(path, ec);
                     if (!whole) return false;
-                    file->releasePagesBut(from, to);
                     markInForce(path);
                     return true;
                 };

@@ -14,8 +14,10 @@
 #include <QImage>
 #include <QRgb>
 
+#include <memory>
 #include <optional>
 
+class MappedFile;
 struct PictureList;
 
 // The appearance values the pictures are built from (names in cp1251, as the
@@ -65,6 +67,9 @@ struct MainScreenLook {
 
     QImage cardTexture;    // BuildCardTexture: once at start-up
     QImage emblem;         // 3 round(110 s) x 3 round(90 s), drawn with its key colour transparent
+
+    // The kept copy the pictures lie over, when they were read from one.
+    std::shared_ptr<const MappedFile> keptFile;
 
     bool colourTheme() const { return theme && theme->colourTheme; }
 };

@@ -3,6 +3,7 @@
 #include "admin/settings_dialog.h"
 #include "admin/appearance_dialog.h"
 #include "session/appearance_in_force.h"
+#include "platform/mapped_file.h"
 #include "platform/picture_cache.h"
 #include "presentation/kept_look.h"
 #include "platform/qt_text.h"
@@ -505,15 +506,23 @@ void Shell::startTick()
     case StartAction::BuildTitle2: title2_ = take(ahead_.title2, [this] { return titles_->BuildTitlePicture(2); }); break;
     case StartAction::BuildTitle3: title3_ = take(ahead_.title3, [this] { return titles_->BuildTitlePicture(3); }); break;
     case StartAction::ColourMenu:
-        // The diagram and the clock get their look on the stage's own thread
+        // The sequence's pictures are built: the kept look's pages go back
+        // to the file cache, and only what is drawn again comes back. The
+        // diagram and the clock get their look on the stage's own thread
         // once the sequence's own pictures are done with, so that the first
         // test opened finds them ready without adding to the sequence's memory.
+        releaseKeptPages();
         stage_->prepareLooksAhead();
         stage_->setMenuEnabled(MenuCaption::Test, !program_.sets.setName.empty());
         stage_->setMenuEnabled(MenuCaption::Decor, true);
         takeUpInterruptedRun();
         break;
-    case StartAction::SlowTimer: startTimer_.setInterval(StartSequence::kSlowInterval); break;
+    case StartAction::SlowTimer:
+        startTimer_.setInterval(StartSequence::kSlowInterval);
+        // The diagram's and the clock's looks are made by now: what they
+        // read of the kept look goes back too.
+        releaseKeptPages();
+        break;
     case StartAction::IdleBlink:
         f.Image3()->drawOver(cardFrames_[step.secondFrame ? 1 : 0], cards_->position());
         f.Image1()->setPicture(step.secondFrame ? title3_ : title2_);
@@ -528,6 +537,11 @@ void Shell::fadeInStartCard()
     startTimer_.stop();
     program_.idle = false;
     cardFade_.start(*form1_->Image3(), cards_->position(), cardFrames_[0], [this] { startCardIn(); });
+}
+
+void Shell::releaseKeptPages()
+{
+    if (look_.keptFile) look_.keptFile->releasePages();
 }
 
 void Shell::startCardIn()

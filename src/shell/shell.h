@@ -137,6 +137,7 @@ private:
     void buildStartPicturesAhead();
     void fadeInStartCard();
     void startCardIn();
+    void releaseKeptPages();
     void connectMainWindow();
     void pressOk();
     void takeUpInterruptedRun();
