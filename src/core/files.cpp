@@ -200,6 +200,60 @@ FileRead readFile(const fs::path& path, ReadRules rules)
     return out;
 }
 
+FileStream::FileStream(const fs::path& path, ReadRules rules) : maxBytes_(rules.maxBytes)
+{
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (rules.followLink ? 0 : O_NOFOLLOW);
+    fd_ = ::open(path.c_str(), flags);
+    if (fd_ < 0) {
+        fault_ = faultOfOpen(errno);
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) fault_ = ReadFault::Unreadable;
+    else if (!S_ISREG(st.st_mode)) fault_ = ReadFault::NotRegular;
+    else if (static_cast<std::uint64_t>(st.st_size) > maxBytes_) fault_ = ReadFault::TooLarge;
+    else size_ = static_cast<std::uint64_t>(st.st_size);
+}
+
+FileStream::~FileStream()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
+TextView FileStream::ahead(std::size_t want)
+{
+    constexpr std::size_t kPiece = 1u << 20;
+    while (fault_ == ReadFault::None && !ended_ && buffer_.size() - at_ < want && read_ < end_) {
+        // What has been passed goes before the buffer grows.
+        buffer_.erase(0, at_);
+        at_ = 0;
+        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(std::max(want, kPiece), end_ - read_));
+        const std::size_t had = buffer_.size();
+        buffer_.resize(had + piece);
+        const ssize_t n = ::read(fd_, buffer_.data() + had, piece);
+        if (n < 0 && errno == EINTR) {
+            buffer_.resize(had);
+            continue;
+        }
+        buffer_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+        if (n < 0) fault_ = ReadFault::Unreadable;
+        if (n <= 0) ended_ = true;
+        read_ += static_cast<std::uint64_t>(std::max<ssize_t>(n, 0));
+        // A file that grows while it is read is held to the same limit.
+        if (read_ > maxBytes_) fault_ = ReadFault::TooLarge;
+    }
+    if (fault_ != ReadFault::None) return {};
+    const std::uint64_t left = end_ > offset_ ? end_ - offset_ : 0;
+    return TextView(buffer_).substr(at_, static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size() - at_, left)));
+}
+
+void FileStream::skip(std::size_t n)
+{
+    n = std::min(n, buffer_.size() - at_);
+    at_ += n;
+    offset_ += n;
+}
+
 std::optional<Text> read(const fs::path& path, ReadRules rules)
 {
     FileRead r = readFile(path, rules);

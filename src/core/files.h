@@ -47,6 +47,44 @@ FileRead readFile(const fs::path& path, ReadRules rules = {});
 // The same, or nothing on any fault.
 std::optional<Text> read(const fs::path& path, ReadRules rules = {});
 
+// A file read a piece at a time, for the files that grow for years (the
+// results of a school): the checks of readFile, and never more than about
+// a window of bytes in memory, however long the file.
+class FileStream {
+public:
+    // Opened as readFile opens; fault() says why not.
+    FileStream(const fs::path& path, ReadRules rules);
+    ~FileStream();
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
+
+    ReadFault fault() const { return fault_; }
+    explicit operator bool() const { return fault_ == ReadFault::None; }
+
+    // The bytes from the current offset on: at least `want` of them, unless
+    // the file (or the limit set) ends first.
+    TextView ahead(std::size_t want);
+    // Moves the current offset on by n bytes (at most those ahead).
+    void skip(std::size_t n);
+    std::uint64_t offset() const { return offset_; }
+    // The file's size when it was opened.
+    std::uint64_t size() const { return size_; }
+    // Reads stop at this offset, as if the file ended there.
+    void endAt(std::uint64_t offset) { end_ = offset; }
+
+private:
+    int fd_ = -1;
+    ReadFault fault_ = ReadFault::None;
+    std::size_t maxBytes_;
+    Text buffer_;
+    std::size_t at_ = 0;        // the current offset within buffer_
+    std::uint64_t offset_ = 0;  // the current offset within the file
+    std::uint64_t read_ = 0;    // bytes read from the file so far
+    std::uint64_t end_ = UINT64_MAX;
+    std::uint64_t size_ = 0;
+    bool ended_ = false;
+};
+
 // Replaces the file with bytes through a temporary file beside it and a
 // rename, then syncs the folder, so that a failed write leaves the old file
 // whole and a power cut keeps the new one once this returns true. A link in

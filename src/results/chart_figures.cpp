@@ -84,55 +84,78 @@ int meanTenthsOf(long long gradeSum, std::size_t runs)
 
 } // namespace
 
-ChartFigures chartFigures(const std::vector<MonitorGroup>& groups, const ChartTest& test,
-                          const std::set<std::string>& kept, ChartScope scope, std::string_view selected)
+ChartTally::ChartTally(const ChartTest& test, std::set<std::string> kept, ChartScope scope, std::string_view selected)
+    : test_(test), kept_(std::move(kept)), scope_(scope), selectedKey_(resultKey(selected)), sums_(test.tasks.size(), 0)
+{
+}
+
+std::optional<ChartRun> ChartTally::add(const MonitorGroup& group)
+{
+    const std::size_t n = test_.tasks.size();
+    const std::vector<TaskCounts> tasks = runTasks(group, test_);
+    const std::string key = resultKey(group.resultName);
+    if (scope_ == ChartScope::OneResult && key == selectedKey_) {
+        // A later run under the same name wins.
+        for (std::size_t t = 0; t < n; ++t) sums_[t] = success(tasks[t]);
+        selectedFound_ = true;
+    }
+    if (!kept_.count(key)) return std::nullopt;
+    if (scope_ == ChartScope::AllRuns)
+        for (std::size_t t = 0; t < n; ++t) sums_[t] += success(tasks[t]);
+    ChartRun run;
+    run.resultName = group.resultName;
+    run.pupilName = group.pupilName;
+    run.grade = monitoringGrade(tasks, test_.gradingSystem, test_.guessingCode);
+    run.level = levelOf(run.grade, test_.gradingSystem);
+    ++levels_[static_cast<std::size_t>(run.level)];
+    gradeSum_ += run.grade;
+    ++runs_;
+    return run;
+}
+
+ChartFigures ChartTally::figures() const
 {
     ChartFigures f;
-    f.scope = scope;
-    f.gradingSystem = test.gradingSystem;
-    const std::size_t n = test.tasks.size();
-    std::vector<long long> sums(n, 0);
-    const std::string selectedKey = resultKey(selected);
-    long long gradeSum = 0;
-    for (const MonitorGroup& group : groups) {
-        const std::vector<TaskCounts> tasks = runTasks(group, test);
-        const std::string key = resultKey(group.resultName);
-        if (scope == ChartScope::OneResult && key == selectedKey) {
-            // A later run under the same name wins.
-            for (std::size_t t = 0; t < n; ++t) sums[t] = success(tasks[t]);
-            f.selectedFound = true;
-        }
-        if (!kept.count(key)) continue;
-        if (scope == ChartScope::AllRuns)
-            for (std::size_t t = 0; t < n; ++t) sums[t] += success(tasks[t]);
-        ChartRun run;
-        run.resultName = group.resultName;
-        run.pupilName = group.pupilName;
-        run.grade = monitoringGrade(tasks, test.gradingSystem, test.guessingCode);
-        run.level = levelOf(run.grade, test.gradingSystem);
-        ++f.levels[static_cast<std::size_t>(run.level)];
-        gradeSum += run.grade;
-        f.runs.push_back(std::move(run));
-    }
-    const long long rows = static_cast<long long>(f.runs.size());
-    for (std::size_t t = 0; t < n; ++t) {
-        long long v = sums[t];
-        if (scope == ChartScope::AllRuns) v = rows > 0 ? v / rows : 0;
+    f.scope = scope_;
+    f.gradingSystem = test_.gradingSystem;
+    f.levels = levels_;
+    f.selectedFound = selectedFound_;
+    const long long rows = static_cast<long long>(runs_);
+    for (const long long sum : sums_) {
+        long long v = sum;
+        if (scope_ == ChartScope::AllRuns) v = rows > 0 ? v / rows : 0;
         f.taskSuccess.push_back(static_cast<int>(v));
     }
-    f.meanTenths = meanTenthsOf(gradeSum, f.runs.size());
+    f.meanTenths = meanTenthsOf(gradeSum_, runs_);
     return f;
+}
+
+std::optional<ChartFigures> scanChartFigures(const std::filesystem::path& testFolder, const ChartTest& test,
+                                             ChartScope scope, std::string_view selected,
+                                             const std::function<void(const ChartRun&)>& bar, std::uint64_t end,
+                                             std::uint64_t* whole)
+{
+    const auto path = files::findIgnoringCase(testFolder, "Monitor.dm");
+    if (!path) return std::nullopt;
+    ChartTally tally(test, keptResultNames(testFolder), scope, selected);
+    const MonitorScan scan = scanMonitorFile(
+        *path, static_cast<int>(test.tasks.size()),
+        [&](const MonitorGroup& group) {
+            if (auto run = tally.add(group); run && bar) bar(*run);
+        },
+        end);
+    if (scan.fault != files::ReadFault::None) return std::nullopt;
+    if (whole) *whole = scan.wholeBytes;
+    return tally.figures();
 }
 
 std::optional<ChartFigures> readChartFigures(const std::filesystem::path& testFolder, const ChartTest& test,
                                              ChartScope scope, std::string_view selected)
 {
-    const auto path = files::findIgnoringCase(testFolder, "Monitor.dm");
-    if (!path) return std::nullopt;
-    const files::FileRead file = files::readFile(*path, {fileLimits::kRecordFile, false});
-    if (!file) return std::nullopt;
-    const int n = static_cast<int>(test.tasks.size());
-    return chartFigures(readMonitorGroups(file.bytes, n), test, keptResultNames(testFolder), scope, selected);
+    std::vector<ChartRun> runs;
+    auto figures = scanChartFigures(testFolder, test, scope, selected, [&runs](const ChartRun& r) { runs.push_back(r); });
+    if (figures) figures->runs = std::move(runs);
+    return figures;
 }
 
 Text chartWindowCaption(ChartScope scope)

@@ -11,7 +11,9 @@
 #include "scoring/scoring.h"
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -66,14 +68,40 @@ std::string resultKey(std::string_view resultName);
 // inside the test folder, are not among them.
 std::set<std::string> keptResultNames(const std::filesystem::path& testFolder);
 
-// kept: as keptResultNames gives them. selected: the result of OneResult.
-ChartFigures chartFigures(const std::vector<MonitorGroup>& groups, const ChartTest& test,
-                          const std::set<std::string>& kept, ChartScope scope, std::string_view selected = {});
+// The figures a run at a time, as the monitoring file is read: the sums the
+// charts need and, for each run that counts, its bar. kept: as
+// keptResultNames gives them. selected: the result of OneResult.
+class ChartTally {
+public:
+    ChartTally(const ChartTest& test, std::set<std::string> kept, ChartScope scope, std::string_view selected = {});
+    // The run's bar when it counts (its result file is kept); nothing otherwise.
+    std::optional<ChartRun> add(const MonitorGroup& group);
+    // The figures of the runs added so far, without their bars.
+    ChartFigures figures() const;
 
-// From the monitoring file of the test folder; nothing when it cannot be
-// read ("Ошибка открытия файла БД." is the caller's to show).
+private:
+    ChartTest test_;
+    std::set<std::string> kept_;
+    ChartScope scope_;
+    std::string selectedKey_;
+    std::vector<long long> sums_;
+    std::array<int, 4> levels_{};
+    long long gradeSum_ = 0;
+    std::size_t runs_ = 0;
+    bool selectedFound_ = false;
+};
+
+// From the monitoring file of the test folder, read a run at a time; nothing
+// when it cannot be read ("Ошибка открытия файла БД." is the caller's to show).
 std::optional<ChartFigures> readChartFigures(const std::filesystem::path& testFolder, const ChartTest& test,
                                              ChartScope scope, std::string_view selected = {});
+// The same with each bar given to `bar` as it is read instead of kept in the
+// figures, as far as `end` when given; *whole tells where the whole runs of
+// the file ended, for a second reading that must find the same runs.
+std::optional<ChartFigures> scanChartFigures(const std::filesystem::path& testFolder, const ChartTest& test,
+                                             ChartScope scope, std::string_view selected,
+                                             const std::function<void(const ChartRun&)>& bar,
+                                             std::uint64_t end = UINT64_MAX, std::uint64_t* whole = nullptr);
 
 // Captions and titles (cp1251).
 Text chartWindowCaption(ChartScope scope);  // "Моніторинг" / "Результат тесту"

@@ -126,35 +126,70 @@ bool isGeneralSummaryRecord(TextView r)
     return true;
 }
 
+namespace {
+
+// The bytes a group and the record after it take at most: the most tasks.
+constexpr std::size_t kLongestGroup = (2 * kMaxTasks + 2) * R::kSize;
+
+// The group at the start of `ahead` into g, and its length; 0 where the
+// whole groups end. `ahead` holds the group and the record after it, or
+// everything up to the file's end.
+std::size_t decodeGroup(TextView ahead, GeneralResultGroup& g)
+{
+    const std::size_t size = R::kSize;
+    if (ahead.size() < size) return 0;
+    const auto record = [&](std::size_t k) { return ahead.substr(k * size, size); };
+    if (!isGeneralSummaryRecord(record(0))) return 0;
+    g.summary = R::decodeSummary(record(0));
+    const auto n = static_cast<std::size_t>(g.summary.taskCount);
+    const std::size_t end = groupSizeFor(g.summary.taskCount);
+    if (end > ahead.size()) return 0;
+    g.taskPercents.clear();
+    g.answers.clear();
+    bool whole = true;
+    for (std::size_t t = 0; t < n; ++t) {
+        g.taskPercents.push_back(R::decodeTaskPercent(record(1 + t)));
+        whole = whole && isAnswerRecord(record(1 + n + t));
+        g.answers.push_back(R::decodeAnswer(record(1 + n + t)));
+    }
+    // A group decoded out of step (after a tear inside the file) runs
+    // into the middle of a record: what follows it is no summary.
+    const bool followed = ahead.size() - end < size || isGeneralSummaryRecord(ahead.substr(end, size));
+    return whole && followed ? end : 0;
+}
+
+} // namespace
+
 GeneralResultsReading readGeneralResultsFile(TextView bytes)
 {
     GeneralResultsReading reading;
-    const std::size_t size = R::kSize;
-    std::size_t at = 0;
-    while (at + size <= bytes.size()) {
-        const auto record = [&](std::size_t k) { return bytes.substr(at + k * size, size); };
-        if (!isGeneralSummaryRecord(record(0))) break;
-        GeneralResultGroup g;
-        g.summary = R::decodeSummary(record(0));
-        const auto n = static_cast<std::size_t>(g.summary.taskCount);
-        if (at + groupSizeFor(g.summary.taskCount) > bytes.size()) break;
-        bool whole = true;
-        for (std::size_t t = 0; t < n; ++t) {
-            g.taskPercents.push_back(R::decodeTaskPercent(record(1 + t)));
-            whole = whole && isAnswerRecord(record(1 + n + t));
-            g.answers.push_back(R::decodeAnswer(record(1 + n + t)));
-        }
-        const std::size_t end = at + groupSizeFor(static_cast<int>(n));
-        // A group decoded out of step (after a tear inside the file) runs
-        // into the middle of a record: what follows it is no summary.
-        const bool followed = end == bytes.size() || bytes.size() - end < size ||
-                              isGeneralSummaryRecord(bytes.substr(end, size));
-        if (!whole || !followed) break;
+    GeneralResultGroup g;
+    for (std::size_t taken; (taken = decodeGroup(bytes.substr(reading.wholeBytes), g)) > 0;) {
         reading.groups.push_back(std::move(g));
-        at = end;
-        reading.wholeBytes = at;
+        reading.wholeBytes += taken;
     }
     return reading;
+}
+
+GeneralResultsScan scanGeneralResultsFile(const std::filesystem::path& file,
+                                          const std::function<void(const GeneralResultGroup&)>& each,
+                                          std::uint64_t end)
+{
+    GeneralResultsScan scan;
+    files::FileStream in(file, {fileLimits::kRecordFile, false});
+    in.endAt(end);
+    GeneralResultGroup g;
+    for (;;) {
+        // The longest group and the record after it, or the rest of the file.
+        const std::size_t taken = decodeGroup(in.ahead(kLongestGroup), g);
+        if (taken == 0) break;
+        each(g);
+        in.skip(taken);
+        scan.wholeBytes = in.offset();
+    }
+    scan.fault = in.fault();
+    scan.size = in.size();
+    return scan;
 }
 
 std::vector<GeneralResultGroup> readGeneralResultGroups(TextView bytes) { return readGeneralResultsFile(bytes).groups; }

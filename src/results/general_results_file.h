@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 struct Program;
@@ -85,6 +86,18 @@ struct GeneralResultsReading {
 // and the file goes on after it with a summary (or ends, or ends torn).
 GeneralResultsReading readGeneralResultsFile(TextView bytes);
 std::vector<GeneralResultGroup> readGeneralResultGroups(TextView bytes);
+
+// The same a group at a time from the file, however long it is, in constant
+// memory: each whole group goes to `each` as it is read, in file order.
+// Reading stops at `end` when given (the length a first reading found).
+struct GeneralResultsScan {
+    files::ReadFault fault = files::ReadFault::None;
+    std::uint64_t wholeBytes = 0; // where the whole groups end
+    std::uint64_t size = 0;       // the file's size when it was opened
+};
+GeneralResultsScan scanGeneralResultsFile(const std::filesystem::path& file,
+                                          const std::function<void(const GeneralResultGroup&)>& each,
+                                          std::uint64_t end = UINT64_MAX);
 
 // Where the whole groups of a general results file end. Only a tail that a
 // killed writer can have left is counted as torn: a piece of a summary

@@ -89,27 +89,57 @@ bool isMonitorNameRecord(TextView r)
            pupilLength >= 1 && pupilLength <= 20;
 }
 
+namespace {
+
+// The group of n tasks at the start of `bytes` into g; false where the
+// whole groups end.
+bool decodeGroup(TextView bytes, int n, MonitorGroup& g)
+{
+    const std::size_t size = TMonitorRecord::kSize;
+    if (bytes.size() < groupSizeFor(n)) return false;
+    const auto record = [&](int k) { return bytes.substr(static_cast<std::size_t>(k) * size, size); };
+    if (!isMonitorNameRecord(record(3 * n))) return false;
+    g.tasks.clear();
+    for (int t = 0; t < n; ++t)
+        g.tasks.push_back({TMonitorRecord::decode(record(t)).errors,
+                           TMonitorRecord::decode(record(n + t)).guessableErrors,
+                           TMonitorRecord::decode(record(2 * n + t)).countedItems});
+    const TMonitorRecord name = TMonitorRecord::decode(record(3 * n));
+    g.resultName = name.resultName;
+    g.pupilName = name.pupilName;
+    return true;
+}
+
+} // namespace
+
 MonitorReading readMonitorFile(TextView bytes, int n)
 {
     MonitorReading reading;
     if (n < 1 || n > kMaxTasks) return reading;
-    const std::size_t size = TMonitorRecord::kSize;
-    const std::size_t groupSize = groupSizeFor(n);
-    for (std::size_t at = 0; at + groupSize <= bytes.size(); at += groupSize) {
-        const auto record = [&](int k) { return bytes.substr(at + static_cast<std::size_t>(k) * size, size); };
-        if (!isMonitorNameRecord(record(3 * n))) break;
-        MonitorGroup g;
-        for (int t = 0; t < n; ++t)
-            g.tasks.push_back({TMonitorRecord::decode(record(t)).errors,
-                               TMonitorRecord::decode(record(n + t)).guessableErrors,
-                               TMonitorRecord::decode(record(2 * n + t)).countedItems});
-        const TMonitorRecord name = TMonitorRecord::decode(record(3 * n));
-        g.resultName = name.resultName;
-        g.pupilName = name.pupilName;
+    MonitorGroup g;
+    while (decodeGroup(bytes.substr(reading.wholeBytes), n, g)) {
         reading.groups.push_back(std::move(g));
-        reading.wholeBytes = at + groupSize;
+        reading.wholeBytes += groupSizeFor(n);
     }
     return reading;
+}
+
+MonitorScan scanMonitorFile(const std::filesystem::path& file, int n, const std::function<void(const MonitorGroup&)>& each,
+                            std::uint64_t end)
+{
+    MonitorScan scan;
+    files::FileStream in(file, {fileLimits::kRecordFile, false});
+    in.endAt(end);
+    MonitorGroup g;
+    if (n >= 1 && n <= kMaxTasks)
+        while (decodeGroup(in.ahead(groupSizeFor(n)), n, g)) {
+            each(g);
+            in.skip(groupSizeFor(n));
+            scan.wholeBytes = in.offset();
+        }
+    scan.fault = in.fault();
+    scan.size = in.size();
+    return scan;
 }
 
 std::vector<MonitorGroup> readMonitorGroups(TextView bytes, int n) { return readMonitorFile(bytes, n).groups; }

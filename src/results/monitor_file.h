@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 struct Program;
@@ -65,6 +66,17 @@ struct MonitorReading {
 // name record.
 MonitorReading readMonitorFile(TextView bytes, int n);
 std::vector<MonitorGroup> readMonitorGroups(TextView bytes, int n);
+
+// The same a group at a time from the file, however long it is, in
+// constant memory: each whole group goes to `each` as it is read, in file
+// order. Reading stops at `end` when given (the length a first reading found).
+struct MonitorScan {
+    files::ReadFault fault = files::ReadFault::None;
+    std::uint64_t wholeBytes = 0; // where the whole groups end
+    std::uint64_t size = 0;       // the file's size when it was opened
+};
+MonitorScan scanMonitorFile(const std::filesystem::path& file, int n,
+                            const std::function<void(const MonitorGroup&)>& each, std::uint64_t end = UINT64_MAX);
 
 // Where the whole groups of a monitoring file of a test of n tasks end. Only
 // a tail that a killed writer of this test can have left is counted as torn:

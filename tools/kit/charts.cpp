@@ -44,7 +44,9 @@ std::optional<ChartsRequest> parseChartsRequest(const Args& args, std::FILE* err
     return r;
 }
 
-std::optional<ChartFigures> chartsFigures(const ChartsRequest& r, std::FILE* err)
+namespace {
+
+std::optional<ChartTest> chartsTest(const ChartsRequest& r, std::FILE* err)
 {
     // The settings file is read by the test's number of tasks, known once the test is.
     std::optional<ChartTest> test;
@@ -55,38 +57,79 @@ std::optional<ChartFigures> chartsFigures(const ChartsRequest& r, std::FILE* err
         readTestSettings(r.testFolder, n, 0, settings);
         test = loadChartTest(r.testFolder, settings);
     }
-    if (!test) {
-        std::fprintf(err, "%s: %s\n", r.testFolder.c_str(), utf8(cpText("Нема даних")).c_str());
-        return std::nullopt;
-    }
-    const ChartScope scope = r.result.empty() ? ChartScope::AllRuns : ChartScope::OneResult;
-    auto figures = readChartFigures(r.testFolder, *test, scope, r.result);
-    if (!figures) {
-        std::fprintf(err, "%s\n", utf8(cpText("Ошибка открытия файла БД.")).c_str());
-        return std::nullopt;
-    }
-    if (scope == ChartScope::OneResult && !figures->selectedFound) {
-        std::fprintf(err, "%s: no run of this name in the monitoring file\n", r.result.c_str());
-        return std::nullopt;
-    }
-    return figures;
+    if (!test) std::fprintf(err, "%s: %s\n", r.testFolder.c_str(), utf8(cpText("Нема даних")).c_str());
+    return test;
 }
 
-std::string chartsJson(const ChartFigures& f)
+ChartScope scopeOf(const ChartsRequest& r) { return r.result.empty() ? ChartScope::AllRuns : ChartScope::OneResult; }
+
+// The figures said wrong on err, as the window says them.
+bool usable(const std::optional<ChartFigures>& figures, const ChartsRequest& r, std::FILE* err)
 {
-    std::string json = "{\"caption\": " + jsonString(utf8(chartWindowCaption(f.scope))) + ", \"tasks\": [";
-    for (std::size_t t = 0; t < f.taskSuccess.size(); ++t) json += (t ? ", " : "") + std::to_string(f.taskSuccess[t]);
-    json += "], \"runs\": [";
-    for (std::size_t i = 0; i < f.runs.size(); ++i) {
-        const ChartRun& run = f.runs[i];
-        json += std::string(i ? ", " : "") + "{\"result\": " + jsonString(run.resultName) +
-                ", \"name\": " + jsonString(utf8(run.label())) + ", \"grade\": " + std::to_string(run.grade) + "}";
+    if (!figures) {
+        std::fprintf(err, "%s\n", utf8(cpText("Ошибка открытия файла БД.")).c_str());
+        return false;
     }
-    json += "], \"mean\": " + tenthsText(f.meanTenths, '.') + ", \"levels\": {";
+    if (scopeOf(r) == ChartScope::OneResult && !figures->selectedFound) {
+        std::fprintf(err, "%s: no run of this name in the monitoring file\n", r.result.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string runJson(const ChartRun& run, bool first)
+{
+    return std::string(first ? "" : ", ") + "{\"result\": " + jsonString(run.resultName) +
+           ", \"name\": " + jsonString(utf8(run.label())) + ", \"grade\": " + std::to_string(run.grade) + "}";
+}
+
+// The averages come before the runs: the monitoring file is read once for
+// the figures, then again for the runs, as far as the first time, each run
+// written as it is read.
+int writeChartsJson(const ChartsRequest& r, std::FILE* out, std::FILE* err)
+{
+    const auto test = chartsTest(r, err);
+    if (!test) return 1;
+    std::uint64_t whole = 0;
+    const auto f = scanChartFigures(r.testFolder, *test, scopeOf(r), r.result, {}, UINT64_MAX, &whole);
+    if (!usable(f, r, err)) return 1;
+    bool ok = true;
+    const auto write = [&](const std::string& text) {
+        ok = ok && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    };
+    write("{\"caption\": " + jsonString(utf8(chartWindowCaption(f->scope))) + ", \"tasks\": [");
+    for (std::size_t t = 0; t < f->taskSuccess.size(); ++t) write((t ? ", " : "") + std::to_string(f->taskSuccess[t]));
+    write("], \"runs\": [");
+    bool first = true;
+    const auto runs = scanChartFigures(r.testFolder, *test, scopeOf(r), r.result,
+                                       [&](const ChartRun& run) {
+                                           write(runJson(run, first));
+                                           first = false;
+                                       },
+                                       whole);
+    std::string tail = "], \"mean\": " + tenthsText(f->meanTenths, '.') + ", \"levels\": {";
     for (Level level : {Level::Low, Level::Middle, Level::Sufficient, Level::High})
-        json += std::string(level == Level::Low ? "" : ", ") + jsonString(utf8(levelName(level))) + ": " +
-                std::to_string(f.levels[static_cast<std::size_t>(level)]);
-    return json + "}}\n";
+        tail += std::string(level == Level::Low ? "" : ", ") + jsonString(utf8(levelName(level))) + ": " +
+                std::to_string(f->levels[static_cast<std::size_t>(level)]);
+    write(tail + "}}\n");
+    if (!runs) {
+        std::fprintf(err, "%s\n", utf8(cpText("Ошибка открытия файла БД.")).c_str());
+        return 1;
+    }
+    if (ok && std::fflush(out) == 0) return 0;
+    std::fprintf(err, "the output could not be written\n");
+    return 1;
+}
+
+} // namespace
+
+std::optional<ChartFigures> chartsFigures(const ChartsRequest& r, std::FILE* err)
+{
+    const auto test = chartsTest(r, err);
+    if (!test) return std::nullopt;
+    auto figures = readChartFigures(r.testFolder, *test, scopeOf(r), r.result);
+    if (!usable(figures, r, err)) return std::nullopt;
+    return figures;
 }
 
 int chartsVerb(const Args& args, std::FILE* out, std::FILE* err)
@@ -97,9 +140,7 @@ int chartsVerb(const Args& args, std::FILE* out, std::FILE* err)
         std::fprintf(err, "drawing the charts needs the kit built with the screen libraries; --json prints the figures\n");
         return 2;
     }
-    const auto figures = chartsFigures(*request, err);
-    if (!figures) return 1;
-    return writeOutput(chartsJson(*figures), out, err);
+    return writeChartsJson(*request, out, err);
 }
 
 } // namespace kit

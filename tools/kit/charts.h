@@ -23,10 +23,10 @@ std::optional<ChartsRequest> parseChartsRequest(const Args& args, std::FILE* err
 // The figures as the window shows them; the program's message on err when
 // the test or its monitoring file cannot be read.
 std::optional<ChartFigures> chartsFigures(const ChartsRequest& request, std::FILE* err);
-std::string chartsJson(const ChartFigures& figures);
 
-// The verb without drawing: --json, or a word that drawing needs the kit
-// built with the screen libraries.
+// The verb without drawing: --json, written a run at a time as the
+// monitoring file is read, or a word that drawing needs the kit built with
+// the screen libraries.
 int chartsVerb(const Args& args, std::FILE* out, std::FILE* err);
 
 } // namespace kit

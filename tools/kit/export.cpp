@@ -10,6 +10,9 @@
 #include "scoring/scoring.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
 
 namespace kit {
 namespace {
@@ -58,136 +61,184 @@ ExportRow generalRow(const std::string& file, const GeneralResultGroup& g)
     return r;
 }
 
-const files::ReadRules kRecordFiles{fileLimits::kRecordFile, false};
-
 // A reader stops where the whole groups end; what lies behind is said, not guessed at.
-void reportTail(const std::string& file, std::size_t wholeBytes, std::size_t size, std::FILE* err)
+void reportTail(const std::string& file, std::uint64_t wholeBytes, std::uint64_t size, std::FILE* err)
 {
     if (wholeBytes < size)
-        std::fprintf(err, "%s: %zu bytes after the last whole group (at byte %zu) are not read\n", file.c_str(),
-                     size - wholeBytes, wholeBytes);
+        std::fprintf(err, "%s: %llu bytes after the last whole group (at byte %llu) are not read\n", file.c_str(),
+                     static_cast<unsigned long long>(size - wholeBytes), static_cast<unsigned long long>(wholeBytes));
 }
 
-void generalRows(const fs::path& programFolder, std::vector<ExportRow>& rows, std::FILE* err)
+// A results file to export: a general results file, or the monitoring file
+// of a test with its tasks' items.
+struct Source {
+    std::string file; // relative to the program folder
+    fs::path path;
+    bool monitoring = false;
+    std::string test;
+    std::vector<int> items;            // tasks 1..N of the monitoring file's test
+    std::uint64_t whole = UINT64_MAX;  // where its whole groups ended when first read
+    bool readable = true;
+};
+
+std::vector<Source> sources(const fs::path& programFolder, std::FILE* err)
 {
-    const auto folder = files::findIgnoringCase(programFolder, "REZULT");
-    if (!folder) return;
-    for (const std::string& name : files::regularFiles(*folder)) {
-        if (!endsWithIgnoringCase(name, ".db")) continue;
-        const std::string file = folder->filename().string() + "/" + name;
-        const auto bytes = files::read(*folder / name, kRecordFiles);
-        if (!bytes) {
-            std::fprintf(err, "%s: cannot be read\n", file.c_str());
-            continue;
+    std::vector<Source> all;
+    if (const auto folder = files::findIgnoringCase(programFolder, "REZULT"))
+        for (const std::string& name : files::regularFiles(*folder)) {
+            if (!endsWithIgnoringCase(name, ".db")) continue;
+            Source s;
+            s.file = folder->filename().string() + "/" + name;
+            s.path = *folder / name;
+            all.push_back(std::move(s));
         }
-        const GeneralResultsReading reading = readGeneralResultsFile(*bytes);
-        for (const auto& g : reading.groups) rows.push_back(generalRow(file, g));
-        reportTail(file, reading.wholeBytes, bytes->size(), err);
-    }
-}
-
-void monitoringRows(const fs::path& programFolder, std::vector<ExportRow>& rows, std::FILE* err)
-{
     const fs::path base = baseFolder(programFolder);
-    for (const std::string& set : listSets(base)) {
+    for (const std::string& set : listSets(base))
         for (const std::string& test : files::subfolders(base / set)) {
             const fs::path folder = base / set / test;
             const auto monitor = files::findIgnoringCase(folder, "Monitor.dm");
             if (!monitor) continue;
-            const std::string file = std::string(kBaseFolderName) + "/" + set + "/" + test + "/" +
-                                     monitor->filename().string();
-            TTest loaded;
+            Source s;
+            s.file = std::string(kBaseFolderName) + "/" + set + "/" + test + "/" + monitor->filename().string();
+            s.path = *monitor;
+            s.monitoring = true;
+            s.test = test;
+            auto loaded = std::make_unique<TTest>();
             Random random(1);
-            if (!loadTest(folder, loaded, random, nullptr, LoadOptions{false}).loaded()) {
+            if (!loadTest(folder, *loaded, random, nullptr, LoadOptions{false}).loaded()) {
                 // Without its test the file cannot be split into runs.
-                std::fprintf(err, "%s: the test cannot be loaded; its monitoring file is left out\n", file.c_str());
+                std::fprintf(err, "%s: the test cannot be loaded; its monitoring file is left out\n", s.file.c_str());
                 continue;
             }
-            const auto bytes = files::read(*monitor, kRecordFiles);
-            if (!bytes) {
-                std::fprintf(err, "%s: cannot be read\n", file.c_str());
-                continue;
-            }
-            const MonitorReading reading = readMonitorFile(*bytes, loaded.taskCount);
-            reportTail(file, reading.wholeBytes, bytes->size(), err);
-            for (const auto& g : reading.groups) {
-                ExportRow r;
-                r.file = file;
-                r.kind = "monitoring";
-                r.test = test;
-                r.result = utf8(g.resultName);
-                r.pupil = g.pupilName == g.resultName ? "" : utf8(g.pupilName);
-                for (std::size_t t = 0; t < g.tasks.size(); ++t) {
-                    TaskCounts c;
-                    c.items = loaded.tasks[t + 1].items;
-                    c.errors = g.tasks[t].errors;
-                    c.countedItems = g.tasks[t].countedItems;
-                    r.percents.push_back(taskPercent(c));
-                }
-                rows.push_back(std::move(r));
-            }
+            for (int t = 1; t <= loaded->taskCount; ++t) s.items.push_back(loaded->tasks[static_cast<std::size_t>(t)].items);
+            all.push_back(std::move(s));
         }
-    }
+    return all;
 }
 
-std::size_t widestTaskCount(const std::vector<ExportRow>& rows)
+ExportRow monitoringRow(const Source& s, const MonitorGroup& g)
 {
-    std::size_t n = 0;
-    for (const auto& r : rows) n = std::max({n, r.percents.size(), r.answers.size()});
-    return n;
+    ExportRow r;
+    r.file = s.file;
+    r.kind = "monitoring";
+    r.test = s.test;
+    r.result = utf8(g.resultName);
+    r.pupil = g.pupilName == g.resultName ? "" : utf8(g.pupilName);
+    for (std::size_t t = 0; t < g.tasks.size() && t < s.items.size(); ++t) {
+        TaskCounts c;
+        c.items = s.items[t];
+        c.errors = g.tasks[t].errors;
+        c.countedItems = g.tasks[t].countedItems;
+        r.percents.push_back(taskPercent(c));
+    }
+    return r;
+}
+
+// The rows of a source, a run at a time, as far as its whole groups went
+// when it was first read; its faults and torn tail said on err (when given).
+void readRows(Source& s, const std::function<void(const ExportRow&)>& each, std::FILE* err)
+{
+    if (!s.readable) return;
+    files::ReadFault fault;
+    std::uint64_t whole = 0, size = 0;
+    if (s.monitoring) {
+        const MonitorScan scan = scanMonitorFile(
+            s.path, static_cast<int>(s.items.size()), [&](const MonitorGroup& g) { each(monitoringRow(s, g)); }, s.whole);
+        fault = scan.fault;
+        whole = scan.wholeBytes;
+        size = scan.size;
+    } else {
+        const GeneralResultsScan scan = scanGeneralResultsFile(
+            s.path, [&](const GeneralResultGroup& g) { each(generalRow(s.file, g)); }, s.whole);
+        fault = scan.fault;
+        whole = scan.wholeBytes;
+        size = scan.size;
+    }
+    if (fault != files::ReadFault::None) {
+        s.readable = false;
+        if (err) std::fprintf(err, "%s: cannot be read\n", s.file.c_str());
+        return;
+    }
+    if (err) reportTail(s.file, whole, size, err);
+    s.whole = whole;
 }
 
 std::string numberOrNull(const std::string& s) { return s.empty() ? "null" : s; }
 
-} // namespace
-
-std::vector<ExportRow> exportRows(const std::filesystem::path& programFolder, std::FILE* err)
+std::string csvLine(const ExportRow& r, std::size_t n)
 {
-    std::vector<ExportRow> rows;
-    generalRows(programFolder, rows, err);
-    monitoringRows(programFolder, rows, err);
-    return rows;
+    std::vector<std::string> f = {r.file, r.kind, r.test, r.result, r.subject, r.mode, r.pupil,
+                                  r.pupilClass, r.date, r.time, r.seconds, r.success, r.score,
+                                  std::to_string(r.percents.size())};
+    for (std::size_t t = 0; t < n; ++t) f.push_back(t < r.percents.size() ? std::to_string(r.percents[t]) : "");
+    for (std::size_t t = 0; t < n; ++t) f.push_back(t < r.answers.size() ? r.answers[t] : "");
+    return csvRow(f);
 }
 
-std::string exportCsv(const std::vector<ExportRow>& rows)
+std::string jsonObject(const ExportRow& r)
 {
-    const std::size_t n = widestTaskCount(rows);
+    std::string json = "  {\"file\": " + jsonString(r.file) + ", \"kind\": " + jsonString(r.kind) +
+                       ", \"test\": " + jsonString(r.test) + ", \"result\": " + jsonString(r.result) +
+                       ", \"subject\": " + jsonString(r.subject) + ", \"mode\": " + jsonString(r.mode) +
+                       ", \"pupil\": " + jsonString(r.pupil) + ", \"class\": " + jsonString(r.pupilClass) +
+                       ", \"date\": " + jsonString(r.date) + ", \"time\": " + jsonString(r.time) +
+                       ", \"seconds\": " + numberOrNull(r.seconds) + ", \"success\": " + numberOrNull(r.success) +
+                       ", \"score\": " + numberOrNull(r.score) + ", \"percents\": [";
+    for (std::size_t t = 0; t < r.percents.size(); ++t) json += (t ? ", " : "") + std::to_string(r.percents[t]);
+    json += "], \"answers\": [";
+    for (std::size_t t = 0; t < r.answers.size(); ++t) json += (t ? ", " : "") + jsonString(r.answers[t]);
+    return json + "]}";
+}
+
+// Text to the output as it is made; a failed write is told once, at the end.
+class Output {
+public:
+    explicit Output(std::FILE* out) : out_(out) {}
+    void write(const std::string& text) { ok_ = ok_ && std::fwrite(text.data(), 1, text.size(), out_) == text.size(); }
+    int finish(std::FILE* err)
+    {
+        if (ok_ && std::fflush(out_) == 0) return 0;
+        std::fprintf(err, "the output could not be written\n");
+        return 1;
+    }
+
+private:
+    std::FILE* out_;
+    bool ok_ = true;
+};
+
+// The CSV's columns follow the test with the most tasks: the files are read
+// once to find it, then again for the rows, each as far as the first time.
+int writeCsv(std::vector<Source>& all, std::FILE* out, std::FILE* err)
+{
+    std::size_t n = 0;
+    for (Source& s : all)
+        readRows(s, [&n](const ExportRow& r) { n = std::max({n, r.percents.size(), r.answers.size()}); }, err);
+    Output o(out);
     std::vector<std::string> heads = {"file", "kind", "test", "result", "subject", "mode", "pupil",
                                       "class", "date", "time", "seconds", "success %", "score", "tasks"};
     for (std::size_t t = 1; t <= n; ++t) heads.push_back("task " + std::to_string(t) + " %");
     for (std::size_t t = 1; t <= n; ++t) heads.push_back("task " + std::to_string(t) + " answer");
-    std::string csv = csvRow(heads);
-    for (const ExportRow& r : rows) {
-        std::vector<std::string> f = {r.file, r.kind, r.test, r.result, r.subject, r.mode, r.pupil,
-                                      r.pupilClass, r.date, r.time, r.seconds, r.success, r.score,
-                                      std::to_string(r.percents.size())};
-        for (std::size_t t = 0; t < n; ++t) f.push_back(t < r.percents.size() ? std::to_string(r.percents[t]) : "");
-        for (std::size_t t = 0; t < n; ++t) f.push_back(t < r.answers.size() ? r.answers[t] : "");
-        csv += csvRow(f);
-    }
-    return csv;
+    o.write(csvRow(heads));
+    for (Source& s : all) readRows(s, [&](const ExportRow& r) { o.write(csvLine(r, n)); }, nullptr);
+    return o.finish(err);
 }
 
-std::string exportJson(const std::vector<ExportRow>& rows)
+int writeJson(std::vector<Source>& all, std::FILE* out, std::FILE* err)
 {
-    std::string json = "[";
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const ExportRow& r = rows[i];
-        json += i == 0 ? "\n" : ",\n";
-        json += "  {\"file\": " + jsonString(r.file) + ", \"kind\": " + jsonString(r.kind) +
-                ", \"test\": " + jsonString(r.test) + ", \"result\": " + jsonString(r.result) +
-                ", \"subject\": " + jsonString(r.subject) + ", \"mode\": " + jsonString(r.mode) +
-                ", \"pupil\": " + jsonString(r.pupil) + ", \"class\": " + jsonString(r.pupilClass) +
-                ", \"date\": " + jsonString(r.date) + ", \"time\": " + jsonString(r.time) +
-                ", \"seconds\": " + numberOrNull(r.seconds) + ", \"success\": " + numberOrNull(r.success) +
-                ", \"score\": " + numberOrNull(r.score) + ", \"percents\": [";
-        for (std::size_t t = 0; t < r.percents.size(); ++t) json += (t ? ", " : "") + std::to_string(r.percents[t]);
-        json += "], \"answers\": [";
-        for (std::size_t t = 0; t < r.answers.size(); ++t) json += (t ? ", " : "") + jsonString(r.answers[t]);
-        json += "]}";
-    }
-    return json + (rows.empty() ? "]\n" : "\n]\n");
+    Output o(out);
+    bool first = true;
+    o.write("[");
+    for (Source& s : all)
+        readRows(s, [&](const ExportRow& r) {
+            o.write((first ? "\n" : ",\n") + jsonObject(r));
+            first = false;
+        }, err);
+    o.write(first ? "]\n" : "\n]\n");
+    return o.finish(err);
 }
+
+} // namespace
 
 int exportVerb(const Args& args, std::FILE* out, std::FILE* err)
 {
@@ -201,9 +252,11 @@ int exportVerb(const Args& args, std::FILE* out, std::FILE* err)
         std::fprintf(err, "%s: no such folder\n", folder.c_str());
         return 1;
     }
-    const auto rows = exportRows(folder, err);
+    // The files are read a run at a time and the rows written as they come:
+    // years of results take no more memory than one run.
+    std::vector<Source> all = sources(folder, err);
     const bool json = args.size() == 2 && args[1] == "--json";
-    return writeOutput(json ? exportJson(rows) : exportCsv(rows), out, err);
+    return json ? writeJson(all, out, err) : writeCsv(all, out, err);
 }
 
 } // namespace kit

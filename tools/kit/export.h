@@ -1,6 +1,6 @@
 // sot-kit export: every recorded run of an installation in one table a
 // teacher opens in a spreadsheet, from the general results files of REZULT
-// and the monitoring file of every test.
+// and the monitoring file of every test, read and written a run at a time.
 #pragma once
 #include "kit/verbs.h"
 #include <filesystem>
@@ -18,10 +18,6 @@ struct ExportRow {
     std::vector<int> percents;
     std::vector<std::string> answers;
 };
-
-std::vector<ExportRow> exportRows(const std::filesystem::path& programFolder, std::FILE* err);
-std::string exportCsv(const std::vector<ExportRow>& rows);
-std::string exportJson(const std::vector<ExportRow>& rows);
 
 // export PROGRAM_FOLDER [--csv|--json]
 int exportVerb(const Args& args, std::FILE* out, std::FILE* err);
