@@ -7,6 +7,7 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <future>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -747,7 +748,13 @@ void GetPicturesList(PictureList& list)
 {
     list.width = kWidth;
     list.height = kHeight;
-    list.pictures = {picture0(), picture1(), picture2(), picture3(), picture4(), picture5(), picture6()};
+    // The seven pictures owe each other nothing: each is painted on a thread
+    // of its own, and the first start of an account waits for the longest.
+    std::vector<std::future<QImage>> painted;
+    for (QImage (*paint)() : {picture0, picture1, picture2, picture3, picture4, picture5, picture6})
+        painted.push_back(std::async(std::launch::async, paint));
+    list.pictures.clear();
+    for (auto& picture : painted) list.pictures.push_back(picture.get());
 }
 
 unsigned long long pictureListBuild()
