@@ -446,9 +446,15 @@ private:
 
 // ---- the heartbeat ---------------------------------------------------------------
 
+struct Gap {
+    long long at = 0;  // its end
+    double ms = 0;     // its length
+    double cpuMs = 0;  // how long the window's thread ran in it
+};
+
 struct Beats {
     long long loopNs = 0;
-    std::vector<std::pair<long long, double>> gaps; // end of the gap, its length in ms
+    std::vector<Gap> gaps;
 };
 
 Beats readBeats(const fs::path& file)
@@ -459,21 +465,21 @@ Beats readBeats(const fs::path& file)
     while (in >> word) {
         if (word == "loop") in >> beats.loopNs;
         else if (word == "gap") {
-            long long at = 0;
-            double ms = 0;
-            in >> at >> ms;
-            beats.gaps.emplace_back(at, ms);
+            Gap g;
+            in >> g.at >> g.ms >> g.cpuMs;
+            beats.gaps.push_back(g);
         }
     }
     return beats;
 }
 
-// The longest gap that ended within [fromNs, toNs).
-double longestGap(const Beats& beats, long long fromNs, long long toNs)
+// The longest gap that ended within [fromNs, toNs); with busy, the longest
+// time the window's thread itself ran in one.
+double longestGap(const Beats& beats, long long fromNs, long long toNs, bool busy = false)
 {
     double longest = 0;
-    for (const auto& [at, ms] : beats.gaps)
-        if (at >= fromNs && at < toNs) longest = std::max(longest, ms);
+    for (const Gap& g : beats.gaps)
+        if (g.at >= fromNs && g.at < toNs) longest = std::max(longest, busy ? g.cpuMs : g.ms);
     return longest;
 }
 
@@ -528,6 +534,7 @@ public:
     struct Sequence {
         double firstMs = 0, menuMs = 0;
         double sequenceTick = 0, openTick = 0, runTick = 0, peakMiB = 0;
+        double busyTick = 0; // the longest the window's thread itself ran in one gap
     };
 
     // Start, menu lit, the test opened, its first task and the next: the
@@ -559,6 +566,7 @@ public:
         installation_.forgetRuns();
         const Beats beats = readBeats(heartbeat_);
         keepInLog(beats, {{"menu lit", menu}, {"test clicked", open}, {"OK clicked", run}, {"ended", last}});
+        s.busyTick = longestGap(beats, 0, last, true);
         s.sequenceTick = longestGap(beats, 0, menu);
         s.openTick = longestGap(beats, open, run);
         s.runTick = longestGap(beats, run, last);
@@ -591,7 +599,7 @@ private:
         std::ofstream out(programs_.log, std::ios::app);
         out << "bench loop " << beats.loopNs << "\n";
         for (const auto& [what, at] : steps) out << "bench step " << at << " " << what << "\n";
-        for (const auto& [at, ms] : beats.gaps) out << "bench gap " << at << " " << ms << "\n";
+        for (const Gap& g : beats.gaps) out << "bench gap " << g.at << " " << g.ms << " " << g.cpuMs << "\n";
     }
     fs::path log() const { return programs_.log.empty() ? installation_.file("programs.log") : programs_.log; }
 
@@ -718,10 +726,11 @@ int main(int argc, char** argv)
             counters["tasks_ms"].push_back(s.runTick);
             counters["menu_lit_ms"].push_back(s.menuMs);
             counters["peak_MiB"].push_back(s.peakMiB);
-            std::printf("  %-12s %s: longest tick %.1f ms (sequence %.1f, opening %.1f, tasks %.1f), menu lit at %.0f ms, "
-                        "peak %.1f MiB\n",
+            counters["busy_ms"].push_back(s.busyTick);
+            std::printf("  %-12s %s: longest tick %.1f ms (sequence %.1f, opening %.1f, tasks %.1f; the busiest gap "
+                        "ran %.1f ms on the thread), menu lit at %.0f ms, peak %.1f MiB\n",
                         effect, isWarm ? "warm" : "cold", std::max({s.sequenceTick, s.openTick, s.runTick}),
-                        s.sequenceTick, s.openTick, s.runTick, s.menuMs, s.peakMiB);
+                        s.sequenceTick, s.openTick, s.runTick, s.busyTick, s.menuMs, s.peakMiB);
             std::fflush(stdout);
         }
         bench.installation().forgetColdCaches();
@@ -759,6 +768,8 @@ int main(int argc, char** argv)
     printSpread("longest tick, bare window (start + 1 s)", bareTicks, "ms");
     printSpread("longest tick, warm, start to the next task", warmTicks, "ms");
     printSpread("longest tick, first start, start to the next task", coldTicks, "ms");
+    printSpread("  the busiest gap, on the thread, warm", warmCounters["busy_ms"], "ms");
+    printSpread("  the busiest gap, on the thread, first start", coldCounters["busy_ms"], "ms");
     printSpread("peak memory, warm, whole start", warmCounters["peak_MiB"], "MiB");
     printSpread("peak memory, first start, whole start", coldCounters["peak_MiB"], "MiB");
     return 0;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,6 +14,13 @@ constexpr auto kReported = std::chrono::microseconds(2000);
 long long nanoseconds(std::chrono::steady_clock::time_point t)
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+long long threadCpuNs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
 } // namespace
@@ -39,15 +47,18 @@ UiHeartbeat::~UiHeartbeat() { ::close(fd_); }
 void UiHeartbeat::beat()
 {
     const auto now = std::chrono::steady_clock::now();
-    char line[64];
+    const long long cpu = threadCpuNs();
+    char line[80];
     if (!started_) {
         started_ = true;
         write(line, std::snprintf(line, sizeof line, "loop %lld\n", nanoseconds(now)));
     } else if (now - last_ > kReported) {
         const double ms = std::chrono::duration<double, std::milli>(now - last_).count();
-        write(line, std::snprintf(line, sizeof line, "gap %lld %.3f\n", nanoseconds(now), ms));
+        write(line, std::snprintf(line, sizeof line, "gap %lld %.3f %.3f\n", nanoseconds(now), ms,
+                                  static_cast<double>(cpu - lastCpuNs_) / 1e6));
     }
     last_ = now;
+    lastCpuNs_ = cpu;
 }
 
 void UiHeartbeat::write(const char* line, int length) const
