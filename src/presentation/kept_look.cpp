@@ -303,18 +303,10 @@ bool fitsLayout(const MainScreenLook& l)
     return !l.answersBackground || l.answersBackground->width() == r.taskArea.width;
 }
 
-// The sum the file ends with against the sum over what it holds.
-bool sumHolds(const MappedFile& file)
-{
-    const std::size_t body = file.size() - kSumBytes;
-    std::uint64_t sum;
-    std::memcpy(&sum, file.data() + body, kSumBytes);
-    return sum == keptLookSum(file.data(), body);
-}
-
-// The same a piece at a time, each piece's pages going back to the file
-// cache once summed but those of [keepFrom, keepTo): the whole file never
-// takes the program's memory at once.
+// The sum the file ends with against the sum over what it holds, taken a
+// piece at a time, each piece's pages going back to the file cache once
+// summed but those of [keepFrom, keepTo): the whole file never takes the
+// program's memory at once.
 bool sumHoldsReleasing(const MappedFile& file, std::size_t keepFrom, std::size_t keepTo)
 {
     constexpr std::size_t kPiece = std::size_t{1} << 20;
@@ -378,10 +370,9 @@ std::optional<MainScreenLook> parse(const std::shared_ptr<const MappedFile>& fil
         if (at > body) return std::nullopt;
     }
     if (at != body) return std::nullopt;
-    if (checkSum) {
-        if (!sumHolds(*file)) return std::nullopt;
-        file->releasePages();
-    }
+    // Checked now, each piece's pages going back to the file cache once
+    // summed: only the pictures drawn come back.
+    if (checkSum && !sumHoldsReleasing(*file, 0, 0)) return std::nullopt;
 
     std::array<QImage, kPictures> pictures;
     for (std::size_t k = 0; k < kPictures; ++k) {

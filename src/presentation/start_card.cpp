@@ -67,8 +67,26 @@ QString startCardDateLine(const CardDate& date)
     return QStringLiteral("%1 %2 %3 р.").arg(date.day).arg(QString::fromUtf8(kMonths[m - 1])).arg(date.year);
 }
 
+namespace {
+
+MainScreenLook cardLookOf(const MainScreenLook& look)
+{
+    MainScreenLook c;
+    c.layout = look.layout;
+    c.rects = look.rects;
+    c.theme = look.theme;
+    c.box = look.box;
+    c.archColour = look.archColour;
+    c.cardTexture = look.cardTexture;
+    c.emblem = look.emblem;
+    c.pieces.taskArea = look.pieces.taskArea;
+    return c;
+}
+
+} // namespace
+
 CardPictures::CardPictures(const MainScreenLook& look, const FontCatalogue& fonts, int bands)
-    : look_(look), fonts_(fonts), bands_(std::max(bands, 1))
+    : look_(cardLookOf(look)), fonts_(fonts), bands_(std::max(bands, 1))
 {
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include "core/cp1251.h"
 #include "core/text.h"
+#include "presentation/main_screen_look.h"
 
 #include <QImage>
 #include <QPainter>
@@ -17,7 +18,6 @@
 #include <functional>
 
 class FontCatalogue;
-struct MainScreenLook;
 
 // What the start card says about the test set. user.txt of the set folder
 // (cp1251): line 1 the subject, line 2 the subtitle, line 3 the region and
@@ -89,7 +89,9 @@ private:
     QImage drawInBands(QSize card, const std::function<void(CardBand&)>& content) const;
     void drawHeading(QPainter& painter, int width, const SetTitle& title) const;
 
-    const MainScreenLook& look_;
+    // Its own copy of what the cards are drawn from, so that the window may
+    // take its look from elsewhere while a card is drawn on another thread.
+    MainScreenLook look_;
     const FontCatalogue& fonts_;
     int bands_ = 4;
 };

@@ -121,6 +121,24 @@ void MainStage::renderPrompt(const Text& markup)
     slots_.RenderSlot(r);
 }
 
+void MainStage::lookMoved(const MainScreenLook& before)
+{
+    if (!look_) return;
+    const MainScreenLook& now = *look_;
+    const BackgroundPieces &b = before.pieces, &n = now.pieces;
+    const std::pair<const QImage&, const QImage&> moved[] = {
+        {before.screenBackground, now.screenBackground}, {before.menuStrip, now.menuStrip}, {b.title, n.title},
+        {b.question, n.question}, {b.taskArea, n.taskArea}, {b.clock, n.clock}, {b.diagram, n.diagram},
+        {b.ok, n.ok}, {b.skip, n.skip}, {b.banner, n.banner}, {b.menuStrip, n.menuStrip}};
+    const auto same = [](const QImage& a, const QImage& c) { return !c.isNull() && a.constBits() == c.constBits(); };
+    for (PictureBox* box : {form_.Image1(), form_.Image2(), form_.Image3(), form_.Image4(), form_.Image5(),
+                            form_.Image6(), form_.Image10(), form_.PaintBox1(), form_.PaintBox2()})
+        for (const auto& [old, copy] : moved)
+            if (same(box->picture(), old) && old.size() == copy.size()) box->replacePicture(copy);
+    if (same(form_.background(), before.screenBackground)) form_.replaceBackground(now.screenBackground);
+    applySlotBackgrounds();
+}
+
 QImage& MainStage::questionWindowPicture()
 {
     PictureBox* box = form_.Image2();

@@ -58,6 +58,9 @@ public:
 
     // The pictures of the theme in force; set again whenever it is applied.
     void setLook(const MainScreenLook& look);
+    // The look in force now lies in its kept copy, the same pixels as before:
+    // what the windows show of `before` they show from the copy, unseen.
+    void lookMoved(const MainScreenLook& before);
     TextLook& textLook() { return text_; }
     // The text slots the format views render into (the counterparts window: slot 16).
     TextSlots& textSlots() { return slots_; }

@@ -43,6 +43,8 @@ public:
 
     // The program background over the whole window.
     void setBackground(const QImage& background);
+    // The same pixels from another place (the kept copy of the look): nothing to repaint.
+    void replaceBackground(const QImage& same) { background_ = same; }
     const QImage& background() const { return background_; }
     // Lays the captions after "Тест" out again: each starts 20 * s after the
     // end of the one before it, "?" 18 * s after "Вихід".

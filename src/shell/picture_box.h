@@ -12,6 +12,12 @@ public:
     PictureBox(const QString& name, QWidget* parent);
 
     void setPicture(const QImage& picture);
+    // The same pixels from another place (the kept copy of the look): nothing to repaint.
+    void replacePicture(const QImage& same)
+    {
+        picture_ = same;
+        updateOpacity();
+    }
     // Draws a part of a picture over the kept one (a tint, a window, a frame).
     void drawOver(const QImage& part, QPoint at);
     void clearPicture();

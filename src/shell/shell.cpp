@@ -71,6 +71,8 @@ QImage take(std::shared_future<PictureWorker::Pictures>& job, const std::functio
 constexpr int kAFrameMs = 16;
 constexpr int kLockAfterTheOpeningMs = 40;
 constexpr int kAtTheLatestMs = 1000;
+// How often a look built afresh asks whether its kept copy is there.
+constexpr int kKeptCopyPollMs = 40;
 
 std::filesystem::path pictureCacheFolder(const ShellOptions& options)
 {
@@ -244,11 +246,21 @@ void Shell::applyLook(LookUse use)
     // for the answer before it shows (see show()). A look built afresh is
     // written on a thread of its own, after the one written before, so that
     // the window does not wait for the disk; the program's end waits for it.
-    LookKeeper inBackground = [this](std::function<void()> write) {
-        if (keeping_.valid()) keeping_.wait();
-        keeping_ = std::async(std::launch::async, std::move(write));
-    };
+    // Once written, the copy is read back: the pictures built in memory are
+    // then shown from there, and their memory goes (see showLookFromKeptCopy).
     const std::filesystem::path kept = options_.keepPictures ? pictureCacheFolder(options_) : std::filesystem::path();
+    const int generation = ++lookGeneration_;
+    LookKeeper inBackground = [this, kept, generation, choice = lookChoice(), layout = layout_](std::function<void()> write) {
+        if (keeping_.valid()) keeping_.wait();
+        keeping_ = std::async(std::launch::async, [write = std::move(write), kept, choice, layout] {
+            write();
+            const auto key = lookKeyOf(layout, choice);
+            return key ? readKeptLook(kept, *key) : std::nullopt;
+        });
+        keptLook_ = generation;
+        // Looked for every few frames until it is there.
+        QTimer::singleShot(kKeptCopyPollMs, this, [this] { pollKeptCopy(); });
+    };
     lookIntact_ = {};
     if (use == LookUse::StartingUp) {
         LookBeingChecked checked = ApplyThemeKeptChecking(pictures_, layout_, lookChoice(), kept, inBackground);
@@ -491,7 +503,9 @@ void Shell::startTick()
             fadeInStartCard();
         break;
     }
-    case StartAction::BuildSecondCardFrame: cardFrames_[1] = take(ahead_.card2, [this] { return cards_->BuildStartCard(setTitle_, today(), 2); }); break;
+    case StartAction::BuildSecondCardFrame:
+        cardFrames_[1] = take(ahead_.card2, [this] { return cards_->BuildStartCard(setTitle_, today(), 2); });
+        break;
     case StartAction::BuildTitle4:
         titleFrames_.clear();
         title4_ = take(ahead_.title4, [this] { return titles_->BuildTitlePicture(4); });
@@ -511,6 +525,7 @@ void Shell::startTick()
         // diagram and the clock get their look on the stage's own thread
         // once the sequence's own pictures are done with, so that the first
         // test opened finds them ready without adding to the sequence's memory.
+        showLookFromKeptCopy(true);
         releaseKeptPages();
         stage_->prepareLooksAhead();
         stage_->setMenuEnabled(MenuCaption::Test, !program_.sets.setName.empty());
@@ -537,6 +552,36 @@ void Shell::fadeInStartCard()
     startTimer_.stop();
     program_.idle = false;
     cardFade_.start(*form1_->Image3(), cards_->position(), cardFrames_[0], [this] { startCardIn(); });
+}
+
+// A look built afresh at start-up takes some 30 MB of the program's memory
+// for as long as it is in force, while a kept copy is mapped and gives back
+// what is not drawn. Once its copy is written and read back whole, the look
+// is taken from there. The title and card makers keep their own copies of
+// what they draw from until the sequence's pictures are all built
+// (titlesFree), and are then made again over the copy.
+void Shell::showLookFromKeptCopy(bool titlesFree)
+{
+    using namespace std::chrono_literals;
+    if (keeping_.valid() && keptLook_ == lookGeneration_ && keeping_.wait_for(0s) == std::future_status::ready)
+        if (std::optional<MainScreenLook> copy = keeping_.get()) {
+            const MainScreenLook before = std::move(look_);
+            look_ = std::move(*copy);
+            stage_->lookMoved(before);
+            drawersOverOldLook_ = true;
+        }
+    if (titlesFree && drawersOverOldLook_) {
+        titles_ = std::make_unique<TitlePictures>(look_.pieces.title, pictures_, fonts_, layout_, look_.archColour);
+        cards_ = std::make_unique<CardPictures>(look_, fonts_);
+        drawersOverOldLook_ = false;
+    }
+}
+
+void Shell::pollKeptCopy()
+{
+    if (ending_ || !keeping_.valid() || keptLook_ != lookGeneration_) return;
+    showLookFromKeptCopy(false);
+    if (keeping_.valid()) QTimer::singleShot(kKeptCopyPollMs, this, [this] { pollKeptCopy(); });
 }
 
 void Shell::releaseKeptPages()

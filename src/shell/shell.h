@@ -138,6 +138,8 @@ private:
     void fadeInStartCard();
     void startCardIn();
     void releaseKeptPages();
+    void showLookFromKeptCopy(bool titlesFree);
+    void pollKeptCopy();
     void connectMainWindow();
     void pressOk();
     void takeUpInterruptedRun();
@@ -223,8 +225,11 @@ private:
     ShellOptions options_;
     std::unique_ptr<DesktopLock> lock_;
     ExitSignals* exitSignals_ = nullptr;
-    // The writing of a look built afresh to its kept copy; waited for on exit.
-    std::future<void> keeping_;
+    // The writing of a look built afresh to its kept copy, and the copy read
+    // back; waited for on exit. keptLook_ is the look it was written for.
+    std::future<std::optional<MainScreenLook>> keeping_;
+    int lookGeneration_ = 0, keptLook_ = -1;
+    bool drawersOverOldLook_ = false;
     // The check of the kept look read at start-up, until the window shows.
     std::shared_future<bool> lookIntact_;
     // Last, so that it is gone before the pictures its jobs read.

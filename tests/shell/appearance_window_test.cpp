@@ -178,6 +178,31 @@ TEST_F(AppearanceWindowTest, TheDialogsTabs)
     }
 }
 
+// The first start builds the look in memory; once its kept copy is written
+// and read back, the window shows the same pixels from the copy, and the
+// memory of the look built goes.
+TEST_F(AppearanceWindowTest, TheFirstStartShowsItsLookFromTheCopyOnceKept)
+{
+    const fs::path cache = folder / "cache";
+    AppearanceSettings s;
+    s.theme = cpText("Весна");
+    ASSERT_NO_FATAL_FAILURE(restartWith(s, QSize(1024, 768), cache));
+    ASSERT_TRUE(waitUntil([this] { return shell->look().keptFile != nullptr; }));
+    const MainScreenLook copied = shell->look();
+    EXPECT_EQ(form().background().constBits(), copied.screenBackground.constBits()) << "the window draws from the copy";
+    const QImage shown = form().grab().toImage();
+
+    // The same look built afresh, and kept nowhere.
+    ASSERT_NO_FATAL_FAILURE(restartWith(s, QSize(1024, 768)));
+    const MainScreenLook& built = shell->look();
+    EXPECT_EQ(built.keptFile, nullptr);
+    EXPECT_TRUE(copied.screenBackground == built.screenBackground);
+    EXPECT_TRUE(copied.pieces.taskArea == built.pieces.taskArea);
+    EXPECT_TRUE(copied.diagramFace == built.diagramFace);
+    const QRect edge(0, 40, 16, 700);
+    EXPECT_TRUE(form().grab().toImage().copy(edge) == shown.copy(edge));
+}
+
 // Every start after the first reads the look from its kept copy, and so
 // does OK in the dialog; a damaged copy is built again.
 TEST_F(AppearanceWindowTest, TheLookIsKeptBetweenStarts)
