@@ -159,6 +159,18 @@ bool formatLines(ResultCursor& in, TTestTask& task, TTaskOutcome& o)
     return false;
 }
 
+// The block after its task number; false when its format is unknown and
+// nothing after it can be placed.
+bool taskBlock(ResultCursor& in, TTestTask& task, TTaskOutcome& o)
+{
+    task.format = static_cast<TTaskFormat>(in.number());
+    task.text = in.line();
+    o.guessableErrors = in.number();
+    o.errors = in.number();
+    o.answerRecord = in.line();
+    return formatLines(in, task, o);
+}
+
 // One block per position; a block whose task number is not a task of the
 // file is read past and placed nowhere.
 void taskBlocks(ResultCursor& in, Program& p)
@@ -171,12 +183,7 @@ void taskBlocks(ResultCursor& in, Program& p)
         TTestTask& task = placed ? p.task(t) : scratchTask;
         TTaskOutcome& o = placed ? p.outcome(t) : scratchOutcome;
         if (placed) p.order[static_cast<std::size_t>(position)] = t;
-        task.format = static_cast<TTaskFormat>(in.number());
-        task.text = in.line();
-        o.guessableErrors = in.number();
-        o.errors = in.number();
-        o.answerRecord = in.line();
-        if (!formatLines(in, task, o)) return;
+        if (!taskBlock(in, task, o)) return;
     }
 }
 
@@ -234,6 +241,31 @@ void readResultBytes(const Text& bytes, Program& p)
         if (!o.done) o.errors = p.task(t).items;
     }
     if (p.settings.reviewInCompiledOrder) sortIntoCompiledOrder(p.order, std::clamp(run.completedCount, 0, n));
+}
+
+std::vector<RecordedAnswer> readResultAnswers(const Text& bytes)
+{
+    ResultCursor in(bytes);
+    in.line();
+    const Text modeLine = in.line();
+    TWorkMode mode = TWorkMode::Hint;
+    if (modeLine.empty() || !workModeFromStored(static_cast<unsigned char>(modeLine[0]), &mode) ||
+        !keepsTaskBlocks(static_cast<int>(mode)))
+        return {};
+    const int n = std::clamp(in.number(), 0, kMaxTasks);
+    for (int line = 4; line <= 15; ++line) in.line();
+    std::vector<RecordedAnswer> answers;
+    for (int position = 1; position <= n && !in.atEnd(); ++position) {
+        RecordedAnswer a;
+        a.task = in.number();
+        TTestTask task;
+        TTaskOutcome o;
+        const bool known = taskBlock(in, task, o);
+        a.answer = std::move(o.answerRecord);
+        answers.push_back(std::move(a));
+        if (!known) break;
+    }
+    return answers;
 }
 
 ResultReading readResult(Program& p, std::string_view menuName, MessagePort& messages)
