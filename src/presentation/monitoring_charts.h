@@ -27,6 +27,11 @@ QChart* buildResultChart(const ChartFigures& figures, const FontCatalogue& fonts
 QChart* buildAchievementChart(const ChartFigures& figures, const FontCatalogue& fonts, QChar decimalPoint);
 QChart* buildSuccessChart(const ChartFigures& figures, const FontCatalogue& fonts);
 
+// A chart with the monitoring charts' title, background and no legend.
+QChart* newMonitoringChart(const Text& title, const FontCatalogue& fonts);
+// Tells showBarPage how many categories a bar chart of one's own has.
+void setBarCount(QChart* chart, int bars);
+
 // A bar chart's page: perPage bars from the first, kept inside the bars;
 // returns the first bar shown. Charts without bars are left alone.
 int showBarPage(QChart* chart, int first, int perPage);
