@@ -14,7 +14,8 @@
 
 class FontCatalogue;
 
-enum class ChartKind { Result, Achievement, Success };
+// Analysis: the view "Аналіз завдань", drawn apart from the three charts.
+enum class ChartKind { Result, Achievement, Success, Analysis };
 
 // The colour of each level's slice and the achievement bars.
 QColor levelColour(Level level);
