@@ -5,6 +5,7 @@
 #include "results/item_analysis.h"
 #include "results/item_analysis_json.h"
 #include "support/entry_tasks.h"
+#include "support/kit_run.h"
 #include "support/monitor_groups.h"
 #include "support/run_harness.h"
 #include "support/temp_folder.h"
@@ -15,27 +16,6 @@
 #include <set>
 
 namespace {
-
-struct Printed {
-    int status = 0;
-    std::string out, err;
-};
-
-Printed runKit(const kit::Args& args)
-{
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    Printed p;
-    p.status = kit::run(args, out, err);
-    for (auto [file, text] : {std::pair{out, &p.out}, std::pair{err, &p.err}}) {
-        std::rewind(file);
-        char buf[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) text->append(buf, n);
-        std::fclose(file);
-    }
-    return p;
-}
 
 class KitAnalyse : public TempFolder {
 protected:
@@ -58,14 +38,14 @@ protected:
     std::string simulate(const std::string& answers, int seed)
     {
         const auto file = write("answers.txt", answers);
-        const Printed r = runKit({"simulate", dir.string(), "Set", "Test", file.string(), "--seed", std::to_string(seed),
+        const KitRun r = runKit({"simulate", dir.string(), "Set", "Test", file.string(), "--seed", std::to_string(seed),
                                   "--pupil", "Учень " + std::to_string(seed)});
         EXPECT_EQ(r.status, 0) << r.err;
         const auto at = r.out.find("file: ");
         return at == std::string::npos ? std::string() : r.out.substr(at + 6, 4);
     }
 
-    Printed analyse() { return runKit({"analyse", dir.string(), "Set", "Test", "--json"}); }
+    KitRun analyse() { return runKit({"analyse", dir.string(), "Set", "Test", "--json"}); }
 
     std::filesystem::path test;
 };
@@ -94,7 +74,7 @@ TEST_F(KitAnalyse, RowsAreTheLastGroupOfEachResultFileWithItsRecordedAnswers)
                  {third, {0, 50, 0}, {"B", "A", ""}},
                  {fourth, {0, 33, 100}, {"C", "AC", ""}},
                  {first, {0, 100, 100}, {"A", "AB", ""}}};
-    const Printed p = analyse();
+    const KitRun p = analyse();
     ASSERT_EQ(p.status, 0) << p.err;
     EXPECT_EQ(p.out, itemAnalysisJson(analyseItems(want)));
     EXPECT_EQ(p.out.rfind("{\"runs\": 4, \"test\": {\"mean\": 48.583333333333336", 0), 0u) << p.out;
@@ -102,7 +82,7 @@ TEST_F(KitAnalyse, RowsAreTheLastGroupOfEachResultFileWithItsRecordedAnswers)
 
 TEST_F(KitAnalyse, WithoutRunsEveryFigureIsNullAndWrongWordsAreRefused)
 {
-    const Printed none = analyse();
+    const KitRun none = analyse();
     ASSERT_EQ(none.status, 0) << none.err;
     EXPECT_EQ(none.out.rfind("{\"runs\": 0, \"test\": {\"mean\": null,", 0), 0u) << none.out;
     // Runs whose result files were all cleared leave no row either.
@@ -125,7 +105,7 @@ TEST_F(KitAnalyse, WithoutRunsEveryFigureIsNullAndWrongWordsAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Printed p = runKit(c.args);
+        const KitRun p = runKit(c.args);
         EXPECT_EQ(p.status, c.status);
         EXPECT_NE(p.err.find(c.err), std::string::npos) << p.err;
         EXPECT_TRUE(p.out.empty());

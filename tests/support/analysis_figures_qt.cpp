@@ -1,23 +1,13 @@
 #include "support/analysis_figures_qt.h"
-#include "kit/verbs.h"
+#include "support/kit_run.h"
 
 #include <QJsonDocument>
 
-#include <cstdio>
-
 QJsonObject kitAnalysis(const std::filesystem::path& programFolder, const std::string& set, const std::string& test)
 {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    const int status = kit::run({"analyse", programFolder.string(), set, test, "--json"}, out, err);
-    std::string text;
-    std::rewind(out);
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, out)) > 0;) text.append(buf, n);
-    std::fclose(out);
-    std::fclose(err);
-    if (status != 0) return {};
-    return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
+    const KitRun r = runKit({"analyse", programFolder.string(), set, test, "--json"});
+    if (r.status != 0) return {};
+    return QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
 }
 
 QString shownFigure(const QJsonValue& figure, int decimals)
