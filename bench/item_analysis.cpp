@@ -169,18 +169,23 @@ void FiguresFromTheRows(benchmark::State& state)
     state.SetComplexityN(runs);
 }
 
+void runCounts(benchmark::internal::Benchmark* b)
+{
+    for (int runs = kMostRuns / 8; runs <= kMostRuns; runs *= 2) b->Arg(runs);
+}
+
 } // namespace
 
-BENCHMARK(ReadTheFiles)->RangeMultiplier(2)->Range(kMostRuns / 8, kMostRuns)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(AnalyseTheFolder)->RangeMultiplier(2)->Range(kMostRuns / 8, kMostRuns)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(FiguresFromTheRows)->RangeMultiplier(2)->Range(kMostRuns / 8, kMostRuns)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(ReadTheFiles)->Apply(runCounts)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(AnalyseTheFolder)->Apply(runCounts)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(FiguresFromTheRows)->Apply(runCounts)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     std::vector<std::pair<std::string, std::string>> ratios;
     for (int runs = kMostRuns / 8; runs <= kMostRuns; runs *= 2) {
-        const std::string n = "/" + std::to_string(runs);
+        const std::string n = '/' + std::to_string(runs);
         ratios.push_back({"AnalyseTheFolder" + n, "ReadTheFiles" + n});
         ratios.push_back({"FiguresFromTheRows" + n, "ReadTheFiles" + n});
     }

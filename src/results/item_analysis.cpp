@@ -2,6 +2,8 @@
 #include "core/cp1251.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <numeric>
 
@@ -26,6 +28,39 @@ int percentOf(const AnalysisRow& row, std::size_t task)
     return task < row.percents.size() ? std::clamp(row.percents[task], 0, 100) : 0;
 }
 
+// The percentages task by task, each task's column of all rows in one run
+// of memory, and each row's total.
+struct Scores {
+    std::size_t rows = 0, tasks = 0;
+    std::vector<std::uint8_t> cells; // cells[task * rows + row]
+    std::vector<long long> total;    // per row, Σ over the tasks
+    long long sum = 0, squares = 0;
+    Wide tt = 0;                     // n Σt² − (Σt)²
+
+    const std::uint8_t* column(std::size_t task) const { return cells.data() + task * rows; }
+};
+
+Scores scoresOf(const AnalysisInput& in)
+{
+    Scores s;
+    s.rows = in.rows.size();
+    s.tasks = in.tasks.size();
+    s.cells.resize(s.rows * s.tasks);
+    s.total.assign(s.rows, 0);
+    for (std::size_t r = 0; r < s.rows; ++r)
+        for (std::size_t t = 0; t < s.tasks; ++t) {
+            const int p = percentOf(in.rows[r], t);
+            s.cells[t * s.rows + r] = static_cast<std::uint8_t>(p);
+            s.total[r] += p;
+        }
+    for (long long t : s.total) {
+        s.sum += t;
+        s.squares += t * t;
+    }
+    s.tt = static_cast<Wide>(s.rows) * s.squares - static_cast<Wide>(s.sum) * s.sum;
+    return s;
+}
+
 // The integer sums of one task over the rows, in percent points: Σp, Σp²
 // and Σp·T with T the row's total.
 struct TaskSums {
@@ -38,66 +73,55 @@ struct TaskSpread {
     Wide xx = 0, xt = 0, xr = 0, rr = 0;
 };
 
-struct Totals {
-    std::vector<long long> row; // per row Σ over the tasks
-    long long sum = 0, squares = 0;
-    Wide tt = 0; // n Σt² − (Σt)²
-};
-
-Totals totalsOf(const AnalysisInput& in)
+TaskSums sumsOf(const Scores& s, std::size_t task)
 {
-    Totals t;
-    const std::size_t tasks = in.tasks.size();
-    for (const AnalysisRow& row : in.rows) {
-        long long s = 0;
-        for (std::size_t i = 0; i < tasks; ++i) s += percentOf(row, i);
-        t.row.push_back(s);
-        t.sum += s;
-        t.squares += s * s;
+    TaskSums sums;
+    const std::uint8_t* x = s.column(task);
+    for (std::size_t r = 0; r < s.rows; ++r) {
+        const long long p = x[r];
+        sums.p += p;
+        sums.pp += p * p;
+        sums.pt += p * s.total[r];
     }
-    const Wide n = static_cast<Wide>(in.rows.size());
-    t.tt = n * t.squares - static_cast<Wide>(t.sum) * t.sum;
-    return t;
+    return sums;
 }
 
-TaskSums sumsOf(const AnalysisInput& in, const Totals& totals, std::size_t task)
+TaskSpread spreadOf(const TaskSums& sums, const Scores& s)
 {
-    TaskSums s;
-    for (std::size_t r = 0; r < in.rows.size(); ++r) {
-        const long long p = percentOf(in.rows[r], task);
-        s.p += p;
-        s.pp += p * p;
-        s.pt += p * totals.row[r];
-    }
-    return s;
-}
-
-TaskSpread spreadOf(const TaskSums& s, const Totals& totals, std::size_t rows)
-{
-    const Wide n = static_cast<Wide>(rows);
+    const Wide n = static_cast<Wide>(s.rows);
     TaskSpread v;
-    v.xx = n * s.pp - static_cast<Wide>(s.p) * s.p;
-    v.xt = n * s.pt - static_cast<Wide>(s.p) * totals.sum;
+    v.xx = n * sums.pp - static_cast<Wide>(sums.p) * sums.p;
+    v.xt = n * sums.pt - static_cast<Wide>(sums.p) * s.sum;
     v.xr = v.xt - v.xx;
-    v.rr = totals.tt - 2 * v.xt + v.xx;
+    v.rr = s.tt - 2 * v.xt + v.xx;
     return v;
 }
 
 // The covariance of the task with the rest of the test when both are
-// sorted ascending and paired by rank: the most the pair can reach.
-Wide rankedCovariance(const AnalysisInput& in, const Totals& totals, std::size_t task, long long taskSum)
+// sorted ascending and paired by rank: the most the pair can reach. Both
+// are small integers, so they are counted into order rather than sorted.
+Wide rankedCovariance(const Scores& s, std::size_t task, long long taskSum, std::vector<std::size_t>& restCount)
 {
-    const std::size_t n = in.rows.size();
-    std::vector<long long> x(n), rest(n);
-    for (std::size_t r = 0; r < n; ++r) {
-        x[r] = percentOf(in.rows[r], task);
-        rest[r] = totals.row[r] - x[r];
+    const std::uint8_t* x = s.column(task);
+    std::array<std::size_t, 101> xCount{};
+    restCount.assign(static_cast<std::size_t>(100 * s.tasks + 1), 0);
+    for (std::size_t r = 0; r < s.rows; ++r) {
+        ++xCount[x[r]];
+        ++restCount[static_cast<std::size_t>(s.total[r] - x[r])];
     }
-    std::sort(x.begin(), x.end());
-    std::sort(rest.begin(), rest.end());
     Wide paired = 0;
-    for (std::size_t r = 0; r < n; ++r) paired += static_cast<Wide>(x[r]) * rest[r];
-    return static_cast<Wide>(n) * paired - static_cast<Wide>(taskSum) * (totals.sum - taskSum);
+    std::size_t xv = 0, rv = 0;
+    std::size_t xLeft = xCount[0], rLeft = restCount[0];
+    for (std::size_t done = 0; done < s.rows;) {
+        while (xLeft == 0) xLeft = xCount[++xv];
+        while (rLeft == 0) rLeft = restCount[++rv];
+        const std::size_t m = std::min(xLeft, rLeft);
+        paired += static_cast<Wide>(m) * static_cast<Wide>(xv) * static_cast<Wide>(rv);
+        xLeft -= m;
+        rLeft -= m;
+        done += m;
+    }
+    return static_cast<Wide>(s.rows) * paired - static_cast<Wide>(taskSum) * (s.sum - taskSum);
 }
 
 // a · b < c · d, exactly while the products fit and closely past that.
@@ -132,12 +156,12 @@ struct CentralSums {
     bool zero = true; // every total the same
 };
 
-CentralSums centralSums(const Totals& totals)
+CentralSums centralSums(const Scores& scores)
 {
-    const Wide n = static_cast<Wide>(totals.row.size());
+    const Wide n = static_cast<Wide>(scores.total.size());
     WideSum s2, s3, s4;
-    for (long long t : totals.row) {
-        const Wide d = n * t - totals.sum;
+    for (long long t : scores.total) {
+        const Wide d = n * t - scores.sum;
         const Wide dd = d * d;
         s2.add(d, d);
         s3.add(dd, d);
@@ -146,33 +170,33 @@ CentralSums centralSums(const Totals& totals)
     return {s2.value(), s3.value(), s4.value(), s2.isZero()};
 }
 
-TestFigures testFigures(const AnalysisInput& in, const Totals& totals, Wide varianceSum)
+TestFigures testFigures(const AnalysisInput& in, const Scores& scores, Wide varianceSum)
 {
     TestFigures f;
-    const std::size_t rows = totals.row.size();
+    const std::size_t rows = scores.total.size();
     const Real n = static_cast<Real>(rows);
     const Real p = static_cast<Real>(in.tasks.size());
     if (rows == 0 || in.tasks.empty()) return f;
-    f.mean = figure(static_cast<Real>(totals.sum) / (n * p));
-    std::vector<long long> sorted = totals.row;
+    f.mean = figure(static_cast<Real>(scores.sum) / (n * p));
+    std::vector<long long> sorted = scores.total;
     std::sort(sorted.begin(), sorted.end());
     const Real middle = rows % 2 ? static_cast<Real>(sorted[rows / 2])
                                  : (static_cast<Real>(sorted[rows / 2 - 1]) + static_cast<Real>(sorted[rows / 2])) / 2;
     f.median = figure(middle / p);
     if (rows < 2) return f;
-    f.sd = figure(std::sqrt(real(totals.tt) / (n * (n - 1))) / p);
+    f.sd = figure(std::sqrt(real(scores.tt) / (n * (n - 1))) / p);
 
-    const CentralSums c = centralSums(totals);
+    const CentralSums c = centralSums(scores);
     if (rows >= 3 && !c.zero) f.skewness = figure(n * std::sqrt(n - 1) / (n - 2) * c.d3 / (c.d2 * std::sqrt(c.d2)));
     if (rows >= 4 && !c.zero)
         f.kurtosis = figure((n - 1) / ((n - 2) * (n - 3)) * ((n + 1) * n * c.d4 / (c.d2 * c.d2) - 3 * (n - 1)));
 
-    if (in.tasks.size() < 2 || totals.tt == 0) return f;
-    f.alpha = figure(100 * p / (p - 1) * real(totals.tt - varianceSum) / real(totals.tt));
+    if (in.tasks.size() < 2 || scores.tt == 0) return f;
+    f.alpha = figure(100 * p / (p - 1) * real(scores.tt - varianceSum) / real(scores.tt));
     // 1 − alpha / 100 as one fraction of integers, so a test of one
     // repeated task gives exactly 0.
     const Wide tasks = static_cast<Wide>(in.tasks.size());
-    const Real unexplained = real(tasks * varianceSum - totals.tt) / (real(tasks - 1) * real(totals.tt));
+    const Real unexplained = real(tasks * varianceSum - scores.tt) / (real(tasks - 1) * real(scores.tt));
     f.errorRatio = figure(100 * std::sqrt(std::max<Real>(0, unexplained)));
     if (f.errorRatio && f.sd) f.standardError = figure(*f.errorRatio / 100 * *f.sd);
     return f;
@@ -193,13 +217,13 @@ std::vector<TaskFlag> taskFlags(const TaskSums& s, const TaskSpread& v, const Ta
     return flags;
 }
 
-// Rows from the strongest to the weakest; equal totals by result name.
-std::vector<std::size_t> rowsByTotal(const AnalysisInput& in, const Totals& totals)
+// Rows from the strongest to the weakest; equal scores by result name.
+std::vector<std::size_t> rowsByTotal(const AnalysisInput& in, const Scores& scores)
 {
     std::vector<std::size_t> order(in.rows.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (totals.row[a] != totals.row[b]) return totals.row[a] > totals.row[b];
+        if (scores.total[a] != scores.total[b]) return scores.total[a] > scores.total[b];
         return in.rows[a].resultName < in.rows[b].resultName;
     });
     return order;
@@ -217,16 +241,50 @@ std::vector<VariantFigures> variantsOf(const AnalysisTask& task)
     return variants;
 }
 
-void countVariants(const AnalysisInput& in, const std::vector<std::size_t>& order, std::size_t task,
-                   std::vector<VariantFigures>& variants)
+// The letters of A..Z an answer record holds, one bit each.
+std::uint32_t lettersOf(const Text& answer)
 {
+    std::uint32_t bits = 0;
+    for (char c : answer)
+        if (c >= 'A' && c <= 'Z') bits |= 1u << (c - 'A');
+    return bits;
+}
+
+bool holds(const AnalysisRow& row, std::size_t task, char letter)
+{
+    return task < row.answers.size() && row.answers[task].find(letter) != Text::npos;
+}
+
+// Which letters of A..Z each row's answer to each choice task holds, one
+// bit each, task by task (letters[task * rows + row]): read from the rows
+// once, in their order, so that counting walks a small table.
+std::vector<std::uint32_t> letterTable(const AnalysisInput& in)
+{
+    const std::size_t rows = in.rows.size();
+    std::vector<std::uint32_t> letters(in.tasks.size() * rows, 0);
+    for (std::size_t r = 0; r < rows; ++r) {
+        const AnalysisRow& row = in.rows[r];
+        for (std::size_t t = 0; t < in.tasks.size() && t < row.answers.size(); ++t)
+            if (!in.tasks[t].letters.empty()) letters[t * rows + r] = lettersOf(row.answers[t]);
+    }
+    return letters;
+}
+
+void countVariants(const AnalysisInput& in, const std::vector<std::size_t>& order,
+                   const std::vector<std::uint32_t>& letters, std::size_t task, std::vector<VariantFigures>& variants)
+{
+    if (variants.empty()) return;
     const int n = static_cast<int>(order.size());
     const int g = extremeGroupSize(n);
+    const std::uint32_t* bits = letters.data() + task * order.size();
     for (VariantFigures& v : variants) {
         int chosen = 0, upper = 0, lower = 0;
+        const bool inBits = v.letter >= 'A' && v.letter <= 'Z';
         for (int rank = 0; rank < n; ++rank) {
-            const AnalysisRow& row = in.rows[order[static_cast<std::size_t>(rank)]];
-            if (task >= row.answers.size() || row.answers[task].find(v.letter) == Text::npos) continue;
+            const std::size_t r = static_cast<std::size_t>(rank);
+            const bool held =
+                inBits ? ((bits[order[r]] >> (v.letter - 'A')) & 1u) != 0 : holds(in.rows[order[r]], task, v.letter);
+            if (!held) continue;
             ++chosen;
             if (rank < g) ++upper;
             if (rank >= n - g) ++lower;
@@ -258,17 +316,17 @@ ItemAnalysis analyseItems(const AnalysisInput& in)
     }
     if (rows == 0) return out;
 
-    const Totals totals = totalsOf(in);
+    const Scores scores = scoresOf(in);
     const Real n = static_cast<Real>(rows);
     std::vector<TaskSums> sums;
     std::vector<TaskSpread> spreads;
     Wide varianceSum = 0;
     for (std::size_t t = 0; t < tasks; ++t) {
-        sums.push_back(sumsOf(in, totals, t));
-        spreads.push_back(spreadOf(sums.back(), totals, rows));
+        sums.push_back(sumsOf(scores, t));
+        spreads.push_back(spreadOf(sums.back(), scores));
         varianceSum += spreads.back().xx;
     }
-    out.test = testFigures(in, totals, varianceSum);
+    out.test = testFigures(in, scores, varianceSum);
 
     long long weightSum = 0;
     for (const AnalysisTask& task : in.tasks) weightSum += std::max(task.weight, 0);
@@ -277,7 +335,9 @@ ItemAnalysis analyseItems(const AnalysisInput& in)
     Real rootSum = 0;
     for (const TaskSpread& v : spreads) rootSum += std::sqrt(std::max<Real>(0, real(v.xt)));
 
-    const std::vector<std::size_t> order = rowsByTotal(in, totals);
+    const std::vector<std::size_t> order = rowsByTotal(in, scores);
+    const std::vector<std::uint32_t> letters = letterTable(in);
+    std::vector<std::size_t> restCount;
     for (std::size_t t = 0; t < tasks; ++t) {
         TaskFigures& f = out.tasks[t];
         const TaskSums& s = sums[t];
@@ -286,7 +346,7 @@ ItemAnalysis analyseItems(const AnalysisInput& in)
         if (rows >= 2) {
             f.sd = figure(std::sqrt(real(v.xx) / (n * (n - 1))));
             if (v.xx > 0 && v.rr > 0) f.discrimination = figure(100 * real(v.xr) / (std::sqrt(real(v.xx)) * std::sqrt(real(v.rr))));
-            const Wide ranked = rankedCovariance(in, totals, t, s.p);
+            const Wide ranked = rankedCovariance(scores, t, s.p, restCount);
             if (ranked != 0) f.efficiency = figure(100 * real(v.xr) / real(ranked));
             if (in.weightsKnown) {
                 const int w = std::max(in.tasks[t].weight, 0);
@@ -296,7 +356,7 @@ ItemAnalysis analyseItems(const AnalysisInput& in)
             if (!anyNegative && rootSum > 0) f.effectiveWeight = figure(100 * std::sqrt(real(v.xt)) / rootSum);
         }
         f.flags = taskFlags(s, v, f, rows);
-        countVariants(in, order, t, f.variants);
+        countVariants(in, order, letters, t, f.variants);
     }
     return out;
 }

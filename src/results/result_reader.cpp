@@ -14,17 +14,21 @@ namespace {
 // without a chosen row).
 class ResultCursor {
 public:
+    // bytes: outlives the cursor.
     explicit ResultCursor(const Text& bytes) : bytes_(bytes)
     {
         const auto eof = bytes_.find('\x1A');
-        if (eof != Text::npos) bytes_.resize(eof);
+        if (eof != TextView::npos) bytes_ = bytes_.substr(0, eof);
     }
     bool atEnd() const { return pos_ >= bytes_.size(); }
 
     Text line()
     {
-        const std::size_t end = std::min(bytes_.find_first_of("\r\n", pos_), bytes_.size());
-        Text l = bytes_.substr(pos_, end - pos_);
+        // A plain scan: a set of two line ends searched byte by byte costs a
+        // call for every byte of a result file.
+        std::size_t end = pos_;
+        while (end < bytes_.size() && bytes_[end] != '\r' && bytes_[end] != '\n') ++end;
+        Text l(bytes_.substr(pos_, end - pos_));
         pos_ = end;
         skipLineEnd();
         return l;
@@ -34,7 +38,7 @@ public:
     Text raw(int count)
     {
         const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), bytes_.size() - pos_);
-        Text r = bytes_.substr(pos_, n);
+        Text r(bytes_.substr(pos_, n));
         pos_ += n;
         while (!atEnd() && bytes_[pos_] != '\r' && bytes_[pos_] != '\n') ++pos_;
         skipLineEnd();
@@ -69,7 +73,7 @@ private:
         }
     }
 
-    Text bytes_;
+    TextView bytes_;
     std::size_t pos_ = 0;
 };
 
@@ -255,11 +259,13 @@ std::vector<RecordedAnswer> readResultAnswers(const Text& bytes)
     const int n = std::clamp(in.number(), 0, kMaxTasks);
     for (int line = 4; line <= 15; ++line) in.line();
     std::vector<RecordedAnswer> answers;
+    // One task's tables are large; every block is read over the same ones,
+    // whose other values nothing here looks at.
+    TTestTask task;
+    TTaskOutcome o;
     for (int position = 1; position <= n && !in.atEnd(); ++position) {
         RecordedAnswer a;
         a.task = in.number();
-        TTestTask task;
-        TTaskOutcome o;
         const bool known = taskBlock(in, task, o);
         a.answer = std::move(o.answerRecord);
         answers.push_back(std::move(a));
