@@ -83,6 +83,11 @@ void AnalysisView::setPage(int first, int perPage)
     table_->update();
 }
 
+int AnalysisView::shownTasks() const
+{
+    return std::clamp(static_cast<int>(analysis_.tasks.size()) - first_, 0, perPage_);
+}
+
 void AnalysisView::changePerPage(int by)
 {
     setPage(first_, std::clamp(perPage_ + by, kMinBarsPerPage, kMaxBarsPerPage));
@@ -105,7 +110,7 @@ bool AnalysisView::paintSheet(QPainter& painter) const
     const int width = std::max(shown.width(), kAnalysisSheetWidth);
     const int chartHeight = shown.width() > 0 && shown.height() > 0 ? shown.height() * width / shown.width()
                                                                      : kAnalysisChartHeight;
-    const int height = chartHeight + analysisTableHeight(analysis_, perPage_, width, fonts_);
+    const int height = chartHeight + analysisTableHeight(analysis_, shownTasks(), width, fonts_);
     const QRect page = painter.viewport();
     if (page.isEmpty()) return false;
     const double scale = std::min(1.0 * page.width() / width, 1.0 * page.height() / height);
@@ -121,7 +126,7 @@ bool AnalysisView::paintSheet(QPainter& painter) const
 void AnalysisView::fitTable()
 {
     const int width = std::max(scroll_->viewport()->width(), 200);
-    table_->setMinimumHeight(analysisTableHeight(analysis_, perPage_, width, fonts_));
+    table_->setMinimumHeight(analysisTableHeight(analysis_, shownTasks(), width, fonts_));
 }
 
 void AnalysisView::resizeEvent(QResizeEvent* event)

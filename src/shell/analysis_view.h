@@ -48,6 +48,7 @@ private:
     class Table;
     void placeArrows();
     void fitTable();
+    int shownTasks() const; // the tasks on the page
 
     const FontCatalogue& fonts_;
     ItemAnalysis analysis_;

@@ -250,6 +250,19 @@ TEST_F(MonitoringWindowTest, TheAnalysisViewShowsTheKitsFiguresAndPagesAndPrints
     EXPECT_EQ(view->tasksPerPage(), 40);
     EXPECT_EQ(view->firstTask(), 0);
 
+    // What printing puts on a page: the chart's background at the top, the
+    // table's navy heading under it.
+    QImage sheet(1100, 850, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    {
+        QPainter painter(&sheet);
+        ASSERT_TRUE(view->paintSheet(painter));
+    }
+    EXPECT_NE(sheet.pixelColor(5, 5), QColor(Qt::white));
+    bool heading = false;
+    for (int y = 300; y < sheet.height() && !heading; ++y) heading = sheet.pixelColor(20, y) == QColor(0, 0, 128);
+    EXPECT_TRUE(heading);
+    if (const char* shots = std::getenv("SOT_SCREENSHOTS")) sheet.save(QString(shots) + "/monitoring-analysis-print.png");
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         const QString path = w.printVisible();
         ASSERT_FALSE(path.isEmpty());

@@ -50,7 +50,8 @@ bool writePdf(const ItemAnalysis& a, const FontCatalogue& fonts, const QString& 
     for (int first = 0; first == 0 || first < tasks; first += kResultBarsPerPage) {
         if (first > 0) pdf.newPage();
         showBarPage(chart.get(), first, kResultBarsPerPage);
-        const int height = kAnalysisChartHeight + analysisTableHeight(a, kResultBarsPerPage, kAnalysisSheetWidth, fonts);
+        const int shown = std::clamp(tasks - first, 0, kResultBarsPerPage);
+        const int height = kAnalysisChartHeight + analysisTableHeight(a, shown, kAnalysisSheetWidth, fonts);
         const QRect page = painter.viewport();
         const double scale = std::min(1.0 * page.width() / kAnalysisSheetWidth, 1.0 * page.height() / height);
         painter.save();
