@@ -222,7 +222,8 @@ std::vector<std::size_t> rowsByTotal(const AnalysisInput& in, const Scores& scor
 {
     std::vector<std::size_t> order(in.rows.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    // Rows of one name (the board's runs of two PCs) keep their order.
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         if (scores.total[a] != scores.total[b]) return scores.total[a] > scores.total[b];
         return in.rows[a].resultName < in.rows[b].resultName;
     });

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -85,9 +86,13 @@ AnalysisInput boardAnalysisInput(const std::vector<BoardRun>& runs)
     in.weightsKnown = false;
     if (runs.empty()) return in;
     const std::size_t tasks = runs.back().percents.size();
-    std::map<std::string, std::size_t> last;
-    for (std::size_t i = 0; i < runs.size(); ++i)
-        if (runs[i].percents.size() == tasks) last[nameKey(runs[i].result)] = i;
+    // A run resent from a review comes again under its name with its own
+    // pupil and saving time; another PC's run may have drawn the same name.
+    std::map<std::tuple<std::string, std::string, std::string, std::string>, std::size_t> last;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const BoardRun& r = runs[i];
+        if (r.percents.size() == tasks) last[{nameKey(r.result), r.pupil, r.runDate, r.savedTime}] = i;
+    }
     std::vector<std::size_t> chosen;
     for (const auto& [key, i] : last) chosen.push_back(i);
     std::sort(chosen.begin(), chosen.end());

@@ -18,9 +18,10 @@
 #include <string>
 #include <vector>
 
-// One row per result name, from the last run kept under it, of the runs
-// with as many tasks as the latest run (an older version of a test with
-// another number of tasks is left out).
+// One row per run, the last kept of a result name that came again for the
+// same pupil and saving time (a resend); of the runs with as many tasks as
+// the latest one (an older version of a test with another number of tasks
+// is left out).
 AnalysisInput boardAnalysisInput(const std::vector<BoardRun>& runs);
 
 // The bar chart of facility and discrimination per task (SVG), and the
