@@ -209,8 +209,8 @@ QByteArray fetchFrom(const char* source, quint16 port)
     QByteArray got;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0 &&
         ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
-        const char ask[] = "GET / HTTP/1.1\r\nHost: board\r\nConnection: close\r\n\r\n";
-        ::send(fd, ask, sizeof ask - 1, MSG_NOSIGNAL);
+        const std::string ask = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nConnection: close\r\n\r\n";
+        ::send(fd, ask.data(), ask.size(), MSG_NOSIGNAL);
         char buf[4096];
         for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) got.append(buf, n);
     }

@@ -36,6 +36,7 @@ enum class Delivery { Confirmed, Refused, Failed };
 // receiver's own close (the confirmation) or a reset.
 Delivery deliver(quint16 port, const Text& message, int timeoutMs = 5000);
 
-// A well-formed message of `tasks` tasks; `k` makes it unique.
+// A well-formed message of `tasks` tasks, saved at 10:00 on savedOn (DD.MM.YY,
+// today when empty); `k` makes it unique.
 Text journalMessage(int k, const std::string& pupil, const std::string& className, const std::string& test,
-                    const std::vector<int>& percents, int score);
+                    const std::vector<int>& percents, int score, const std::string& savedOn = {});

@@ -4,6 +4,7 @@
 #include "core/cp1251.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -101,13 +102,15 @@ Delivery deliver(quint16 port, const Text& message, int timeoutMs)
 }
 
 Text journalMessage(int k, const std::string& pupil, const std::string& className, const std::string& test,
-                    const std::vector<int>& percents, int score)
+                    const std::vector<int>& percents, int score, const std::string& savedOn)
 {
     int success = 0;
     for (int p : percents) success += p;
     success = percents.empty() ? 100 : success / static_cast<int>(percents.size());
+    // Saved today unless told: the board shows the runs of the day they were done.
+    const std::string today = savedOn.empty() ? QDate::currentDate().toString("dd.MM.yy").toStdString() : savedOn;
     std::vector<std::string> lines = {"m" + std::to_string(100 + k % 899), "S07", std::to_string(60 + k),
-                                      "10:00:00", "4", "0", "1", pupil, className, "21.12.26", test,
+                                      "10:00:00", "4", "0", "1", pupil, className, today, test,
                                       std::to_string(success), std::to_string(score),
                                       std::to_string(percents.size())};
     for (int p : percents) lines.push_back(std::to_string(p));

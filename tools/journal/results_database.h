@@ -95,7 +95,7 @@ private:
     DatabaseOptions options_;
     QString connection_;
     QString error_;
-    bool broken_ = false;
+    bool broken_ = true; // no connection until the first open
     // The inserts, prepared once for each connection.
     std::unique_ptr<Statements> statements_;
 };
