@@ -10,7 +10,9 @@
 #include "support/journal_process.h"
 #include "support/temp_folder.h"
 
+#include <QDate>
 #include <QDateTime>
+#include <QTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -113,6 +115,33 @@ TEST_F(ClassBoard, ARunAppearsWithinTwoSecondsWithItsNameShownAsText)
     EXPECT_EQ(column("pupil").value(0), "Петренко Оля");
     EXPECT_EQ(browser->dialogs(), 0) << "a name ran as a script";
     screenshot("board.png");
+}
+
+TEST_F(ClassBoard, EachRunShowsWhenThePupilSavedItAndTodayIsTheDayItWasSaved)
+{
+    const auto savedAt = [](int k, const std::string& pupil, const std::string& time, const QDate& day) {
+        Text m = journalMessage(k, pupil, "6-А", "Дроби", {100}, 120, day.toString("dd.MM.yy").toStdString());
+        m.replace(m.find("10:00:00"), 8, time);
+        return m;
+    };
+    const QDate today = QDate::currentDate();
+    ASSERT_EQ(deliver(receiver->port(), savedAt(1, "Аня", "10:05:00", today)), Delivery::Confirmed);
+    // Resent from an outbox after the journal was away: done earlier, arrived later.
+    ASSERT_EQ(deliver(receiver->port(), savedAt(2, "Борис", "08:15:00", today)), Delivery::Confirmed);
+    // Done yesterday, sent again from a review today: not one of today's runs.
+    ASSERT_EQ(deliver(receiver->port(), savedAt(3, "Віра", "11:00:00", today.addDays(-1))), Delivery::Confirmed);
+    startBrowser();
+    ASSERT_TRUE(browser->open(base + "/"));
+    ASSERT_TRUE(browser->waitFor("document.querySelectorAll('#runs tbody tr').length === 2"));
+    EXPECT_EQ(column("pupil"), (QStringList{"Аня", "Борис"})) << "by the time each was saved";
+    EXPECT_EQ(column("time"), (QStringList{"10:05", "08:15"}));
+    const QString arrived = QTime::currentTime().toString("HH:mm");
+    EXPECT_EQ(column("received").value(1), arrived) << "and when it arrived, beside";
+    // One saved between the two goes between them.
+    send(4, "Гліб", "6-А", "Дроби", {100}, 120);
+    ASSERT_TRUE(browser->waitFor("document.querySelectorAll('#runs tbody tr').length === 3", 4000));
+    EXPECT_EQ(column("pupil"), (QStringList{"Аня", "Гліб", "Борис"}));
+    screenshot("board-saved-times.png");
 }
 
 TEST_F(ClassBoard, TheFiltersNarrowTheListByTestAndClass)
