@@ -18,6 +18,10 @@ public:
     bool started();
     quint16 port() const { return port_; }
     quint16 boardPort() const { return board_; }
+    bool running() const { return process_.state() == QProcess::Running; }
+    long peakKilobytes() const;
+    // Gives it no more than this many open files, as a small system would (before launch).
+    void limitFiles(int files);
     QString output();
     QString errors();
 

@@ -11,6 +11,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -33,6 +34,16 @@ ReceiverProcess::~ReceiverProcess()
     }
     QFile::remove(outFile_);
     QFile::remove(errFile_);
+}
+
+long ReceiverProcess::peakKilobytes() const { return peakKilobytesOf(process_.processId()); }
+
+void ReceiverProcess::limitFiles(int files)
+{
+    process_.setChildProcessModifier([files] {
+        const rlimit limit{static_cast<rlim_t>(files), static_cast<rlim_t>(files)};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    });
 }
 
 bool ReceiverProcess::launch()

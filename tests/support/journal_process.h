@@ -14,6 +14,9 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 // A loopback port nobody listens on (taken and given back at once).
 quint16 freePort();
 
+// A process's peak memory (VmHWM) in kilobytes, read from the system; -1 when it is gone.
+long peakKilobytesOf(qint64 pid);
+
 class JournalProcess {
 public:
     JournalProcess(quint16 port, std::filesystem::path out, QStringList extra = {});

@@ -72,9 +72,11 @@ QString JournalProcess::output() { return output_ += QString::fromUtf8(process_.
 
 QString JournalProcess::errors() { return errors_ += QString::fromUtf8(process_.readAllStandardError()); }
 
-long JournalProcess::peakKilobytes() const
+long JournalProcess::peakKilobytes() const { return peakKilobytesOf(process_.processId()); }
+
+long peakKilobytesOf(qint64 pid)
 {
-    QFile status(QString("/proc/%1/status").arg(process_.processId()));
+    QFile status(QString("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
