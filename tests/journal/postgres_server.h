@@ -20,6 +20,9 @@ public:
     QString url() const;
     // Stopped and started again, as a school's server after an update.
     bool restart();
+    // The same in two steps, with the journal's messages arriving in between.
+    bool stop();
+    bool start();
 
 private:
     bool run(const QString& program, const QStringList& args, int timeoutMs);

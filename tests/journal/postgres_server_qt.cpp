@@ -104,6 +104,18 @@ bool PostgresServer::restart()
                40000);
 }
 
+bool PostgresServer::stop()
+{
+    return run(bin_ + "/pg_ctl", {"-D", dir_->filePath("data"), "-m", "fast", "-w", "-t", "30", "stop"}, 40000);
+}
+
+bool PostgresServer::start()
+{
+    return run(bin_ + "/pg_ctl", {"-D", dir_->filePath("data"), "-o", options(), "-l", dir_->filePath("server.log"),
+                                  "-w", "-t", "30", "start"},
+               40000);
+}
+
 QString PostgresServer::url() const
 {
     return "postgresql:///postgres?host=" + dir_->path() + "&port=5432&user=journal";
