@@ -226,25 +226,9 @@ TEST_F(ClassBoard, ATestsPageDrawsTheThreeChartsAndOffersItsCsv)
 // A connection from the given loopback address to the board: what it answers to a GET of "/".
 QByteArray fetchFrom(const char* source, quint16 port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     // The board keeps a connection open after its answer; a second of quiet ends the reading.
-    const timeval wait{1, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    sockaddr_in from{}, to{};
-    from.sin_family = to.sin_family = AF_INET;
-    ::inet_pton(AF_INET, source, &from.sin_addr);
-    ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-    to.sin_port = htons(port);
-    QByteArray got;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0 &&
-        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
-        const std::string ask = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nConnection: close\r\n\r\n";
-        ::send(fd, ask.data(), ask.size(), MSG_NOSIGNAL);
-        char buf[4096];
-        for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) got.append(buf, n);
-    }
-    ::close(fd);
-    return got;
+    return exchange(connectFrom(source, port),
+                    "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\nConnection: close\r\n\r\n");
 }
 
 TEST(ClassBoardGate, OnlyTheAllowedAddressesGetAnAnswer)

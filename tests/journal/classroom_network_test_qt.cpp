@@ -95,7 +95,9 @@ TEST(Classroom, TwentyNinePupilsPcsSendTheirRunsWhichAreKeptOnceAndShownOnTheBoa
             .toDouble());
     EXPECT_LE(shown - confirmed, 2000) << "the last run shown " << shown - confirmed << " ms after it was confirmed";
     const QString folder = qEnvironmentVariable("SOT_SCREENSHOTS");
-    if (!folder.isEmpty()) EXPECT_TRUE(browser.screenshot(QDir(folder).filePath("board-classroom.png")));
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(browser.screenshot(QDir(folder).filePath("board-classroom.png")));
+    }
 
     // A computer outside the classroom is refused, named, and its run waits in its outbox.
     PupilPc stranger(dir / "pc-40", "127.0.0.40", journal.port(), {60000, 60000});
@@ -144,8 +146,9 @@ TEST(Classroom, TheAllowedRangesLetInTheirPeersOfEitherFamilyAndNoOthers)
             deliveredThroughTheSender(c.from, c.to, journal.port(), journalMessage(++k, "Учень", "5-А", "Дроби", {100}, 120));
         EXPECT_EQ(delivered, c.kept);
         EXPECT_EQ(keptPupils(dir).size(), c.kept ? 1u : 0u);
-        if (!c.kept && std::string(c.to) == "127.0.0.1")
+        if (!c.kept && std::string(c.to) == "127.0.0.1") {
             EXPECT_TRUE(waitUntil([&] { return journal.errors().contains(QString("refused ") + c.from); }, 3000));
+        }
         std::filesystem::remove_all(dir);
     }
 }
