@@ -10,7 +10,9 @@
 
 class PostgresServer {
 public:
-    PostgresServer();
+    // durable: every commit on the disk, as a school's server keeps it (the
+    // tests' servers skip that, which only a power cut could tell).
+    explicit PostgresServer(bool durable = false);
     ~PostgresServer();
     // Empty when the server is up; otherwise why it is not (for a skip or a failure).
     QString problem() const { return problem_; }
@@ -34,5 +36,6 @@ private:
     QString problem_;
     bool absent_ = false;
     bool started_ = false;
+    bool durable_ = false;
     int uid_ = -1, gid_ = -1;
 };

@@ -26,7 +26,7 @@ QString serverBinaries()
 
 } // namespace
 
-PostgresServer::PostgresServer()
+PostgresServer::PostgresServer(bool durable) : durable_(durable)
 {
     bin_ = serverBinaries();
     if (bin_.isEmpty()) {
@@ -94,7 +94,7 @@ bool PostgresServer::run(const QString& program, const QStringList& args, int ti
 // A socket in the folder and no TCP at all: nothing outside this test can reach it.
 QString PostgresServer::options() const
 {
-    return "-k " + dir_->path() + " -c listen_addresses= -p 5432 -c fsync=off";
+    return "-k " + dir_->path() + " -c listen_addresses= -p 5432" + (durable_ ? "" : " -c fsync=off");
 }
 
 bool PostgresServer::restart()
