@@ -403,8 +403,8 @@ TEST_F(Resume, ASecondPowerCutAfterAResumeKeepsEveryAct)
     const auto expected = filesOf(whole);
     struct Case {
         int first, second; // acts before the first cut, and after the resume before the second
-        const char* torn;  // what each cut leaves of the line in hand
-    } const cases[] = {{2, 1, "a 4"}, {3, 4, "t 91000 "}, {6, 2, std::string(700, '\0').c_str()}, {9, 5, "s"}};
+        std::string torn;  // what each cut leaves of the line in hand
+    } const cases[] = {{2, 1, "a 4"}, {3, 4, "t 91000 "}, {6, 2, std::string(700, '\0')}, {9, 5, "s"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + " + " + std::to_string(c.second));
         const auto folder = installation("twice", TWorkMode::ControlWork);
