@@ -1,6 +1,5 @@
 #include "pupil_pc.h"
 #include "results/outbox.h"
-#include "session/null_stage.h"
 #include "support/finished_run.h"
 
 #include "core/cp1251.h"
@@ -18,12 +17,7 @@ PupilPc::PupilPc(std::filesystem::path folder, const std::string& address, quint
 void PupilPc::finishRun(const std::string& resultName, const std::string& pupil)
 {
     auto p = finishedControlRun(folder_, port_, resultName, cpText(pupil));
-    RecordedMessages messages;
-    NullPorts nulls;
-    Stage screen = nulls.stage();
-    const RecordOutcome out = recorder_.recordRun(*p, screen, messages, options_, currentLocalTime());
-    EXPECT_TRUE(out.messageQueued) << resultName;
-    recorder_.sendRun(*p, options_);
+    EXPECT_TRUE(recordAndSend(recorder_, *p, options_)) << resultName;
 }
 
 std::size_t PupilPc::waiting() const { return Outbox(outboxFolder(folder_)).waiting().size(); }

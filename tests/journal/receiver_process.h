@@ -3,6 +3,7 @@
 // and a sender that delivers one message the way the program does.
 #pragma once
 #include "core/text.h"
+#include "support/journal_process.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -35,13 +36,6 @@ private:
     QString output_, errors_;
     quint16 port_ = 0, board_ = 0;
 };
-
-// A blocking TCP connection from the loopback address `source` to to:port,
-// with reads and writes that give up after timeoutMs; -1 when it cannot connect.
-int connectFrom(const char* source, quint16 port, const char* to = "127.0.0.1", int timeoutMs = 1000);
-// Writes the bytes (if any) and reads until the peer closes, resets or is
-// quiet for the connection's time-out; then closes it.
-QByteArray exchange(int fd, const QByteArray& bytes);
 
 enum class Delivery { Confirmed, Refused, Failed };
 // Connects from 127.0.0.1, writes the message, half-closes and waits for the

@@ -81,36 +81,6 @@ QString ReceiverProcess::output() { return output_ = contentOf(outFile_); }
 
 QString ReceiverProcess::errors() { return errors_ = contentOf(errFile_); }
 
-int connectFrom(const char* source, quint16 port, const char* to, int timeoutMs)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    const timeval wait{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    sockaddr_in from{}, at{};
-    from.sin_family = at.sin_family = AF_INET;
-    ::inet_pton(AF_INET, source, &from.sin_addr);
-    ::inet_pton(AF_INET, to, &at.sin_addr);
-    at.sin_port = htons(port);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
-        ::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-QByteArray exchange(int fd, const QByteArray& bytes)
-{
-    QByteArray got;
-    if (fd < 0) return got;
-    if (!bytes.isEmpty()) ::send(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()), MSG_NOSIGNAL);
-    char buf[4096];
-    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) got.append(buf, n);
-    ::close(fd);
-    return got;
-}
-
 Delivery deliver(quint16 port, const Text& message, int timeoutMs)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
