@@ -2,6 +2,14 @@
 
 #include <QMetaObject>
 
+namespace {
+
+// How long a commit waits for messages that come after it was due.
+constexpr std::chrono::microseconds kGatherGap{150};
+constexpr std::chrono::microseconds kGatherAtMost{1000};
+
+} // namespace
+
 StoreThread::StoreThread(Open open, QObject* context)
     : context_(context), thread_([this, open = std::move(open)] { run(open); })
 {
@@ -45,6 +53,7 @@ void StoreThread::tell(Done done, StoreOutcome outcome)
 void StoreThread::run(const Open& open)
 {
     const std::unique_ptr<MessageKeeper> keeper = open();
+    std::size_t lastBatch = 0;
     for (;;) {
         std::deque<Item> taken;
         {
@@ -52,7 +61,17 @@ void StoreThread::run(const Open& open)
             wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
             if (queue_.empty()) return;
             taken.swap(queue_);
+            // Several senders at once: those whose messages are on their way
+            // join this commit rather than wait for the next, while they keep
+            // coming close behind each other (a lone sender never waits).
+            const auto until = std::chrono::steady_clock::now() + kGatherAtMost;
+            while (lastBatch > 1 && !stopping_ && std::chrono::steady_clock::now() < until &&
+                   wake_.wait_for(lock, kGatherGap, [this] { return stopping_ || !queue_.empty(); })) {
+                for (Item& item : queue_) taken.push_back(std::move(item));
+                queue_.clear();
+            }
         }
+        lastBatch = taken.size();
         std::vector<IncomingMessage> batch;
         std::vector<Done> done;
         for (Item& item : taken) {
