@@ -288,6 +288,29 @@ TEST(DatabaseBatch, AMessageTheDatabaseRefusesCostsTheOthersNothing)
     std::filesystem::remove_all(dir);
 }
 
+TEST(SqliteFile, ADatabaseAnEarlierReceiverLeftInWriteAheadModeIsTurnedBackWithItsRuns)
+{
+    const auto dir = makeTempFolder("wal");
+    DatabaseTarget target;
+    target.file = QString::fromStdString((dir / "journal.sqlite").string());
+    {
+        ResultsDatabase earlier(target);
+        ASSERT_TRUE(earlier.open());
+        ASSERT_EQ(earlier.keep(monitoringRun("m512", "Марія"), "p", "2026-12-21T10:41:09").kind, StoreOutcome::Kind::Stored);
+        // As the receivers before kept it: a write-ahead log and its mapped index.
+        ASSERT_TRUE(earlier.exec("PRAGMA journal_mode=WAL"));
+        ASSERT_TRUE(earlier.exec("INSERT INTO rejected (received_at, peer, reason, bytes) VALUES ('t', 'p', 'r', 'b')"));
+    }
+    ResultsDatabase now(target);
+    ASSERT_TRUE(now.open()) << now.error().toStdString();
+    EXPECT_EQ(now.runs({}, false)->size(), 1u);
+    EXPECT_EQ(now.number("SELECT COUNT(*) FROM rejected"), 1);
+    EXPECT_EQ(now.keep(monitoringRun("m513", "Оля"), "p", "2026-12-21T10:42:09").kind, StoreOutcome::Kind::Stored);
+    EXPECT_FALSE(std::filesystem::exists(dir / "journal.sqlite-shm")) << "nothing of the file is mapped any more";
+    EXPECT_FALSE(std::filesystem::exists(dir / "journal.sqlite-wal"));
+    std::filesystem::remove_all(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(Journal, Engines, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return std::string(info.param); });
 
