@@ -669,7 +669,15 @@ void Shell::offerResume()
     if (!program_.testOpen()) return;
     const auto path = runJournalPath(program_.sets.testFolder);
     const auto journal = readRunJournal(path);
-    if (!journal || actCount(*journal) == 0) return;
+    if (!journal || !interruptedRun(*journal)) return;
+    // A journal that is not this test's as it stands now would replay its
+    // acts onto other tasks: it is said why, and put aside for the teacher.
+    if (const Text refusal = journalRefusal(*journal, program_.sets.testFolder); !refusal.empty()) {
+        std::error_code ec;
+        std::filesystem::rename(path, refusedJournalPath(path), ec);
+        messages_.showMessage(refusal);
+        return;
+    }
     const QString pupil = qtText(journal->header.pupilName);
     const QString text = pupil.isEmpty() ? QString::fromUtf8("Роботу з цим тестом перервано. Продовжити її?")
                                          : QString::fromUtf8("Роботу учня %1 перервано. Продовжити її?").arg(pupil);
@@ -704,7 +712,7 @@ void Shell::takeUpInterruptedRun()
     const auto set = baseFolder(program_.programFolder) / program_.sets.setName;
     for (const std::string& test : program_.sets.tests) {
         const auto journal = readRunJournal(runJournalPath(set / test));
-        if (!journal || actCount(*journal) == 0) continue;
+        if (!journal || !interruptedRun(*journal)) continue;
         stopStartSequence();
         menu_->openTest(QString::fromStdString(menuCaptionFor(test)));
         return;
