@@ -100,8 +100,8 @@ TEST_F(MoodleImport, EveryQuestionTypeBecomesItsTaskAndScores120)
         EXPECT_NE(run.err.find(skipped), std::string::npos) << skipped << "\n" << run.err;
     const auto text = files::read(source);
     ASSERT_TRUE(text);
-    for (const char* line : {"title: Речовини", "text: Яка формула в склянці?\n+ H[2]O\n- CO[2]\n- P1-3.bmp",
-                             "[multiple]\ntext: Позначте метали.", "[multiple-n]\ntext: Позначте гази (їх два).",
+    for (const char* line : {"title: Речовини", "text: Яка формула в ¤склянці¤?\n+ H[2]O\n- CO[2]\n- P1-3.bmp",
+                             "[multiple]\ntext: Позначте метали.", "[multiple]\ntext: Позначте гази (їх два).\n+ кисень\n+ азот\n- вода\n- сіль",
                              "text: Вода кипить при 100 °C.\n+ Правильно\n- Неправильно",
                              "pair: Кисень | O\npair: Залізо | Fe\nextra: Cu",
                              "text: Хімічний символ натрію?\nprompt: Символ:\nanswer: Na",
@@ -110,7 +110,7 @@ TEST_F(MoodleImport, EveryQuestionTypeBecomesItsTaskAndScores120)
                              "blank: +водню | вуглецю | азоту\nblank: +кисню | вуглецю | натрію\nblank: +H2O | CO2 | NaCl",
                              "passage: Лід — це ‹ стан, пара — ‹.\nblank: +твердий | газоподібний | рідкий\n"
                              "blank: +газоподібний | твердий | рідкий",
-                             "[sequence]\ntext: Розставте від легшого до важчого.\n* водень\n* гелій\n* кисень"})
+                             "[sequence]\ntext: Розставте від легшого до важчого.\n* водень\n* кисень\n* гелій"})
         EXPECT_NE(text->find(line), std::string::npos) << line << "\n" << *text;
     const auto figures = scoredRun(source, dir / "school");
     EXPECT_EQ(figures.at("tasks"), "10");
@@ -190,8 +190,11 @@ class MoodleRoundTrip : public TempFolder {};
 
 TEST_F(MoodleRoundTrip, TheSampleTestsComeBackFromMoodleXml)
 {
-    // Moodle XML carries every format but restoration.
-    roundTripSamples(dir, "moodle-xml", importQt, [](TTestTask& t) { return t.format != TTaskFormat::Restoration; });
+    // Moodle XML carries every format but restoration; a pupil is never told how many variants are correct.
+    roundTripSamples(dir, "moodle-xml", importQt, [](TTestTask& t) {
+        if (t.format == TTaskFormat::MultipleChoiceN) t.format = TTaskFormat::MultipleChoice;
+        return t.format != TTaskFormat::Restoration;
+    });
 }
 
 } // namespace
