@@ -136,10 +136,18 @@ std::string guardedRootPairs(const std::string& m, TextCheck& check)
 {
     std::string out;
     out.reserve(m.size());
+    // A # that no later # closes drops nothing.
+    const std::size_t signs = static_cast<std::size_t>(std::count(m.begin(), m.end(), '#'));
+    const std::size_t lastClosing = signs < 2 ? 0 : [&] {
+        std::size_t seen = 0, at = 0;
+        for (std::size_t i = 0; i < m.size(); ++i)
+            if (m[i] == '#' && ++seen == signs - signs % 2) at = i;
+        return at;
+    }();
     bool inside = false;
     for (std::size_t i = 0; i < m.size(); ++i) {
         const char c = m[i];
-        if (c == '#') inside = !inside;
+        if (c == '#') inside = !inside && i < lastClosing;
         if (inside && c == ' ') {
             out += '_';
             continue;

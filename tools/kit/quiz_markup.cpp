@@ -129,7 +129,7 @@ public:
 
     void character(char32_t c)
     {
-        if (c == U'\n' && rules_.lineEndsBreak) return lineBreak();
+        if (c == U'\n' && (rules_.lineEndsBreak || preformatted_)) return lineBreak();
         if (isSpace(c)) return preformatted_ ? preformattedSpace() : space();
         if (c == 0xA0 || (c >= 0x2002 && c <= 0x200A) || c == 0x202F) return hardBlank();
         if (isInvisible(c)) return;
