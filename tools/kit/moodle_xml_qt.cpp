@@ -792,12 +792,16 @@ bool readQuestion(const Node& question, int number, const Category& category, Qu
 
 // A file that declares entities of its own could grow without bound as it
 // is read (a short entity named millions of times); quiz files never do.
-bool refusesEntities(QXmlStreamReader& xml, QuizFault* fault)
+bool refusesEntities(QXmlStreamReader& xml, std::string_view text, QuizFault* fault)
 {
     if (xml.tokenType() != QXmlStreamReader::DTD) return false;
     if (xml.entityDeclarations().isEmpty() && !xml.text().contains(QLatin1String("<!ENTITY"))) return false;
     const QString name = xml.entityDeclarations().isEmpty() ? QString() : xml.entityDeclarations().first().name().toString();
-    *fault = {static_cast<int>(xml.lineNumber()),
+    const auto declared = text.find("<!ENTITY");
+    const int line = declared == std::string_view::npos
+                         ? static_cast<int>(xml.lineNumber())
+                         : 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(declared), '\n'));
+    *fault = {line,
               "the file declares XML entities of its own" + (name.isEmpty() ? std::string() : " (\"" + name.toStdString() + "\")") +
                   ", which a quiz file never has: only &amp; &lt; &gt; &quot; &apos; and character references are read"};
     return true;
@@ -812,7 +816,7 @@ bool readMoodleXml(std::string_view text, QuizFile* out, QuizFault* fault)
     if (!fault) fault = &local;
     QXmlStreamReader xml(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement)
-        if (refusesEntities(xml, fault)) return false;
+        if (refusesEntities(xml, text, fault)) return false;
     if (xml.hasError() || xml.atEnd()) {
         *fault = {static_cast<int>(xml.lineNumber()), "not an XML file: " + xml.errorString().toStdString()};
         return false;
