@@ -186,8 +186,18 @@ void readChoice(const Question& g, QuizQuestion& q)
     // Every "=" marks an answer of full marks and makes the question a single choice.
     const bool single = findUnescaped(g.body, "=") != std::string::npos;
     std::vector<Answer> answers;
-    std::string body = g.body;
-    for (std::size_t at = 0; (at = findUnescaped(body, "=", at)) != std::string::npos; at += 2) body.insert(at, "~");
+    // Every unescaped = starts an answer as ~ does, as Moodle reads them.
+    std::string body;
+    body.reserve(g.body.size() + 16);
+    for (std::size_t i = 0; i < g.body.size(); ++i) {
+        if (g.body[i] == '\\' && i + 1 < g.body.size()) {
+            body += g.body[i];
+            body += g.body[++i];
+            continue;
+        }
+        if (g.body[i] == '=') body += '~';
+        body += g.body[i];
+    }
     const auto pieces = splitUnescaped(body, '~');
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         if (k == 0 && trim(pieces[0]).empty()) continue;
@@ -425,7 +435,7 @@ void readQuestion(const Block& block, QuizQuestion& q)
     }
     const std::size_t open = findUnescaped(s, "{");
     const std::size_t close = open == std::string::npos ? open : findUnescaped(s, "}", open + 1);
-    if (q.name.empty()) q.name = firstWords(unescape(s.substr(0, std::min(open, s.size()))));
+    if (q.name.empty()) q.name = firstWords(unescape(withFormat(s.substr(0, std::min(open, s.size())), TextFormat::MoodleAuto).text));
     if (open == std::string::npos) {
         q.skipped = "a description without a question: it asks nothing to answer";
         return;

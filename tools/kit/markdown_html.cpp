@@ -42,6 +42,11 @@ std::size_t inlineHtml(std::string_view s, std::size_t i)
     return end == std::string_view::npos ? 0 : end - i + 1;
 }
 
+// How far a code span or a link is looked for, and how deep emphasis and
+// links nest: a paragraph of stray signs costs no more than its length.
+constexpr std::size_t kReach = 4096;
+constexpr int kDeepest = 8;
+
 class Inline {
 public:
     explicit Inline(std::string_view s) : s_(s) {}
@@ -53,8 +58,21 @@ public:
     }
 
 private:
-    // The closing run of `count` delimiters `d` after `from`, or npos.
-    std::size_t closing(char d, std::size_t count, std::size_t from, std::size_t to) const
+    // The closing run of `count` delimiters `d` after `from`, or npos. The
+    // last search is kept: openers come in order, and one that found no
+    // closing answers for every later opener within its reach.
+    std::size_t closing(char d, std::size_t count, std::size_t from, std::size_t to)
+    {
+        Memo& m = memo_[(d == '_' ? 2 : 0) + (count == 2 ? 1 : 0)];
+        if (m.searched && from >= m.from) {
+            if (m.found != std::string_view::npos && m.found >= from) return m.found + count <= to ? m.found : std::string_view::npos;
+            if (m.found == std::string_view::npos && to <= m.to) return std::string_view::npos;
+        }
+        m = Memo{true, from, to, scanClosing(d, count, from, to)};
+        return m.found;
+    }
+
+    std::size_t scanClosing(char d, std::size_t count, std::size_t from, std::size_t to) const
     {
         for (std::size_t k = from; k + count <= to; ++k) {
             if (s_[k] == '\\') {
@@ -82,7 +100,7 @@ private:
     bool emphasis(std::size_t& i, std::size_t to)
     {
         const char d = s_[i];
-        if (d != '*' && d != '_') return false;
+        if ((d != '*' && d != '_') || depth_ >= kDeepest) return false;
         if (d == '_' && i > 0 && isWordByte(s_[i - 1])) return false;
         const std::size_t count = i + 1 < to && s_[i + 1] == d ? 2 : 1;
         if (i + count >= to || s_[i + count] == ' ') return false;
@@ -90,7 +108,9 @@ private:
         if (close == std::string_view::npos) return false;
         const char* tag = count == 2 ? "strong" : "em";
         out_ += std::string("<") + tag + ">";
+        ++depth_;
         run(i + count, close);
+        --depth_;
         out_ += std::string("</") + tag + ">";
         i = close + count;
         return true;
@@ -101,8 +121,8 @@ private:
         if (s_[i] != '`') return false;
         std::size_t ticks = 0;
         while (i + ticks < to && s_[i + ticks] == '`') ++ticks;
-        const auto close = s_.find(std::string(ticks, '`'), i + ticks);
-        if (close == std::string_view::npos || close >= to) return false;
+        const auto close = s_.substr(0, std::min(to, i + ticks + kReach)).find(std::string(ticks, '`'), i + ticks);
+        if (close == std::string_view::npos) return false;
         out_ += "<code>";
         for (char c : trimmed(s_.substr(i + ticks, close - i - ticks))) escapeHtml(out_, c);
         out_ += "</code>";
@@ -115,17 +135,20 @@ private:
     {
         const bool picture = s_[i] == '!' && i + 1 < to && s_[i + 1] == '[';
         const std::size_t open = picture ? i + 1 : i;
-        if (s_[open] != '[') return false;
-        const auto close = s_.find(']', open);
-        if (close == std::string_view::npos || close + 1 >= to || s_[close + 1] != '(') return false;
-        const auto end = s_.find(')', close);
-        if (end == std::string_view::npos || end >= to) return false;
+        if (s_[open] != '[' || depth_ >= kDeepest) return false;
+        const std::string_view reach = s_.substr(0, std::min(to, open + kReach));
+        const auto close = reach.find(']', open);
+        if (close == std::string_view::npos || close + 1 >= reach.size() || s_[close + 1] != '(') return false;
+        const auto end = reach.find(')', close);
+        if (end == std::string_view::npos) return false;
         if (picture) {
             std::string address(trimmed(s_.substr(close + 2, end - close - 2)));
             if (const auto blank = address.find(' '); blank != std::string::npos) address.resize(blank);
             out_ += "<img src=\"" + address + "\">";
         } else {
+            ++depth_;
             run(open + 1, close);
+            --depth_;
         }
         i = end + 1;
         return true;
@@ -151,8 +174,15 @@ private:
         }
     }
 
+    struct Memo {
+        bool searched = false;
+        std::size_t from = 0, to = 0, found = std::string_view::npos;
+    };
+
     std::string_view s_;
     std::string out_;
+    int depth_ = 0;
+    Memo memo_[4];
 };
 
 std::string inlineHtmlOf(std::string_view text) { return Inline(text).html(); }

@@ -15,6 +15,7 @@ struct Style {
 // What a mark-up text draws, one construct at a time.
 class Sink {
 public:
+    int depth = 0; // how deep in other parts this part lies
     virtual ~Sink() = default;
     virtual void text(char32_t c) = 0;
     virtual void space() = 0;
@@ -49,6 +50,9 @@ std::size_t findPlain(std::string_view m, std::size_t from, std::string_view cha
 class Walker {
 public:
     Walker(std::string_view m, Sink& sink) : m_(m), sink_(sink) {}
+
+    // Parts of parts deeper than this are their characters (the layout never nests so far).
+    static constexpr int kDeepest = 8;
 
     void run()
     {
@@ -127,6 +131,10 @@ private:
     // {a\b} a fraction, {a^b} a system; a group without either is text.
     std::size_t group(std::size_t i)
     {
+        if (depth() > kDeepest) {
+            sink_.text(U'{');
+            return i + 1;
+        }
         const std::size_t close = findPlain(m_, i + 1, "}");
         const std::size_t sep = close == std::string_view::npos ? close : findPlain(m_.substr(0, close), i + 1, "\\^");
         if (close == std::string_view::npos || sep == std::string_view::npos) {
@@ -141,7 +149,7 @@ private:
 
     std::size_t rootAt(std::size_t i)
     {
-        if (i + 1 >= m_.size()) return i + 1;
+        if (i + 1 >= m_.size() || depth() > kDeepest) return i + 1;
         std::size_t k = i + 1;
         const char32_t degree = nextCodePoint(m_, k);
         const std::size_t close = findPlain(m_, k, "#");
@@ -176,6 +184,8 @@ private:
         sink_.integral(upper, lower);
         return k;
     }
+
+    int depth() const { return sink_.depth; }
 
     std::string_view m_;
     Sink& sink_;
@@ -238,9 +248,10 @@ public:
         if (!upper.empty()) out += "^{" + of(upper) + "}";
     }
 
-    static std::string of(std::string_view m)
+    std::string of(std::string_view m) const
     {
         TexSink s;
+        s.depth = depth + 1;
         Walker(m, s).run();
         return s.out;
     }
@@ -271,10 +282,10 @@ public:
         out += superscript ? "<sup>" : "<sub>";
     }
     void closeScript() override { out += superscript_ ? "</sup>" : "</sub>"; }
-    void fraction(std::string_view a, std::string_view b) override { formula("\\frac{" + TexSink::of(a) + "}{" + TexSink::of(b) + "}"); }
+    void fraction(std::string_view a, std::string_view b) override { formula("\\frac{" + TexSink().of(a) + "}{" + TexSink().of(b) + "}"); }
     void system(std::string_view a, std::string_view b) override
     {
-        formula("\\begin{cases}" + TexSink::of(a) + "\\\\" + TexSink::of(b) + "\\end{cases}");
+        formula("\\begin{cases}" + TexSink().of(a) + "\\\\" + TexSink().of(b) + "\\end{cases}");
     }
     void root(char32_t degree, std::string_view r) override
     {
@@ -341,9 +352,10 @@ public:
         text(c);
     }
 
-    static std::string of(std::string_view m)
+    std::string of(std::string_view m) const
     {
         PlainSink s;
+        s.depth = depth + 1;
         Walker(m, s).run();
         return s.out;
     }
@@ -358,7 +370,12 @@ std::string htmlFromMarkup(std::string_view markup)
     return sink.out;
 }
 
-std::string plainFromMarkup(std::string_view markup) { return PlainSink::of(markup); }
+std::string plainFromMarkup(std::string_view markup)
+{
+    PlainSink sink;
+    Walker(markup, sink).run();
+    return sink.out;
+}
 
 bool markupIsFormatted(std::string_view markup)
 {

@@ -267,7 +267,11 @@ std::string clozeUnescaped(std::string_view s)
 
 std::optional<ClozeGap> clozeGap(std::string_view body)
 {
-    const auto c1 = body.find(':');
+    // {N:TYPE: — a short head, or no gap at all.
+    std::size_t head = 0;
+    while (head < body.size() && head < 8 && std::isdigit(static_cast<unsigned char>(body[head]))) ++head;
+    if (head >= body.size() || body[head] != ':') return std::nullopt;
+    const auto c1 = head;
     const auto c2 = c1 == std::string_view::npos ? c1 : body.find(':', c1 + 1);
     if (c2 == std::string_view::npos) return std::nullopt;
     for (char d : body.substr(0, c1))
@@ -447,10 +451,15 @@ void readEmbedded(const Node& question, QuizQuestion& q)
     std::string marked;
     std::vector<ClozeGap> gaps;
     const std::string& html = rich.text;
+    // The } a { would close, looked for once for every { before it.
+    std::size_t close = 0;
     for (std::size_t i = 0; i < html.size();) {
         if (html[i] == '{') {
-            std::size_t end = i + 1;
-            while (end < html.size() && html[end] != '}') end += html[end] == '\\' ? 2 : 1;
+            if (close <= i) {
+                close = i + 1;
+                while (close < html.size() && html[close] != '}') close += html[close] == '\\' ? 2 : 1;
+            }
+            const std::size_t end = close;
             if (end < html.size()) {
                 if (auto gap = clozeGap(std::string_view(html).substr(i + 1, end - i - 1))) {
                     gaps.push_back(*gap);
@@ -480,11 +489,14 @@ void readGapSelect(const Node& question, QuizQuestion& q)
     std::string marked;
     QuizTask task;
     task.kind = QuizTask::Kind::Completion;
+    std::size_t nextClose = 0;
     for (std::size_t i = 0; i < html.size();) {
         if (html.compare(i, 2, "[[") == 0) {
-            const auto close = html.find("]]", i + 2);
-            const std::string inside = close == std::string::npos ? "" : html.substr(i + 2, close - i - 2);
-            const int n = !inside.empty() && inside.find_first_not_of("0123456789") == std::string::npos ? std::atoi(inside.c_str()) : 0;
+            if (nextClose != std::string::npos && nextClose < i + 2) nextClose = html.find("]]", i + 2);
+            const auto close = nextClose;
+            std::size_t digits = i + 2;
+            while (digits < html.size() && digits < i + 6 && std::isdigit(static_cast<unsigned char>(html[digits]))) ++digits;
+            const int n = close != std::string::npos && digits == close && digits > i + 2 ? std::atoi(html.c_str() + i + 2) : 0;
             if (n >= 1 && n <= static_cast<int>(options.size())) {
                 const auto& correct = options[static_cast<std::size_t>(n - 1)];
                 std::vector<std::string> list{correct.first};
@@ -693,8 +705,13 @@ const std::map<std::string, std::string>& unmatchedTypes()
     return reasons;
 }
 
+// The pictures of what the pupil is shown: feedback and hints show after an answer.
 std::size_t filesIn(const Node& node)
 {
+    static const char* unseen[] = {"generalfeedback", "feedback", "correctfeedback", "partiallycorrectfeedback",
+                                   "incorrectfeedback", "hint", "graderinfo", "responsetemplate", "instructions"};
+    for (const char* u : unseen)
+        if (node.name == u) return 0;
     std::size_t n = node.name == "file" ? 1 : 0;
     for (const auto& c : node.children) n += filesIn(c);
     return n;

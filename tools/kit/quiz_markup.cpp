@@ -157,16 +157,16 @@ public:
         out_ += markup;
         lastRawBracket_ = 0;
         closedScript_ = false;
+        if (!markup.empty()) inBlanks_ = false;
     }
 
     void space() { pendingSpace_ = true; }
 
     void hardBlank()
     {
-        if (pendingSpace_ && !out_.empty() && !endsWithBreak()) out_ += ' ';
+        if (pendingSpace_ && !out_.empty() && !endsWithBreak()) blank(' ');
         pendingSpace_ = false;
-        out_ += '_';
-        shown_ = Style{};
+        blank('_');
         lastRawBracket_ = 0;
         closedScript_ = false;
     }
@@ -175,8 +175,11 @@ public:
     void lineBreak()
     {
         pendingSpace_ = false;
-        while (!out_.empty() && (out_.back() == ' ' || (out_.back() == '_' && !escapedAt(out_.size() - 1)))) out_.pop_back();
-        shown_ = styleAtEnd();
+        bool trimmed = false;
+        while (!out_.empty() && (out_.back() == ' ' || (out_.back() == '_' && !escapedAt(out_.size() - 1)))) out_.pop_back(), trimmed = true;
+        // The blanks that ended the toggles are gone: the toggles before them hold on.
+        if (trimmed && inBlanks_) shown_ = beforeBlanks_;
+        inBlanks_ = false;
         if (!out_.empty() && !endsWithBreak()) out_ += kBreak;
         lastRawBracket_ = 0;
         closedScript_ = false;
@@ -203,6 +206,7 @@ public:
         const bool space = pendingSpace_;
         pendingSpace_ = false;
         out_ += scriptOpen_ == ']' ? '[' : ']';
+        inBlanks_ = false;
         lastRawBracket_ = out_.back();
         closedScript_ = true;
         pendingSpace_ = space;
@@ -223,17 +227,13 @@ private:
     // Pending blank, pending script and the style the next cell is drawn in.
     void flush()
     {
-        if (pendingSpace_ && !out_.empty() && !endsWithBreak()) {
-            out_ += ' ';
-            shown_ = Style{};
-            lastRawBracket_ = 0;
-            closedScript_ = false;
-        }
+        if (pendingSpace_ && !out_.empty() && !endsWithBreak()) blank(' ');
         pendingSpace_ = false;
         if (pendingScript_) {
             // A script right after another is drawn in its column.
             if (closedScript_) out_ += '~';
             out_ += pendingScript_;
+            inBlanks_ = false;
             pendingScript_ = 0;
             lastRawBracket_ = out_.back();
             closedScript_ = false;
@@ -241,7 +241,7 @@ private:
         if (wanted_.bold != shown_.bold) out_ += kBold;
         if (wanted_.italic != shown_.italic) out_ += kItalic;
         if (wanted_.underline != shown_.underline) out_ += kUnderline;
-        if (!(wanted_ == shown_)) lastRawBracket_ = 0;
+        if (!(wanted_ == shown_)) lastRawBracket_ = 0, inBlanks_ = false;
         shown_ = wanted_;
     }
 
@@ -251,6 +251,7 @@ private:
         if (lastRawBracket_ == b) out_ += kApart;
         out_ += b;
         out_ += b;
+        inBlanks_ = false;
         lastRawBracket_ = 0;
         closedScript_ = false;
     }
@@ -303,29 +304,15 @@ private:
 
     bool escapedAt(std::size_t i) const { return i > 0 && out_[i - 1] == '`'; }
 
-    // The toggles in force at the end of the text: those after its last blank.
-    Style styleAtEnd() const
+    // A blank ends the toggles of its word.
+    void blank(char b)
     {
-        std::size_t from = out_.size();
-        while (from > 0) {
-            const char c = out_[from - 1];
-            if (c == ' ' || (c == '_' && !escapedAt(from - 1))) break;
-            --from;
-        }
-        Style s;
-        for (std::size_t i = from; i < out_.size();) {
-            const std::size_t at = i;
-            const char32_t c = nextCodePoint(out_, i);
-            if (c == U'`') {
-                if (i < out_.size()) nextCodePoint(out_, i);
-                continue;
-            }
-            const std::string_view piece = std::string_view(out_).substr(at, i - at);
-            if (piece == kBold) s.bold = !s.bold;
-            else if (piece == kItalic) s.italic = !s.italic;
-            else if (piece == kUnderline) s.underline = !s.underline;
-        }
-        return s;
+        if (!inBlanks_) beforeBlanks_ = shown_;
+        inBlanks_ = true;
+        out_ += b;
+        shown_ = Style{};
+        lastRawBracket_ = 0;
+        closedScript_ = false;
     }
 
     HtmlRules rules_;
@@ -334,6 +321,8 @@ private:
     bool preformatted_ = false;
     bool inRoot_ = false;
     Style wanted_, shown_;
+    Style beforeBlanks_;
+    bool inBlanks_ = false;
     int scriptDepth_ = 0;
     char pendingScript_ = 0, scriptOpen_ = 0;
     char lastRawBracket_ = 0;
@@ -405,20 +394,23 @@ std::string texCommand(std::string_view tex, std::size_t& i)
     return std::string(tex.substr(from, i - from));
 }
 
-void texToMarkup(std::string_view tex, MarkupWriter& w);
+// TeX nested deeper than formulas are written stays as its characters.
+constexpr int kDeepestTex = 16;
 
-void texScript(std::string_view arg, bool superscript, MarkupWriter& w)
+void texToMarkup(std::string_view tex, MarkupWriter& w, int depth = 0);
+
+void texScript(std::string_view arg, bool superscript, MarkupWriter& w, int depth)
 {
     // A degree sign written as a superscript circle is the sign itself.
     if (superscript && (arg == "\\circ" || arg == "{\\circ}")) return w.character(U'°');
     w.openScript(superscript);
-    texToMarkup(arg, w);
+    texToMarkup(arg, w, depth + 1);
     w.closeScript();
 }
 
 // \begin{cases} a \\ b \end{cases}: two lines make a system, more are
 // written one after another.
-void texRows(std::string_view body, MarkupWriter& w)
+void texRows(std::string_view body, MarkupWriter& w, int depth)
 {
     std::vector<std::string> rows;
     std::size_t from = 0;
@@ -429,15 +421,15 @@ void texRows(std::string_view body, MarkupWriter& w)
     for (auto& row : rows) std::replace(row.begin(), row.end(), '&', ' ');
     if (rows.size() == 2) {
         w.raw("{");
-        texToMarkup(rows[0], w);
+        texToMarkup(rows[0], w, depth + 1);
         w.raw("^");
-        texToMarkup(rows[1], w);
+        texToMarkup(rows[1], w, depth + 1);
         w.raw("}");
         return;
     }
     for (std::size_t k = 0; k < rows.size(); ++k) {
         if (k) w.raw(";"), w.space();
-        texToMarkup(rows[k], w);
+        texToMarkup(rows[k], w, depth + 1);
     }
 }
 
@@ -453,7 +445,7 @@ std::string_view texEnvironment(std::string_view tex, std::size_t& i, std::strin
     return body;
 }
 
-void texIntegral(std::string_view tex, std::size_t& i, MarkupWriter& w)
+void texIntegral(std::string_view tex, std::size_t& i, MarkupWriter& w, int depth)
 {
     std::string_view lower, upper;
     for (int k = 0; k < 2; ++k) {
@@ -467,23 +459,27 @@ void texIntegral(std::string_view tex, std::size_t& i, MarkupWriter& w)
     w.raw("$");
     w.openScript(true);
     w.raw("");
-    texToMarkup(upper, w);
+    texToMarkup(upper, w, depth + 1);
     w.closeScript();
     w.openScript(false);
     w.raw("");
-    texToMarkup(lower, w);
+    texToMarkup(lower, w, depth + 1);
     w.closeScript();
 }
 
-void texToMarkup(std::string_view tex, MarkupWriter& w)
+void texToMarkup(std::string_view tex, MarkupWriter& w, int depth)
 {
+    if (depth > kDeepestTex) {
+        for (std::size_t i = 0; i < tex.size();) w.character(nextCodePoint(tex, i));
+        return;
+    }
     for (std::size_t i = 0; i < tex.size();) {
         const char c = tex[i];
         if (c == '^' || c == '_') {
             ++i;
-            texScript(texGroup(tex, i), c == '^', w);
+            texScript(texGroup(tex, i), c == '^', w, depth);
         } else if (c == '{') {
-            texToMarkup(texGroup(tex, i), w);
+            texToMarkup(texGroup(tex, i), w, depth + 1);
         } else if (c == '}') {
             ++i;
         } else if (c == '~') {
@@ -498,9 +494,9 @@ void texToMarkup(std::string_view tex, MarkupWriter& w)
             if (name == "frac" || name == "dfrac" || name == "tfrac") {
                 const std::string_view a = texGroup(tex, i), b = texGroup(tex, i);
                 w.raw("{");
-                texToMarkup(a, w);
+                texToMarkup(a, w, depth + 1);
                 w.raw("\\");
-                texToMarkup(b, w);
+                texToMarkup(b, w, depth + 1);
                 w.raw("}");
             } else if (name == "sqrt") {
                 std::string degree = "2";
@@ -512,14 +508,14 @@ void texToMarkup(std::string_view tex, MarkupWriter& w)
                 const std::string_view radicand = texGroup(tex, i);
                 w.raw("#" + (degree.size() == 1 ? degree : std::string("2")));
                 w.setRoot(true);
-                texToMarkup(radicand, w);
+                texToMarkup(radicand, w, depth + 1);
                 w.setRoot(false);
                 w.raw("#");
             } else if (name == "int") {
-                texIntegral(tex, i, w);
+                texIntegral(tex, i, w, depth);
             } else if (name == "begin") {
                 const std::string env(texGroup(tex, i));
-                texRows(texEnvironment(tex, i, env), w);
+                texRows(texEnvironment(tex, i, env), w, depth);
             } else if (name == "left" || name == "right") {
                 while (i < tex.size() && tex[i] == ' ') ++i;
                 if (i < tex.size() && tex[i] == '.') ++i;
@@ -564,12 +560,26 @@ std::string_view texClose(std::string_view s, std::size_t at)
     return {};
 }
 
+// Where a text holds no more closing delimiters of a kind, so that an
+// opening that is never closed is looked for once, not at every sign.
+struct Unclosed {
+    std::size_t from[4] = {std::string_view::npos, std::string_view::npos, std::string_view::npos, std::string_view::npos};
+
+    std::size_t find(std::string_view s, std::string_view what, std::size_t at, int kind)
+    {
+        if (at >= from[kind]) return std::string_view::npos;
+        const auto found = s.find(what, at);
+        if (found == std::string_view::npos) from[kind] = at;
+        return found;
+    }
+};
+
 // A formula of an HTML text: its entities are the editor's, not TeX's.
-std::size_t formula(std::string_view s, std::size_t i, MarkupWriter& w)
+std::size_t formula(std::string_view s, std::size_t i, MarkupWriter& w, Unclosed& unclosed)
 {
     const std::string_view close = texClose(s, i);
     if (close.empty()) return 0;
-    const auto end = s.find(close, i + 2);
+    const auto end = unclosed.find(s, close, i + 2, close == "\\)" ? 1 : close == "\\]" ? 2 : 3);
     if (end == std::string_view::npos) return 0;
     std::string tex;
     for (std::size_t k = i + 2; k < end;) {
@@ -693,7 +703,7 @@ public:
                 }
             }
             if (s[i] == '\\' || s[i] == '$') {
-                if (const std::size_t n = formula(s, i, w_)) {
+                if (const std::size_t n = formula(s, i, w_, unclosed_)) {
                     i += n;
                     continue;
                 }
@@ -713,7 +723,7 @@ private:
         if (i + 1 >= s.size()) return 0;
         const char n = s[i + 1];
         if (!(std::isalpha(static_cast<unsigned char>(n)) || n == '/' || n == '!' || n == '?')) return 0;
-        const auto end = s.find('>', i);
+        const auto end = unclosed_.find(s, ">", i, 0);
         if (end == std::string_view::npos) return 0;
         const Tag t = tagOf(s.substr(i + 1, end - i - 1));
         std::size_t length = end + 1 - i;
@@ -759,27 +769,42 @@ private:
         }
         const Style adds = styleOfTag(t);
         if (t.closing) {
-            for (std::size_t k = frames_.size(); k-- > 0;)
-                if (frames_[k].tag == n) {
-                    frames_.erase(frames_.begin() + static_cast<std::ptrdiff_t>(k), frames_.end());
-                    break;
+            // A closing tag ends its element and every one left open inside it.
+            if (open_[n] > 0)
+                while (!frames_.empty()) {
+                    const bool match = frames_.back().tag == n;
+                    pop();
+                    if (match) break;
                 }
         } else if (adds.bold || adds.italic || adds.underline || n == "span" || n == "font") {
             frames_.push_back({n, adds});
+            count(adds, 1);
+            ++open_[n];
         }
-        Style wanted;
-        for (const auto& f : frames_) {
-            wanted.bold = wanted.bold || f.adds.bold;
-            wanted.italic = wanted.italic || f.adds.italic;
-            wanted.underline = wanted.underline || f.adds.underline;
-        }
-        w_.setStyle(wanted);
+        w_.setStyle(Style{bold_ > 0, italic_ > 0, underline_ > 0});
+    }
+
+    void count(const Style& s, int by)
+    {
+        bold_ += s.bold ? by : 0;
+        italic_ += s.italic ? by : 0;
+        underline_ += s.underline ? by : 0;
+    }
+
+    void pop()
+    {
+        count(frames_.back().adds, -1);
+        --open_[frames_.back().tag];
+        frames_.pop_back();
     }
 
     MarkupWriter& w_;
     HtmlFindings* found_;
     std::vector<StyleFrame> frames_;
+    std::map<std::string, int> open_; // frames open, by tag
+    int bold_ = 0, italic_ = 0, underline_ = 0;
     std::vector<int> lists_; // 0: bullets; n: the next number
+    Unclosed unclosed_;
 };
 
 } // namespace
@@ -840,6 +865,7 @@ std::string plainFromHtml(std::string_view html)
         space = false;
         appendUtf8(out, c);
     };
+    Unclosed unclosed;
     for (std::size_t i = 0; i < html.size();) {
         if (startsWith(html, i, "<!--")) {
             const auto end = html.find("-->", i);
@@ -848,7 +874,7 @@ std::string plainFromHtml(std::string_view html)
         }
         if (html[i] == '<' && i + 1 < html.size() &&
             (std::isalpha(static_cast<unsigned char>(html[i + 1])) || html[i + 1] == '/' || html[i + 1] == '!')) {
-            const auto end = html.find('>', i);
+            const auto end = unclosed.find(html, ">", i, 0);
             if (end != std::string_view::npos) {
                 i = end + 1;
                 continue;
