@@ -274,35 +274,9 @@ void readMatching(const Question& g, QuizQuestion& q)
         }
         const std::string left = markupOf(withFormat(std::string_view(p).substr(0, arrow), g.format), &found);
         const std::string right = markupFromPlain(trim(unescape(std::string_view(p).substr(arrow + 2))));
-        if (!left.empty()) {
-            task.pairs.push_back({left, right});
-        } else if (task.extra) {
-            q.skipped = "more than one counterpart that belongs to nothing: ours offers one";
-            return;
-        } else {
-            task.extra = right;
-        }
+        if (!addPair(task, left, right, q)) return;
     }
     q.task = task;
-}
-
-// Moodle's "*" in a short answer stands for any text; "\*" is the star itself.
-bool hasWildcard(std::string_view answer)
-{
-    for (std::size_t i = 0; i < answer.size(); ++i) {
-        if (answer[i] == '\\') {
-            ++i;
-            continue;
-        }
-        if (answer[i] == '*') return true;
-    }
-    return false;
-}
-
-std::string withoutStarEscapes(std::string s)
-{
-    for (std::size_t at = 0; (at = s.find("\\*", at)) != std::string::npos; ++at) s.erase(at, 1);
-    return s;
 }
 
 void readShortAnswer(const Question& g, QuizQuestion& q)
@@ -329,12 +303,7 @@ void readShortAnswer(const Question& g, QuizQuestion& q)
         q.skipped = "no answer is fully correct";
         return;
     }
-    QuizTask task;
-    task.kind = QuizTask::Kind::Entry;
-    auto [question, prompt] = splitPrompt(withoutGaps(g.markup));
-    task.text = question;
-    task.entries.push_back({prompt, caseForms(accepted, q.notes)});
-    q.task = task;
+    q.task = entryTask(g.markup, caseForms(accepted, q.notes));
 }
 
 // A number without a tolerance, as Moodle reads "5", "5:0", "5..5".
@@ -384,13 +353,8 @@ void readNumerical(const Question& g, QuizQuestion& q)
         q.skipped = "no answer is fully correct";
         return;
     }
-    QuizTask task;
-    task.kind = QuizTask::Kind::Entry;
-    auto [question, prompt] = splitPrompt(withoutGaps(g.markup));
-    task.text = question;
-    task.entries.push_back({prompt, accepted});
     q.notes.push_back("a number is accepted as written out, with a decimal point or a comma");
-    q.task = task;
+    q.task = entryTask(g.markup, accepted);
 }
 
 // The ordering question of Moodle's GIFT: "{>N ALL ...", then an item a line.

@@ -341,24 +341,6 @@ std::optional<std::string> exactNumber(const std::string& answer, double toleran
     return value;
 }
 
-bool hasWildcard(std::string_view answer)
-{
-    for (std::size_t i = 0; i < answer.size(); ++i) {
-        if (answer[i] == '\\') {
-            ++i;
-            continue;
-        }
-        if (answer[i] == '*') return true;
-    }
-    return false;
-}
-
-std::string withoutStarEscapes(std::string s)
-{
-    for (std::size_t at = 0; (at = s.find("\\*", at)) != std::string::npos; ++at) s.erase(at, 1);
-    return s;
-}
-
 // The accepted answers of a typed gap or question, or the reason it has none of ours.
 std::optional<std::string> typedAnswers(const std::vector<std::pair<std::string, double>>& answers, bool number,
                                         bool caseSensitive, QuizQuestion& q, std::vector<std::string>& accepted)
@@ -572,10 +554,7 @@ void readChoice(const Node& question, QuestionReader& r, QuizQuestion& q)
 
 void readShortAnswer(const Node& question, QuestionReader& r, QuizQuestion& q)
 {
-    QuizTask task;
-    task.kind = QuizTask::Kind::Entry;
-    auto [body, prompt] = splitPrompt(r.markup(question.child("questiontext"), 0));
-    task.text = body;
+    const std::string text = r.markup(question.child("questiontext"), 0);
     std::vector<std::pair<std::string, double>> answers;
     for (const Node* a : question.all("answer")) answers.push_back({trimmed(a->textOf("text")), fractionOf(*a)});
     std::vector<std::string> accepted;
@@ -584,16 +563,12 @@ void readShortAnswer(const Node& question, QuestionReader& r, QuizQuestion& q)
         q.skipped = *reason;
         return;
     }
-    task.entries.push_back({prompt, accepted});
-    q.task = task;
+    q.task = entryTask(text, accepted);
 }
 
 void readNumerical(const Node& question, QuestionReader& r, QuizQuestion& q)
 {
-    QuizTask task;
-    task.kind = QuizTask::Kind::Entry;
-    auto [body, prompt] = splitPrompt(r.markup(question.child("questiontext"), 0));
-    task.text = body;
+    const std::string text = r.markup(question.child("questiontext"), 0);
     std::vector<std::string> numbers;
     for (const Node* a : question.all("answer")) {
         const double f = fractionOf(*a);
@@ -641,8 +616,7 @@ void readNumerical(const Node& question, QuestionReader& r, QuizQuestion& q)
     q.notes.push_back(unit.empty() ? "a number is accepted as written out, with a decimal point or a comma"
                                    : "a number is accepted as written out, with a decimal point or a comma, and with its "
                                      "unit \"" + unit + "\" after a blank");
-    task.entries.push_back({prompt, accepted});
-    q.task = task;
+    q.task = entryTask(text, accepted);
 }
 
 void readMatching(const Node& question, QuestionReader& r, QuizQuestion& q)
@@ -654,14 +628,7 @@ void readMatching(const Node& question, QuestionReader& r, QuizQuestion& q)
     for (const Node* sub : question.all("subquestion")) {
         const std::string left = r.markup(sub, 0);
         const std::string right = markupFromPlain(trimmed(sub->textOf("answer")));
-        if (!left.empty()) {
-            task.pairs.push_back({left, right});
-        } else if (task.extra) {
-            q.skipped = "more than one counterpart that belongs to nothing: ours offers one";
-            return;
-        } else {
-            task.extra = right;
-        }
+        if (!addPair(task, left, right, q)) return;
     }
     q.task = task;
 }

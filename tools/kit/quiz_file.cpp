@@ -141,6 +141,47 @@ void addNumberForms(const std::string& number, std::vector<std::string>& answers
     if (std::find(answers.begin(), answers.end(), comma) == answers.end()) answers.push_back(comma);
 }
 
+QuizTask entryTask(const std::string& markup, const std::vector<std::string>& accepted)
+{
+    QuizTask task;
+    task.kind = QuizTask::Kind::Entry;
+    auto [question, prompt] = splitPrompt(withoutGaps(markup));
+    task.text = question;
+    task.entries.push_back({prompt, accepted});
+    return task;
+}
+
+bool addPair(QuizTask& task, const std::string& left, const std::string& right, QuizQuestion& q)
+{
+    if (!left.empty()) {
+        task.pairs.push_back({left, right});
+    } else if (task.extra) {
+        q.skipped = "more than one counterpart that belongs to nothing: ours offers one";
+        return false;
+    } else {
+        task.extra = right;
+    }
+    return true;
+}
+
+bool hasWildcard(std::string_view answer)
+{
+    for (std::size_t i = 0; i < answer.size(); ++i) {
+        if (answer[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (answer[i] == '*') return true;
+    }
+    return false;
+}
+
+std::string withoutStarEscapes(std::string s)
+{
+    for (std::size_t at = 0; (at = s.find("\\*", at)) != std::string::npos; ++at) s.erase(at, 1);
+    return s;
+}
+
 std::string lastCategoryName(std::string path)
 {
     while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.pop_back();

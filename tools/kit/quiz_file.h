@@ -88,6 +88,18 @@ std::vector<std::string> caseForms(const std::vector<std::string>& answers, std:
 // point or a comma.
 void addNumberForms(const std::string& number, std::vector<std::string>& answers);
 
+// A question answered on a line of its own: its text (a gap shown as the
+// blank line), the text's last line as the prompt, and its answers.
+QuizTask entryTask(const std::string& markup, const std::vector<std::string>& accepted);
+
+// A pair of a matching question; a counterpart without a left item belongs
+// to nothing, and ours has one such: false, with the reason, for a second.
+bool addPair(QuizTask& task, const std::string& left, const std::string& right, QuizQuestion& q);
+
+// Moodle's "*" in a short answer stands for any text; "\*" is the star itself.
+bool hasWildcard(std::string_view answer);
+std::string withoutStarEscapes(std::string answer);
+
 // Category paths as quiz files write them ("$course$/top/Хімія/Речовини",
 // a slash in a name doubled): the last name, or empty for Moodle's "top".
 std::string lastCategoryName(std::string path);
