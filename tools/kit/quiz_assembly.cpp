@@ -218,19 +218,31 @@ std::vector<Group> groupsOf(const std::vector<Prepared>& prepared, const std::st
     return groups;
 }
 
+void noteReplaced(const TextCheck& check, const std::string& what, std::vector<QuizReport>& notes)
+{
+    for (const auto& [c, form] : check.replaced)
+        notes.push_back({0, 0, {}, characterName(c) + " of " + what + " is written as " + inQuotes(form) + " in the test's title"});
+}
+
 std::string titleOf(const std::string& wanted, const std::string& fallback, const ImportOptions& options, std::vector<QuizReport>& notes)
 {
     TextCheck check;
     check.replace = options.replaceUnencodable;
     const std::string title = checkedMarkup(wanted, check);
-    if (!wanted.empty() && check.missing.empty() && titleCompiles(title)) return title;
+    const std::string category = "the category " + inQuotes(plainFromHtml(wanted));
+    if (!wanted.empty() && check.missing.empty() && titleCompiles(title)) {
+        noteReplaced(check, category, notes);
+        return title;
+    }
     if (!wanted.empty() && !check.missing.empty())
-        notes.push_back({0, 0, {}, "the category " + inQuotes(plainFromHtml(wanted)) + " holds " + characterName(check.missing[0]) +
+        notes.push_back({0, 0, {}, category + " holds " + characterName(check.missing[0]) +
                                        ", which Windows-1251 has not: the test's title is the file's name"});
     TextCheck fallbackCheck;
     fallbackCheck.replace = true;
     const std::string named = checkedMarkup(fallback, fallbackCheck);
-    return fallbackCheck.missing.empty() && titleCompiles(named) ? named : "Імпортований тест";
+    if (!fallbackCheck.missing.empty() || !titleCompiles(named)) return "Імпортований тест";
+    noteReplaced(fallbackCheck, "the file's name", notes);
+    return named;
 }
 
 ImportedTest testOf(const Group& group, const std::string& fallbackTitle, const std::string& origin, const QuizReaders& readers,

@@ -305,7 +305,7 @@ private:
 ExportedQuiz exportGift(const TTest& test, const std::filesystem::path& folder)
 {
     ExportedQuiz quiz;
-    quiz.text = "// " + plainFromMarkup(utf8(test.title)) + "\n$CATEGORY: $course$/top/" + giftEscaped(categoryName(test.title)) + "\n";
+    quiz.text = "// " + plainFromMarkup(utf8(test.title)) + "\n$CATEGORY: $course$/top/" + categoryName(test.title) + "\n";
     if (markupIsFormatted(utf8(test.title)))
         quiz.notes.push_back({0, "a GIFT category is plain text: the title is written without its formatting"});
     for (int n = 1; n <= test.taskCount; ++n) {
