@@ -9,6 +9,7 @@
 #include "content/test_sets.h"
 #include "core/cp1251.h"
 #include "core/files.h"
+#include "results/item_analysis_reading.h"
 #include "results/recorded_result.h"
 #include "run/run_replay.h"
 #include "shell/about_window.h"
@@ -594,6 +595,8 @@ void Shell::showCharts(ChartScope scope)
         messages_.showMessage(cpText("Нема даних"));
         return;
     }
+    if (scope == ChartScope::AllRuns)
+        monitoringWindow().setAnalysis(analyseItems(readAnalysisInput(program_.sets.testFolder, program_.settings).input));
     monitoringWindow().showFigures(*figures, QSize(layout_.x(400), layout_.y(300)));
 }
 

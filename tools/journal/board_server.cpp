@@ -1,6 +1,8 @@
 #include "board_server.h"
+#include "board_analysis.h"
 #include "board_text.h"
 #include "chart_svg.h"
+#include "results/item_analysis_json.h"
 #include "results/table_text.h"
 
 #include <QDate>
@@ -53,7 +55,7 @@ QByteArray bytes(const std::string& s) { return QByteArray::fromStdString(s); }
 std::string item(const QUrlQuery& q, const char* key) { return q.queryItemValue(key, QUrl::FullyDecoded).toStdString(); }
 
 std::string testPage(const std::string& test, const std::string& className, const ChartFigures& f,
-                     std::size_t runs)
+                     const ItemAnalysis& analysis, std::size_t runs)
 {
     const std::string query = "name=" + QUrl::toPercentEncoding(QString::fromStdString(test)).toStdString() +
                               (className.empty() ? std::string()
@@ -65,7 +67,8 @@ std::string testPage(const std::string& test, const std::string& className, cons
            "</h1><nav><a href=\"/\">← Дошка класу</a> <a id=\"csv\" href=\"/test.csv?" + htmlEscaped(query) +
            "\" download>Завантажити CSV</a></nav><p class=\"count\">Результатів: <span id=\"runs\">" +
            std::to_string(runs) + "</span></p></header><main class=\"charts\">" + resultChartSvg(f) +
-           achievementChartSvg(f) + successChartSvg(f) + "</main></body></html>\n";
+           achievementChartSvg(f) + successChartSvg(f) + analysisChartSvg(analysis) + "</main>" +
+           analysisSectionHtml(analysis) + "</body></html>\n";
 }
 
 } // namespace
@@ -151,7 +154,7 @@ bool BoardServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
         return true;
     }
     if (path == "/board.css") {
-        reply(makeResponder(request, socket), kBoardStyle, "text/css; charset=utf-8");
+        reply(makeResponder(request, socket), QByteArray(kBoardStyle) + kAnalysisStyle, "text/css; charset=utf-8");
         return true;
     }
     if (path == "/api/runs") {
@@ -180,7 +183,7 @@ bool BoardServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
         reply(makeResponder(request, socket), bytes(body), "application/json");
         return true;
     }
-    if (path == "/test" || path == "/test.csv" || path == "/api/charts") {
+    if (path == "/test" || path == "/test.csv" || path == "/api/charts" || path == "/api/analysis") {
         RunFilter f;
         f.school = database_.school();
         f.test = item(query, "name");
@@ -199,10 +202,15 @@ bool BoardServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
             const QByteArray name = QUrl::toPercentEncoding(QString::fromStdString(f.test) + ".csv");
             reply(makeResponder(request, socket), bytes(runsCsv(*runs)), "text/csv; charset=utf-8", Status::Ok,
                   "attachment; filename=\"runs.csv\"; filename*=UTF-8''" + name);
+        } else if (path == "/api/analysis") {
+            reply(makeResponder(request, socket), bytes(itemAnalysisJson(analyseItems(boardAnalysisInput(*runs)))),
+                  "application/json");
         } else if (path == "/api/charts") {
             reply(makeResponder(request, socket), bytes(figuresJson(chartFiguresOf(*runs))), "application/json");
         } else {
-            reply(makeResponder(request, socket), bytes(testPage(f.test, f.className, chartFiguresOf(*runs), runs->size())),
+            const ItemAnalysis analysis = analyseItems(boardAnalysisInput(*runs));
+            reply(makeResponder(request, socket),
+                  bytes(testPage(f.test, f.className, chartFiguresOf(*runs), analysis, runs->size())),
                   "text/html; charset=utf-8");
         }
         return true;

@@ -3,6 +3,7 @@
 #include "content/test_loader.h"
 #include "core/cp1251.h"
 #include "core/files.h"
+#include "kit/analyse.h"
 #include "kit/answer_key.h"
 #include "kit/charts.h"
 #include "kit/export.h"
@@ -36,6 +37,7 @@ const Verb kVerbs[] = {
     {"resume", resumeVerb, "resume PROGRAM_FOLDER SET TEST ANSWERS [--seed N] [--seconds-per-task S] [--saved-at YYYYMMDDHHMMSS]"},
     {"export", exportVerb, "export PROGRAM_FOLDER [--csv|--json]"},
     {"charts", chartsVerb, "charts PROGRAM_FOLDER SET TEST OUT.png|OUT.pdf|--json [--result NAME]"},
+    {"analyse", analyseVerb, "analyse PROGRAM_FOLDER SET TEST OUT.png|OUT.pdf|--json"},
     {"review", reviewVerb, "review PROGRAM_FOLDER SET TEST RESULT"},
     {"archives", archivesVerb, "archives PROGRAM_FOLDER SET TEST"},
     {"restore", restoreVerb, "restore PROGRAM_FOLDER SET TEST ARCHIVE"},
