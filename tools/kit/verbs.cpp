@@ -41,7 +41,7 @@ const Verb kVerbs[] = {
     {"review", reviewVerb, "review PROGRAM_FOLDER SET TEST RESULT"},
     {"archives", archivesVerb, "archives PROGRAM_FOLDER SET TEST"},
     {"restore", restoreVerb, "restore PROGRAM_FOLDER SET TEST ARCHIVE"},
-    {"import", importPlainVerb, "import QUIZ_FILE OUT_SOURCE [--format gift|aiken|moodle-xml]"},
+    {"import", importPlainVerb, "import QUIZ_FILE OUT_SOURCE [--format gift|aiken|moodle-xml] [--replace-unencodable]"},
     {"export-test", exportTestVerb, "export-test TEST_FOLDER OUT_FILE --format gift|moodle-xml"},
 };
 
