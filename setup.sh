@@ -17,6 +17,7 @@ PACKAGES=(
   libxkbcommon-dev xkb-data
   libx11-dev libxext-dev x11-xkb-utils
   dpkg-dev desktop-file-utils appstream
+  lintian man-db procps strace x11-utils debootstrap
 )
 
 install_packages() {
