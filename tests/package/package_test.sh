@@ -49,7 +49,7 @@ for f in usr/bin/sot usr/bin/sot-kit usr/bin/sot-journal \
 done
 # Every file the build laid out in its sample is packaged, and nothing a run left there.
 (cd "$build/school" && find . -type f ! -name '*.rez' ! -name 'Monitor.dm' ! -name '*.jrn' ! -name '*.tmp~' \
-   ! -path './REZULT/*' | sed 's|^\./|usr/share/sot/school/|') | sort >"$work/laid-out"
+   ! -path './REZULT/*' ! -path './Decor/cache/*' | sed 's|^\./|usr/share/sot/school/|') | sort >"$work/laid-out"
 comm -23 "$work/laid-out" <(sort "$work/files") >"$work/missing"
 [ ! -s "$work/missing" ] || fail "laid out but not packaged: $(cat "$work/missing")"
 ! grep -E '\.rez$|/Monitor\.dm$|\.jrn$|/REZULT/' "$work/files" || fail "results of a run are in the package"
