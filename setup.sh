@@ -53,6 +53,8 @@ case "${1:-}" in
     install_packages
     build
     ctest --preset default -j "$(jobs)"
+    # What the package's checks found (lintian, the validators, the clean root).
+    cat build/package-report.txt build/package-install-report.txt 2>/dev/null || true
     # The plain C++ layer once more under AddressSanitizer and UBSan.
     cmake --preset sanitize >/dev/null
     cmake --build --preset sanitize -j "$(jobs)"

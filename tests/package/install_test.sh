@@ -13,11 +13,12 @@ here=$(dirname "$(readlink -f "$0")")
 fail() { echo "FAIL: $*" >&2; exit 1; }
 skip() {
   if [ -n "${CI:-}" ]; then fail "$*"; fi
-  echo "SKIPPED: $*"
+  echo "install: SKIPPED: $*" | tee "$report"
   exit 77
 }
 
 if [ "${1:-}" != --inside ]; then
+  report="$(readlink -f "$1")/package-install-report.txt"
   [ "$(id -u)" -eq 0 ] || skip "installing into a clean root needs root"
   command -v debootstrap >/dev/null || skip "debootstrap is not installed"
   command -v unshare >/dev/null || skip "unshare is not installed"
@@ -26,6 +27,10 @@ if [ "${1:-}" != --inside ]; then
   exec unshare --mount --propagation private bash "$0" --inside "$(readlink -f "$1")"
 fi
 build=$(readlink -f "$2")
+# What the checks found, also kept for the end of `bash setup.sh test`.
+report="$build/package-install-report.txt"
+: >"$report"
+say() { echo "install: $*" | tee -a "$report"; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/sot-install.XXXXXX")
 root="$work/root"
 # The root's mounts go first, so that removing the root never reaches
@@ -50,7 +55,6 @@ mirror=$(sed -n 's/^URIs:[[:space:]]*\([^[:space:]]*\).*/\1/p' /etc/apt/sources.
 # The base system's packages are kept in the build folder for the next run.
 cache="$build/package-cache"
 mkdir -p "$cache"
-say() { echo "install: $*"; }
 say "debootstrap bookworm from the archive of this machine's apt sources"
 debootstrap --variant=minbase --cache-dir="$cache" bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 \
   || { tail -20 "$work/debootstrap.log"; skip "debootstrap could not make a root (is the archive reachable?)"; }
@@ -68,7 +72,7 @@ say "installing $(basename "$deb") with its Depends"
 in_root env DEBIAN_FRONTEND=noninteractive sh -c \
   "apt-get update -q && apt-get install -y -q --no-install-recommends /tmp/$(basename "$deb")" >"$work/apt.log" 2>&1 \
   || { tail -30 "$work/apt.log"; fail "the package does not install in a clean root"; }
-grep -E "^(Setting up|Unpacking) " "$work/apt.log" | wc -l | xargs -I{} echo "install: {} steps of dpkg"
+say "$(grep -c "^Setting up " "$work/apt.log") packages set up, sot among them"
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
   systemd man-db cage xwayland qt6-wayland grim wtype procps >"$work/apt-tools.log" 2>&1 \
   || { tail -30 "$work/apt-tools.log"; fail "the checks' tools do not install"; }
@@ -92,22 +96,22 @@ fi
 in_root getent passwd sot-journal | grep -q ":/var/lib/sot-journal:/usr/sbin/nologin$" || fail "no system user sot-journal"
 [ "$(in_root stat -c %U:%a /var/lib/sot-journal)" = "sot-journal:750" ] || fail "the service's folder"
 say "systemd-analyze verify sot-journal.service: clean; disabled; user sot-journal"
-# Started as the service starts it, on ports of its own, with the options file.
-port=$((40000 + RANDOM % 10000))
-in_root sh -c "set -a; . /etc/default/sot-journal; SOT_JOURNAL_PORT=$port; SOT_JOURNAL_HTTP=$((port + 1)); set +a
+# Started as the service starts it, with the options file, on ports the
+# system picks (others may be taken on this machine).
+in_root sh -c "set -a; . /etc/default/sot-journal; SOT_JOURNAL_PORT=0; SOT_JOURNAL_HTTP=0; set +a
   cd /var/lib/sot-journal && exec timeout 3 setpriv --reuid=sot-journal --regid=sot-journal --init-groups \
   /usr/libexec/sot/sot-journal-service" >"$work/service.log" 2>&1 || true
-grep -q "listening on 127.0.0.1:$port" "$work/service.log" || { cat "$work/service.log"; fail "the service does not start"; }
+grep -q "^listening on 127.0.0.1:[1-9]" "$work/service.log" || { cat "$work/service.log"; fail "the service does not start"; }
 [ "$(in_root stat -c %U /var/lib/sot-journal/journal.sqlite)" = sot-journal ] || fail "the service's database"
 say "the service's start script runs sot-journal as sot-journal: $(head -1 "$work/service.log")"
 
 # The exam session.
 cp "$here/kiosk_test.sh" "$root/tmp/kiosk_test.sh"
-in_root bash /tmp/kiosk_test.sh /tmp/screens 2>&1 | grep -v '\[ERROR\]' || fail "the exam session"
+in_root bash /tmp/kiosk_test.sh /tmp/screens 2>&1 | grep -v '\[ERROR\]' | tee -a "$report" || fail "the exam session"
 cp "$root"/tmp/screens/*.png "$screens/"
 say "screenshots in $screens: $(cd "$screens" && ls | tr '\n' ' ')"
 
 # Removing the package keeps the school's results.
 in_root env DEBIAN_FRONTEND=noninteractive dpkg --purge sot >"$work/purge.log" 2>&1 || { cat "$work/purge.log"; fail "purge"; }
 [ -f "$root/var/lib/sot-journal/journal.sqlite" ] || fail "a purge removed the journal's results"
-echo "install ok: $(basename "$deb") in a clean Debian 12 root"
+say "ok: $(basename "$deb") in a clean Debian 12 root"

@@ -88,6 +88,8 @@ desktop=$session
 wait_for_screen wayland-desktop
 sleep 5
 shot wayland-desktop || true
+# The message box stands in the middle of both outputs: the whole of them.
+as_pupil WAYLAND_DISPLAY=wayland-0 grim "$work/wayland-desktop-whole.png" && cp "$work/wayland-desktop-whole.png" "$out/"
 grep -q "cannot be locked on Wayland" "$work/session.err" || fail "no word of the missing lock: $(cat "$work/session.err")"
 [ "$(grep -c "cannot be locked on Wayland" "$work/session.err")" -eq 1 ] || fail "the missing lock was told more than once"
 kill "$(program_in "$desktop")"

@@ -11,6 +11,10 @@ build=$(readlink -f "$1")
 work=$(mktemp -d)
 trap 'kill "${sot_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# What the checks found, also kept for the end of `bash setup.sh test`.
+report="$build/package-report.txt"
+: >"$report"
+tell() { tee -a "$report"; }
 # A checker CI always has; elsewhere a missing one is said and passed over.
 have() {
   command -v "$1" >/dev/null && return 0
@@ -30,8 +34,8 @@ if have lintian; then
   status=0
   lintian --fail-on error,warning,info --display-info --pedantic "$deb" >"$work/lintian.log" 2>&1 || status=$?
   grep -v "root privileges" "$work/lintian.log" >"$work/lintian.tags" || true
-  echo "lintian $(lintian --print-version) on $(basename "$deb"): $(wc -l <"$work/lintian.tags") tags"
-  cat "$work/lintian.tags"
+  { echo "lintian $(lintian --print-version) --display-info --pedantic on $(basename "$deb"): $(wc -l <"$work/lintian.tags") tags"
+    cat "$work/lintian.tags"; } | tell
   [ "$status" -eq 0 ] || fail "lintian"
 fi
 
@@ -83,7 +87,7 @@ if have desktop-file-validate; then
   for e in "$entry" "$root/usr/share/wayland-sessions/ua.school.sot-exam.desktop"; do
     desktop-file-validate "$e" || fail "desktop entry $(basename "$e")"
   done
-  echo "desktop-file-validate: both entries clean"
+  echo "desktop-file-validate: both entries clean" | tell
 fi
 grep -qx "Name=Система обробки тестів (іспит)" "$root/usr/share/wayland-sessions/ua.school.sot-exam.desktop" \
   || fail "the exam session's name"
@@ -94,7 +98,7 @@ metainfo="$root/usr/share/metainfo/ua.school.sot.metainfo.xml"
 if have appstreamcli; then
   appstreamcli validate --no-net --pedantic "$metainfo" >"$work/appstream.log" 2>&1 \
     || { cat "$work/appstream.log"; fail "metainfo"; }
-  cat "$work/appstream.log"
+  sed 's/^/appstreamcli: /' "$work/appstream.log" | grep -v ': $' | tell
   ! grep -qE "^(E|W):" "$work/appstream.log" || fail "metainfo warnings"
 fi
 for tag in "<project_license>GPL-3.0-or-later</project_license>" "<url type=\"homepage\">" "<developer_name>" \
@@ -192,6 +196,11 @@ done
 if have xvfb-run && have xdotool && have xprop && have strace; then
   home="$work/home"
   mkdir -p "$home"
+  # SCRIPT ARGS...: run on a virtual screen of 1024 x 768 as the fresh user.
+  on_screen() {
+    env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u QT_QPA_PLATFORM HOME="$home" \
+      xvfb-run -a -s "-screen 0 1024x768x24" bash "$@"
+  }
   cat >"$work/start.sh" <<'INNER'
 set -u
 cd "$HOME"
@@ -216,9 +225,7 @@ kill "$pid"
 wait "$tracer" 2>/dev/null
 exit 0
 INNER
-  env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u QT_QPA_PLATFORM HOME="$home" \
-    xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/start.sh" "$root/usr/bin/sot" \
-    || { cat "$work/sot.err"; fail "the packaged program did not keep running"; }
+  on_screen "$work/start.sh" "$root/usr/bin/sot" || { cat "$work/sot.err"; fail "the packaged program did not keep running"; }
   [ -f "$home/.local/share/sot/Base_U/Математика/Дроби/test.txt" ] || fail "the user folder was not filled from the sample"
   # The start screen fills the screen with the program's own pictures, not one flat colour.
   colours=$(/usr/bin/convert "$work/start.png" -format %k info:)
@@ -230,7 +237,7 @@ INNER
   class=$(sed -n 's/^StartupWMClass=//p' "$entry")
   grep -qx "WM_CLASS(STRING) = \"$class\", \"$class\"" "$work/wm_class" || fail "the window's class: $(cat "$work/wm_class")"
   grep -q "^_NET_WM_ICON(CARDINAL) = " "$work/wm_icon" || fail "the window has no icon: $(cat "$work/wm_icon")"
-  echo "window: $(cat "$work/wm_class"); _NET_WM_ICON set; nothing written outside the program folder"
+  echo "window: $(cat "$work/wm_class"); _NET_WM_ICON set; nothing written outside the program folder" | tell
 
   # An exam of one task in a folder of its own, answered and recorded.
   exam="$work/exam"
@@ -276,18 +283,16 @@ kill "$pid"
 wait "$pid" 2>/dev/null
 exit 0
 INNER
-  env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u QT_QPA_PLATFORM HOME="$home" \
-    xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/run.sh" "$root/usr/bin/sot" "$exam" \
-    || { cat "$work/run.err"; fail "the exam's run"; }
+  on_screen "$work/run.sh" "$root/usr/bin/sot" "$exam" || { cat "$work/run.err"; fail "the exam's run"; }
   result=$(ls "$exam/Base_U/Математика/Іспит/"*.rez 2>/dev/null | head -1)
   [ -n "$result" ] || { cat "$work/run.err"; fail "the pupil's run left no result file"; }
   name=$(basename "$result" .rez)
   "$root/usr/bin/sot-kit" review "$exam" Математика Іспит "$name" >"$work/review" || fail "review of $name"
   grep -q "Олена Коваль" "$work/review" || { cat "$work/review"; fail "the result is not the pupil's"; }
-  echo "a pupil's run recorded as $name.rez"
+  echo "a pupil's run recorded as $name.rez" | tell
   # Left to be looked at.
   mkdir -p "$build/package-screens"
   cp "$work/start.png" "$build/package-screens/x11-start.png"
   cp "$work/recorded.png" "$build/package-screens/x11-run-recorded.png"
 fi
-echo "package ok: $(basename "$deb")"
+echo "package ok: $(basename "$deb")" | tell
