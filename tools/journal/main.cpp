@@ -6,6 +6,7 @@
 //               [--http PORT] [--allow RANGES] [--listen ADDRESS] [--deadline-ms MS]
 //   sot-journal report --db URL|FILE [--school S] [--test T] [--class C] [--from DATE] [--to DATE]
 //                      (--csv|--json)
+//   sot-journal --help | --version
 // Without --allow only this computer itself may send or look (loopback);
 // with it, exactly the listed addresses and ranges, such as the classroom's
 // subnet, from IPv4 and IPv6 alike.
@@ -21,13 +22,16 @@
 #include <QStringList>
 #include <QThread>
 #include <cstdio>
+#include <string>
 #include <memory>
 
 namespace {
 
-int usage()
+// The usage on the error output after a wrong command line (status 2), on
+// the output when asked for.
+int usage(std::FILE* to = stderr)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: sot-journal --port P [--out FOLDER] [--db URL|FILE] [--files] [--school NAME] [--scale N]\n"
                  "                   [--http PORT] [--allow RANGES] [--listen ADDRESS] [--deadline-ms MS]\n"
                  "       sot-journal report --db URL|FILE [--school S] [--test T] [--class C] [--from DATE] "
@@ -35,8 +39,25 @@ int usage()
                  "  --db: postgresql://USER@HOST:PORT/NAME, or an SQLite file (default FOLDER/journal.sqlite)\n"
                  "  --files: also keep every message in FOLDER/messages and FOLDER/journal.csv\n"
                  "  --http: the class board on that port\n"
-                 "  RANGES: addresses and ranges, comma-separated, e.g. 192.168.1.0/24,10.0.0.7\n");
+                 "  RANGES: addresses and ranges, comma-separated, e.g. 192.168.1.0/24,10.0.0.7\n"
+                 "       sot-journal --help | --version\n");
     return 2;
+}
+
+// --help and --version, answered before anything else starts; -1 for neither.
+int answerAsked(int argc, char** argv)
+{
+    if (argc != 2) return -1;
+    const std::string asked = argv[1];
+    if (asked == "--help" || asked == "-h") {
+        usage(stdout);
+        return 0;
+    }
+    if (asked == "--version") {
+        std::printf("sot-journal (Система обробки тестів) %s\n", SOT_VERSION);
+        return 0;
+    }
+    return -1;
 }
 
 struct Options {
@@ -147,6 +168,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    if (const int answered = answerAsked(argc, argv); answered >= 0) return answered;
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() > 1 && args[1] == "report") return reportVerb(args.mid(2), stdout, stderr);

@@ -47,7 +47,7 @@ const Verb kVerbs[] = {
 
 int usage(std::FILE* err)
 {
-    std::fprintf(err, "usage: sot-kit VERB ...\n");
+    std::fprintf(err, "usage: sot-kit VERB ... | --help | --version\n");
     for (const auto& v : kVerbs) std::fprintf(err, "  sot-kit %s\n", v.usage);
     // Drawn by the program's own renderer, so only a kit built with the screen libraries has it.
     std::fprintf(err, "  sot-kit render TEXT WIDTH HEIGHT OUT.png [--slot N] [--bold] [--folder TEST_FOLDER] [--max SIZE]\n");
@@ -112,6 +112,15 @@ std::string roundTripFault(const TTest& test, const TestSource& source, const st
 int run(const Args& args, std::FILE* out, std::FILE* err)
 {
     if (args.empty()) return usage(err);
+    // Asked for, the usage goes to the output and is no error.
+    if (args[0] == "--help" || args[0] == "-h") {
+        usage(out);
+        return 0;
+    }
+    if (args[0] == "--version") {
+        std::fprintf(out, "sot-kit (Система обробки тестів) %s\n", SOT_VERSION);
+        return 0;
+    }
     for (const auto& v : kVerbs)
         if (args[0] == v.name) return v.run(Args(args.begin() + 1, args.end()), out, err);
     return usage(err);
