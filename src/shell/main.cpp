@@ -76,7 +76,11 @@ Options parseOptions(int argc, char** argv)
     }
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help" || a == "-h") return Options{.action = Action::Help};
+        if (a == "--help" || a == "-h") {
+            Options help;
+            help.action = Action::Help;
+            return help;
+        }
         if (a == "--version") options.action = Action::Version;
         else if (a == "--unlock" && args.size() == 1) options.action = Action::Unlock;
         else if (a == "--folder" && i + 1 < args.size()) options.folder = args[++i];
