@@ -18,6 +18,7 @@ PACKAGES=(
   libx11-dev libxext-dev libxrender-dev x11-xkb-utils
   libxdamage-dev libxtst-dev
   dpkg-dev desktop-file-utils appstream
+  lintian man-db procps strace x11-utils debootstrap
 )
 
 install_packages() {
@@ -53,6 +54,8 @@ case "${1:-}" in
     install_packages
     build
     ctest --preset default -j "$(jobs)"
+    # What the package's checks found (lintian, the validators, the clean root).
+    cat build/package-report.txt build/package-install-report.txt 2>/dev/null || true
     # The plain C++ layer once more under AddressSanitizer and UBSan.
     cmake --preset sanitize >/dev/null
     cmake --build --preset sanitize -j "$(jobs)"

@@ -20,7 +20,7 @@ constexpr QRgb kSpelling = 0xFF50C8E0; // 80, 200, 224
 } // namespace
 
 // The name keeps its Latin "i", as the program has always shown it.
-QString systemName() { return QStringLiteral("Система обробки тестiв"); }
+QString systemName() { return QStringLiteral("Система обробки тестів"); }
 
 ArchLetter archLetter(int i, QSize window, double sx, double sy)
 {

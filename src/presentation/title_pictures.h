@@ -14,7 +14,7 @@
 class FontCatalogue;
 struct PictureList;
 
-// "Система обробки тестiв": 22 characters.
+// "Система обробки тестів": 22 characters.
 QString systemName();
 constexpr int kNameLetters = 22;
 

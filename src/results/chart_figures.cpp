@@ -84,6 +84,14 @@ int meanTenthsOf(long long gradeSum, std::size_t runs)
 
 } // namespace
 
+std::vector<int> taskSuccesses(const MonitorGroup& group, const ChartTest& test)
+{
+    std::vector<int> bars;
+    bars.reserve(test.tasks.size());
+    for (const TaskCounts& task : runTasks(group, test)) bars.push_back(success(task));
+    return bars;
+}
+
 ChartTally::ChartTally(const ChartTest& test, std::set<std::string> kept, ChartScope scope, std::string_view selected)
     : test_(test), kept_(std::move(kept)), scope_(scope), selectedKey_(resultKey(selected)), sums_(test.tasks.size(), 0)
 {

@@ -68,6 +68,9 @@ std::string resultKey(std::string_view resultName);
 // inside the test folder, are not among them.
 std::set<std::string> keptResultNames(const std::filesystem::path& testFolder);
 
+// The bar of each task for one run, 0..100, in the order of the test file.
+std::vector<int> taskSuccesses(const MonitorGroup& group, const ChartTest& test);
+
 // The figures a run at a time, as the monitoring file is read: the sums the
 // charts need and, for each run that counts, its bar. kept: as
 // keptResultNames gives them. selected: the result of OneResult.
