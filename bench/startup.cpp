@@ -4,10 +4,12 @@
 // The benchmark starts an X server of its own (Xvfb, 1920 x 1080 x 24) and
 // watches it as a client of its own: the first frame of a program is the
 // first damage its full-screen window makes on the server (X Damage), timed
-// from the moment the process is spawned. The program is the installed `sot`
-// with its desktop lock on, started in a copy of the sample installation
-// with a 60-task test added, its user cache either kept from an earlier
-// start (warm) or empty (an account's first start, cold). The reference is
+// from the moment the process is spawned. The program is the built `sot`
+// with its desktop lock on and the picture list the build ships, started in
+// a copy of the sample installation with a 60-task test added, the look it
+// keeps in the installation either kept from an earlier start (warm: every
+// start of every account after the installation's first) or not yet there
+// (the installation's first start, cold). The reference is
 // `bench_bare_window`: a frameless 1920 x 1080 window that links Qt Widgets
 // alone. Runs of the three are interleaved, so that the machine's changing
 // load falls on all alike, and each case reports its runs as repetitions
@@ -379,7 +381,7 @@ public:
         TTestSettings settings = TTestSettings::defaults(60, 0);
         settings.personification = false;
         writeTestSettings(test, settings, 60);
-        for (const char* folder : {"home", "warm-cache", "state", "runtime"}) fs::create_directories(root_ / folder);
+        for (const char* folder : {"home", "user-cache", "state", "runtime"}) fs::create_directories(root_ / folder);
         fs::permissions(root_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
         chooseEffect(kEffects[0]);
     }
@@ -410,15 +412,25 @@ public:
     const fs::path& program() const { return program_; }
     fs::path file(const std::string& name) const { return root_ / name; }
 
-    // The environment of a pupil's session on the benchmark's display:
-    // its cache the warm one or a fresh, empty one.
-    std::vector<std::string> environment(const std::string& display, bool warm, const fs::path& heartbeat)
+    // The look the installation keeps, as the last warm-up left it: put
+    // back before each warm start, and gone before each cold one.
+    void keepWarmLook()
     {
-        fs::path cache = root_ / "warm-cache";
-        if (!warm) {
-            cache = root_ / ("cold-cache-" + std::to_string(cold_++));
-            fs::create_directories(cache);
-        }
+        std::error_code ec;
+        fs::remove_all(root_ / "warm-look", ec);
+        fs::copy(keptLooks(), root_ / "warm-look", fs::copy_options::recursive, ec);
+    }
+    void prepare(bool warm)
+    {
+        std::error_code ec;
+        fs::remove_all(keptLooks(), ec);
+        if (warm) fs::copy(root_ / "warm-look", keptLooks(), fs::copy_options::recursive, ec);
+    }
+
+    // The environment of a pupil's session on the benchmark's display.
+    std::vector<std::string> environment(const std::string& display, const fs::path& heartbeat)
+    {
+        const fs::path cache = root_ / "user-cache";
         std::vector<std::string> env{"DISPLAY=" + display,
                                      "HOME=" + (root_ / "home").string(),
                                      "XDG_CACHE_HOME=" + cache.string(),
@@ -432,16 +444,10 @@ public:
         return env;
     }
 
-    // Cold caches go once used: each is a start of another account.
-    void forgetColdCaches()
-    {
-        std::error_code ec;
-        for (int k = 0; k < cold_; ++k) fs::remove_all(root_ / ("cold-cache-" + std::to_string(k)), ec);
-    }
-
 private:
+    fs::path keptLooks() const { return program_ / "Decor" / "cache"; }
+
     fs::path root_, program_;
-    int cold_ = 0;
 };
 
 // ---- the heartbeat ---------------------------------------------------------------
@@ -511,7 +517,8 @@ public:
     void firstFrame(Kind kind)
     {
         const std::vector<std::string> args{kind == Kind::Bare ? programs_.bare : programs_.sot};
-        const auto env = installation_.environment(server_.name(), kind != Kind::Cold, {});
+        const auto env = installation_.environment(server_.name(), {});
+        if (kind != Kind::Bare) installation_.prepare(kind == Kind::Warm);
         watcher_.arm();
         const long long start = nowNs();
         Child child = spawn(args, installation_.program(), env, log());
@@ -524,11 +531,12 @@ public:
         s.peakMiB.push_back(peak);
     }
 
-    // The untimed start that fills the warm cache for the effect in force.
+    // The untimed start that keeps the look of the effect in force.
     void warmUp()
     {
         Sequence ignored;
-        startToMenu(true, ignored, false);
+        startToMenu(false, ignored, false);
+        installation_.keepWarmLook();
     }
 
     struct Sequence {
@@ -577,7 +585,7 @@ public:
     double bareTick()
     {
         heartbeat_ = installation_.file("heartbeat");
-        const auto env = installation_.environment(server_.name(), true, heartbeat_);
+        const auto env = installation_.environment(server_.name(), heartbeat_);
         watcher_.arm();
         Child child = spawn({programs_.bare}, installation_.program(), env, log());
         watcher_.waitForFrame(nowNs(), 20000);
@@ -618,7 +626,8 @@ private:
     Child startToMenu(bool warm, Sequence& s, bool beat)
     {
         heartbeat_ = beat ? installation_.file("heartbeat") : fs::path();
-        const auto env = installation_.environment(server_.name(), warm, heartbeat_);
+        const auto env = installation_.environment(server_.name(), heartbeat_);
+        installation_.prepare(warm);
         watcher_.arm();
         const long long start = nowNs();
         Child child = spawn({programs_.sot}, installation_.program(), env, log());
@@ -704,7 +713,6 @@ int main(int argc, char** argv)
     const std::array<Kind, 3> kinds{Kind::Bare, Kind::Warm, Kind::Cold};
     for (int r = 0; r < rounds; ++r)
         for (int k = 0; k < 3; ++k) bench.firstFrame(kinds[static_cast<std::size_t>((r + k) % 3)]);
-    bench.installation().forgetColdCaches();
 
     std::vector<double> bareTicks;
     std::vector<Bench::Sequence> warm, cold;
@@ -733,8 +741,7 @@ int main(int argc, char** argv)
                         s.sequenceTick, s.openTick, s.runTick, s.busyTick, s.menuMs, s.peakMiB);
             std::fflush(stdout);
         }
-        bench.installation().forgetColdCaches();
-    }
+        }
 
     auto& frames = bench.frames();
     registerSamples("FirstFrame/bare_window", frames[Kind::Bare].ms, {{"peak_MiB", frames[Kind::Bare].peakMiB}});
