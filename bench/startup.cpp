@@ -585,6 +585,8 @@ public:
     double bareTick()
     {
         heartbeat_ = installation_.file("heartbeat");
+        std::error_code ec;
+        fs::remove(heartbeat_, ec);
         const auto env = installation_.environment(server_.name(), heartbeat_);
         watcher_.arm();
         Child child = spawn({programs_.bare}, installation_.program(), env, log());
@@ -626,6 +628,9 @@ private:
     Child startToMenu(bool warm, Sequence& s, bool beat)
     {
         heartbeat_ = beat ? installation_.file("heartbeat") : fs::path();
+        // A program without the heartbeat leaves no gaps, not those of the run before.
+        std::error_code ec;
+        fs::remove(installation_.file("heartbeat"), ec);
         const auto env = installation_.environment(server_.name(), heartbeat_);
         installation_.prepare(warm);
         watcher_.arm();

@@ -75,7 +75,7 @@ std::future<int> ready(int value)
 // of a large process, and we go on only once it has; it sets itself to die
 // with us first. A failed exec is told through the shared memory, as the C
 // library's own spawn does.
-pid_t startOne(const std::vector<std::string>& argv, int in, int out, int devNull, const std::vector<int>& toClose)
+pid_t startOne(const std::vector<std::string>& argv, int in, int out, int devNull)
 {
     std::vector<char*> args;
     for (const std::string& a : argv)
@@ -90,7 +90,6 @@ pid_t startOne(const std::vector<std::string>& argv, int in, int out, int devNul
             dup2(in >= 0 ? in : devNull, STDIN_FILENO);
             dup2(out >= 0 ? out : devNull, STDOUT_FILENO);
             dup2(devNull, STDERR_FILENO);
-            for (int fd : toClose) ::close(fd);
             execvp(args[0], args.data());
         }
         notStarted = 1;
@@ -127,7 +126,7 @@ std::future<int> startPipeline(const std::vector<std::vector<std::string>>& comm
             failed = true;
             break;
         }
-        const pid_t pid = startOne(commands[k], in, last ? -1 : fds[1], devNull, {});
+        const pid_t pid = startOne(commands[k], in, last ? -1 : fds[1], devNull);
         if (in >= 0) ::close(in);
         if (!last) ::close(fds[1]);
         in = last ? -1 : fds[0];
