@@ -10,21 +10,27 @@
 #include "platform/ui_heartbeat.h"
 #include "platform/x11_lock_steps.h"
 #include "session/program.h"
+#include "shell/main_window.h"
 #include "shell/program_icon.h"
 #include "shell/shell.h"
 
 #include <QApplication>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The icon comes a few frames after the first frame, once the server has taken that in.
+constexpr int kIconAfterTheFirstFrameMs = 100;
 
 void sayOnStderr(const std::string& notice) { std::fprintf(stderr, "sot: %s\n", notice.c_str()); }
 
@@ -137,10 +143,12 @@ int main(int argc, char** argv)
     const auto heartbeat = UiHeartbeat::fromEnvironment();
     // The window's class (WM_CLASS "sot") and, on Wayland, its application
     // id name the desktop entry, whose icon the desktop then shows; the
-    // window carries the icon itself as well.
+    // window carries the icon itself as well. The icon's pictures are made
+    // beside the start, and the windows get them once the first frame is on
+    // the screen: neither making nor sending them holds that frame up.
     QCoreApplication::setApplicationName(QStringLiteral("sot"));
     QGuiApplication::setDesktopFileName(QStringLiteral("ua.school.sot"));
-    QApplication::setWindowIcon(programIcon());
+    auto iconPictures = std::async(std::launch::async, programIconPictures);
     std::error_code ec;
     ProgramFolderPlaces places;
     places.folderOption = parsed.folder;
@@ -165,6 +173,11 @@ int main(int argc, char** argv)
     if (!cache.isEmpty()) forgetUserPictureCache(std::filesystem::path(cache.toStdString()) / "sot");
     Shell shell(*program, options);
     QObject::connect(&shell, &Shell::finished, &app, &QApplication::quit, Qt::QueuedConnection);
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(&shell.mainWindow(), &TForm1::painted, &app, [once, &iconPictures] {
+        QObject::disconnect(*once);
+        QTimer::singleShot(kIconAfterTheFirstFrameMs, [&iconPictures] { QApplication::setWindowIcon(programIcon(iconPictures.get())); });
+    });
     shell.show();
     return app.exec();
 }
