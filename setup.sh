@@ -15,7 +15,7 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick
   libfluidsynth3 timgm6mb-soundfont
   libxkbcommon-dev xkb-data
-  libx11-dev libxext-dev libxrender-dev x11-xkb-utils
+  libx11-dev libxext-dev libxrender-dev libfontconfig-dev x11-xkb-utils
   libxdamage-dev libxtst-dev
   dpkg-dev desktop-file-utils appstream
   lintian man-db procps strace x11-utils debootstrap

@@ -3,6 +3,17 @@
 #include <QFontDatabase>
 #include <QRawFont>
 
+#include <fontconfig/fontconfig.h>
+
+FontConfigurationAhead::FontConfigurationAhead() : reading_([] { FcInit(); }) {}
+
+FontConfigurationAhead::~FontConfigurationAhead() { wait(); }
+
+void FontConfigurationAhead::wait()
+{
+    if (reading_.joinable()) reading_.join();
+}
+
 namespace {
 
 struct StandIn {

@@ -7,6 +7,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <thread>
+
+// The system's font configuration read on a thread of its own while the
+// application object is made: the first font the window asks for would
+// otherwise wait some milliseconds for it. Done by the end of its life.
+class FontConfigurationAhead {
+public:
+    FontConfigurationAhead();
+    ~FontConfigurationAhead();
+    FontConfigurationAhead(const FontConfigurationAhead&) = delete;
+    FontConfigurationAhead& operator=(const FontConfigurationAhead&) = delete;
+    void wait();
+
+private:
+    std::thread reading_;
+};
+
 class FontCatalogue {
 public:
     // Lists the system's fonts, then loads the program's own font files

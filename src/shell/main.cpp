@@ -3,6 +3,7 @@
 //   sot [--folder DIR] | --unlock | --help | --version
 #include "content/installation_settings.h"
 #include "platform/desktop_lock.h"
+#include "platform/font_catalogue.h"
 #include "platform/lock_guardian.h"
 #include "platform/picture_cache.h"
 #include "platform/picture_memory.h"
@@ -139,6 +140,7 @@ int main(int argc, char** argv)
     for (std::string& a : qtArgs) qtArgv.push_back(a.data());
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtArgs.size());
+    FontConfigurationAhead fontConfiguration;
     QApplication app(qtArgc, qtArgv.data());
     const auto heartbeat = UiHeartbeat::fromEnvironment();
     // The window's class (WM_CLASS "sot") and, on Wayland, its application
@@ -171,6 +173,7 @@ int main(int argc, char** argv)
     // come with the installation and the program folder.
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (!cache.isEmpty()) forgetUserPictureCache(std::filesystem::path(cache.toStdString()) / "sot");
+    fontConfiguration.wait();
     Shell shell(*program, options);
     QObject::connect(&shell, &Shell::finished, &app, &QApplication::quit, Qt::QueuedConnection);
     auto once = std::make_shared<QMetaObject::Connection>();
