@@ -29,6 +29,7 @@
 //   SOT_BENCH_EFFECTS=A,B     only these transition effects for the whole start
 //   SOT_BENCH_PROGRAM=FILE    another build of the program (an earlier one, side by side)
 //   SOT_BENCH_LOG=FILE        keep what the programs write on stderr
+//   SOT_BENCH_DISPLAY=:N      the X server's display number (else the first free)
 #include "ratio_report.h"
 
 #include "content/appearance_settings.h"
@@ -159,9 +160,14 @@ public:
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         const std::string screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-                              nullptr};
-        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+        // A machine shared with others may keep its benchmarks to a display of
+        // their own; otherwise the server takes the first one free.
+        std::vector<const char*> argv{"Xvfb"};
+        if (const char* display = std::getenv("SOT_BENCH_DISPLAY")) argv.push_back(display);
+        for (const char* a : {"-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset"})
+            argv.push_back(a);
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv.data()), environ) != 0)
             fail("cannot start Xvfb");
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);

@@ -119,11 +119,11 @@ void DesktopLock::release()
     std::filesystem::remove(stateFile_, ec);
 }
 
-void DesktopLock::refresh()
+void DesktopLock::refresh(unsigned long focusedWindow)
 {
     if (!engaged_ || released_) return;
     for (LockStep* step : applied_)
-        step->refresh();
+        step->refresh(focusedWindow);
 }
 
 bool DesktopLock::recover(const std::filesystem::path& stateFile, const LockSteps& steps, const Notice& notice)

@@ -28,8 +28,10 @@ public:
     // The revert of an earlier process, from what it saved.
     virtual void restore(const std::string& saved) = 0;
     // The lock is on and the window system may have taken a part back
-    // (a pop-up ends a grab): apply again what must hold.
-    virtual void refresh() {}
+    // (a pop-up ends a grab), or another window of ours has the focus now:
+    // apply again what must hold. focusedWindow is that window's native id
+    // (0: none of ours known).
+    virtual void refresh(unsigned long focusedWindow) { (void)focusedWindow; }
 };
 
 using LockSteps = std::vector<std::unique_ptr<LockStep>>;
@@ -79,8 +81,9 @@ public:
     // Reverts the applied steps in reverse order, then removes the state
     // file; a second call does nothing, and after it engage does nothing.
     void release();
-    // Asks the applied steps to re-establish themselves.
-    void refresh();
+    // Asks the applied steps to re-establish themselves, for the window of
+    // ours that has the focus (its native id; 0: none known).
+    void refresh(unsigned long focusedWindow = 0);
     bool engaged() const { return engaged_; }
     bool released() const { return released_; }
     const std::vector<std::string>& applied() const { return appliedNames_; }

@@ -373,9 +373,11 @@ private:
     std::future<int> applying_;
 };
 
-// Every key to our window while the program runs: window switching and the
-// desktop's shortcuts never reach the window manager. Our own dialogs still
-// get their keys (owner events).
+// Every key to our windows while the program runs: window switching and the
+// desktop's shortcuts never reach the window manager. The grab is held on
+// the window of ours that has the focus: a grab sends its window a focus-in,
+// and the toolkit takes it for that window's activation, so a grab left on
+// the main window would pull the focus, and the keys, back from a dialog.
 class KeyboardGrabStep : public LockStep {
 public:
     KeyboardGrabStep(Display* d, Window w) : d_(d), w_(w) {}
@@ -396,12 +398,18 @@ public:
         XFlush(d_);
     }
     void restore(const std::string&) override {}
-    void refresh() override { grab(); }
+    // A window not viewable (one closing, one not yet shown) cannot hold the
+    // grab: the main window takes it then.
+    void refresh(unsigned long focusedWindow) override
+    {
+        if (focusedWindow == 0 || !grab(focusedWindow)) grab();
+    }
 
 private:
-    bool grab()
+    bool grab() { return grab(w_); }
+    bool grab(Window on)
     {
-        const int result = XGrabKeyboard(d_, w_, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+        const int result = XGrabKeyboard(d_, on, True, GrabModeAsync, GrabModeAsync, CurrentTime);
         XFlush(d_);
         return result == GrabSuccess;
     }

@@ -420,10 +420,10 @@ void Shell::engageLock()
     }
     if (display && !options_.executable.empty() && !startLockGuardian(options_.executable, stateFile))
         std::fprintf(stderr, "sot: the lock's watcher could not be started; `sot --unlock` puts things back\n");
-    // A pop-up of ours ends the grab: it is taken again when a window of
-    // ours gains the focus.
+    // A pop-up of ours ends the grab: it is taken again, on the window of
+    // ours that gains the focus, so that its keys stay with it.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* w) {
-        if (w && lock_) lock_->refresh();
+        if (w && lock_) lock_->refresh(w->winId());
     });
 }
 

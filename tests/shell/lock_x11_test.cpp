@@ -230,6 +230,87 @@ TEST_P(LockX11Test, KeysReachOnlyTheProgramUntilItEndsAndTheSessionComesBack)
     EXPECT_FALSE(fs::exists(folder / "home" / "state" / "sot" / ("desktop-lock-" + display)));
 }
 
+// The lock's own steps on a connection of the test's that stands for the
+// program: a main window and a dialog of ours. The pointer rests on the
+// root, where no key is ours to have, so a key is reported to the window
+// that holds the grab: the one of ours that last had the focus.
+class LockGrabX11Test : public LockX11Test {
+protected:
+    void TearDown() override
+    {
+        if (ours) XCloseDisplay(ours);
+        LockX11Test::TearDown();
+    }
+
+    Window ourWindow(int x)
+    {
+        const Window w = XCreateSimpleWindow(ours, DefaultRootWindow(ours), x, 600, 100, 100, 0, 0, 0);
+        XSelectInput(ours, w, KeyPressMask | StructureNotifyMask);
+        XMapWindow(ours, w);
+        XEvent e;
+        do
+            XWindowEvent(ours, w, StructureNotifyMask, &e);
+        while (e.type != MapNotify);
+        return w;
+    }
+
+    // The window of ours a key reaches; 0 when none does.
+    Window keyWindow()
+    {
+        XSync(ours, False);
+        while (XPending(ours)) {
+            XEvent e;
+            XNextEvent(ours, &e);
+        }
+        runProgram({"xdotool", "key", "x"});
+        const auto end = std::chrono::steady_clock::now() + 700ms;
+        while (std::chrono::steady_clock::now() < end) {
+            while (XPending(ours)) {
+                XEvent e;
+                XNextEvent(ours, &e);
+                if (e.type == KeyPress) return e.xkey.window;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return 0;
+    }
+
+    Display* ours = nullptr;
+};
+
+TEST_F(LockGrabX11Test, TheKeysFollowTheWindowOfOursThatHasTheFocus)
+{
+    ours = XOpenDisplay(display.c_str());
+    ASSERT_NE(ours, nullptr);
+    const Window main = ourWindow(300), dialog = ourWindow(450), closed = ourWindow(600);
+    XUnmapWindow(ours, closed);
+    runProgram({"xdotool", "mousemove", "1000", "20"});
+    DesktopLock lock(x11LockSteps(ours, {main, 0, false}), folder / "lock-state", [](const std::string&) {});
+    lock.engage();
+    ASSERT_TRUE(eventually([&] { return keyboardTaken(); }, 5s));
+    EXPECT_EQ(keyWindow(), main);
+
+    struct Case {
+        const char* what;
+        Window focused, expected;
+    } const cases[] = {
+        {"the dialog gains the focus", dialog, dialog},
+        {"no window of ours is known to have it", 0, main},
+        {"the dialog again", dialog, dialog},
+        {"a window the server no longer shows", closed, main},
+        {"the dialog once more", dialog, dialog},
+        {"back to the main window", main, main},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lock.refresh(c.focused);
+        EXPECT_TRUE(keyboardTaken());
+        EXPECT_EQ(keyWindow(), c.expected);
+    }
+    lock.release();
+    EXPECT_FALSE(keyboardTaken());
+}
+
 // SIGTERM and SIGINT end through the clean exit; after SIGKILL the watcher
 // and `sot --unlock` put the session back.
 INSTANTIATE_TEST_SUITE_P(EveryEnd, LockX11Test,
