@@ -204,7 +204,12 @@ private:
         for (; x + 16 <= limit; x += 16) {
             const __m128i any = _mm_or_si128(_mm_or_si128(stops(x), stops(x + 4)), _mm_or_si128(stops(x + 8), stops(x + 12)));
             if (_mm_movemask_epi8(any) != 0) break;
-            for (int k = 0; k < 16; k += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x + k), fill);
+            // Written out: at -O2 a loop of four stores is kept a loop.
+            auto* at = reinterpret_cast<__m128i*>(row + x);
+            _mm_storeu_si128(at, fill);
+            _mm_storeu_si128(at + 1, fill);
+            _mm_storeu_si128(at + 2, fill);
+            _mm_storeu_si128(at + 3, fill);
         }
         for (; x + 4 <= limit; x += 4) {
             const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
