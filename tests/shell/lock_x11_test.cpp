@@ -71,6 +71,28 @@ bool eventually(F condition, std::chrono::milliseconds limit)
     return condition();
 }
 
+// A key typed on the server: the window of the connection's that it
+// reaches, 0 when none does.
+Window keyReaches(Display* connection)
+{
+    XSync(connection, False);
+    while (XPending(connection)) {
+        XEvent e;
+        XNextEvent(connection, &e);
+    }
+    runProgram({"xdotool", "key", "x"});
+    const auto end = std::chrono::steady_clock::now() + 700ms;
+    while (std::chrono::steady_clock::now() < end) {
+        while (XPending(connection)) {
+            XEvent e;
+            XNextEvent(connection, &e);
+            if (e.type == KeyPress) return e.xkey.window;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return 0;
+}
+
 struct SaverValues {
     int timeout = 0, interval = 0, blanking = 0, exposures = 0;
     bool operator==(const SaverValues&) const = default;
@@ -173,22 +195,7 @@ protected:
     bool keyReachesOtherWindow()
     {
         XSetInputFocus(other, window, RevertToPointerRoot, CurrentTime);
-        XSync(other, False);
-        while (XPending(other)) {
-            XEvent e;
-            XNextEvent(other, &e);
-        }
-        runProgram({"xdotool", "key", "x"});
-        const auto end = std::chrono::steady_clock::now() + 700ms;
-        while (std::chrono::steady_clock::now() < end) {
-            while (XPending(other)) {
-                XEvent e;
-                XNextEvent(other, &e);
-                if (e.type == KeyPress) return true;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        return keyReaches(other) != 0;
     }
 
     fs::path folder;
@@ -254,26 +261,7 @@ protected:
         return w;
     }
 
-    // The window of ours a key reaches; 0 when none does.
-    Window keyWindow()
-    {
-        XSync(ours, False);
-        while (XPending(ours)) {
-            XEvent e;
-            XNextEvent(ours, &e);
-        }
-        runProgram({"xdotool", "key", "x"});
-        const auto end = std::chrono::steady_clock::now() + 700ms;
-        while (std::chrono::steady_clock::now() < end) {
-            while (XPending(ours)) {
-                XEvent e;
-                XNextEvent(ours, &e);
-                if (e.type == KeyPress) return e.xkey.window;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return 0;
-    }
+    Window keyWindow() { return keyReaches(ours); }
 
     Display* ours = nullptr;
 };
