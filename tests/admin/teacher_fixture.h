@@ -56,10 +56,8 @@ protected:
     void startAndOpen(QSize screen = QSize(1024, 768))
     {
         shell.reset();
-        program = std::make_unique<Program>();
-        program->programFolder = folder;
-        program->installation = InstallationSettings::load(folder);
-        shell = std::make_unique<Shell>(*program, windowTestOptions(screen));
+        program = windowTestProgram(folder);
+        shell = windowTestShell(*program, windowTestOptions(screen));
         shell->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
         ASSERT_NO_FATAL_FAILURE(waitForTheMenu());

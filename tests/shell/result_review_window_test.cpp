@@ -68,10 +68,8 @@ protected:
             kitOutput({"simulate", folder.string(), kSet, kTest, answers.string(), "--seed", std::to_string(r + 1),
                        "--pupil", "Петренко Іван", "--seconds-per-task", "5"});
         ASSERT_EQ(resultFiles(testFolder), runs);
-        program = std::make_unique<Program>();
-        program->programFolder = folder;
-        program->installation = InstallationSettings::load(folder);
-        shell = std::make_unique<Shell>(*program, windowTestOptions(screen));
+        program = windowTestProgram(folder);
+        shell = windowTestShell(*program, windowTestOptions(screen));
         shell->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
         ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
