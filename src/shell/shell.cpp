@@ -16,6 +16,7 @@
 #include "shell/drop_down_window.h"
 #include "shell/attachment_window.h"
 #include "shell/help_window.h"
+#include "presentation/colour_theme.h"
 #include "shell/hot_keys.h"
 #include "shell/main_stage.h"
 #include "shell/main_window.h"

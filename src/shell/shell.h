@@ -25,7 +25,7 @@
 #include "run/result_review.h"
 #include "session/sound_player.h"
 #include "run/run_engine.h"
-#include "shell/shell_actions.h"
+#include "admin/shell_actions.h"
 #include "shell/start_card_fade.h"
 
 #include <QMessageBox>
