@@ -3,7 +3,6 @@
 #include "content/test_opening.h"
 #include "core/cp1251.h"
 #include "run/registration_card.h"
-#include "run/result_review.h"
 #include "run/task_order.h"
 #include "scoring/scoring.h"
 #include "session/recording_steps.h"
