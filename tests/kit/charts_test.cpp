@@ -1,5 +1,6 @@
 // sot-kit charts --json: the numbers the monitoring window shows.
 #include "kit/charts.h"
+#include "kit/verbs.h"
 #include "support/monitor_groups.h"
 #include "support/run_harness.h"
 #include "support/temp_folder.h"

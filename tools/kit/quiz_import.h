@@ -4,7 +4,7 @@
 // output with its line and the reason.
 #pragma once
 #include "kit/quiz_file.h"
-#include "kit/verbs.h"
+#include "kit/verb_args.h"
 
 #include <filesystem>
 #include <optional>

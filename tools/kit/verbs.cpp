@@ -115,14 +115,6 @@ int run(const Args& args, std::FILE* out, std::FILE* err)
     return usage(err);
 }
 
-int writeOutput(const std::string& text, std::FILE* out, std::FILE* err)
-{
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (written && std::fflush(out) == 0) return 0;
-    std::fprintf(err, "the output could not be written\n");
-    return 1;
-}
-
 int compileVerb(const Args& args, std::FILE* out, std::FILE* err)
 {
     if (args.size() < 2) return usage(err);
