@@ -1,12 +1,12 @@
 // One module per task format, looked up by the task's format code. The
 // loader takes only the eight codes, so every task has its module.
 #pragma once
-#include "formats/choice_format.h"
-#include "formats/completion_format.h"
-#include "formats/entry_format.h"
-#include "formats/matching_format.h"
-#include "formats/restoration_format.h"
-#include "formats/sequence_format.h"
+#include "formats/choice/choice_format.h"
+#include "formats/completion/completion_format.h"
+#include "formats/entry/entry_format.h"
+#include "formats/matching/matching_format.h"
+#include "formats/restoration/restoration_format.h"
+#include "formats/sequence/sequence_format.h"
 
 class FormatSet : public FormatLookup {
 public:

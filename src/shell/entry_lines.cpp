@@ -1,7 +1,7 @@
 #include "shell/entry_lines.h"
 #include "platform/qt_text.h"
 #include "core/cp1251.h"
-#include "formats/entry_text.h"
+#include "formats/entry/entry_text.h"
 #include "platform/font_catalogue.h"
 #include "presentation/main_screen_look.h"
 #include "shell/main_stage.h"

@@ -1,5 +1,5 @@
 #include "core/cp1251.h"
-#include "formats/entry_format.h"
+#include "formats/entry/entry_format.h"
 #include "support/entry_tasks.h"
 #include "support/run_harness.h"
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "core/cp1251.h"
-#include "formats/restoration_board.h"
-#include "formats/restoration_format.h"
-#include "formats/restoration_geometry.h"
+#include "formats/restoration/restoration_board.h"
+#include "formats/restoration/restoration_format.h"
+#include "formats/restoration/restoration_geometry.h"
 #include "support/restoration_tasks.h"
 #include "support/run_harness.h"
 #include <gtest/gtest.h>

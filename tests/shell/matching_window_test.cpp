@@ -1,7 +1,7 @@
 // A matching task in the real main window: the counterparts window opening
 // on its own timer, letters picked from the boxes' lists with the mouse,
 // the duplicate refusal, the system-menu commands and the review form.
-#include "formats/matching_format.h"
+#include "formats/matching/matching_format.h"
 #include "main_window_fixture.h"
 #include "session/manual_clock.h"
 #include "shell/counterparts_window.h"

@@ -1,7 +1,7 @@
 // A restoration task in the real main window: clicks on the symbol keyboard,
 // typed characters with keyboard access on, the colours drawn into the gaps,
 // and the review form of the judged task.
-#include "formats/restoration_format.h"
+#include "formats/restoration/restoration_format.h"
 #include "main_window_fixture.h"
 #include "session/manual_clock.h"
 #include "support/restoration_tasks.h"

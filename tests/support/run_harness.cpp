@@ -3,7 +3,7 @@
 #include "content/test_sets.h"
 #include "core/cp1251.h"
 #include "core/files.h"
-#include "formats/choice_format.h"
+#include "formats/choice/choice_format.h"
 #include "support/temp_folder.h"
 
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "kit/test_source.h"
 #include "core/cp1251.h"
-#include "formats/entry_text.h"
+#include "formats/entry/entry_text.h"
 
 #include <algorithm>
 #include <charconv>

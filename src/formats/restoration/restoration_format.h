@@ -3,8 +3,8 @@
 // keyboard when keyboard access is on). Every entry is judged at once; the
 // judging step only moves the pointer between gaps and leaves the task.
 #pragma once
-#include "formats/restoration_board.h"
-#include "formats/restoration_geometry.h"
+#include "formats/restoration/restoration_board.h"
+#include "formats/restoration/restoration_geometry.h"
 #include "session/task_format.h"
 
 // The hint blink draws and erases the right symbol over this many pointer

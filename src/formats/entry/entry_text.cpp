@@ -1,4 +1,4 @@
-#include "formats/entry_text.h"
+#include "formats/entry/entry_text.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "formats/completion_format.h"
+#include "formats/completion/completion_format.h"
 #include "formats/format_mechanics.h"
 #include <algorithm>
 

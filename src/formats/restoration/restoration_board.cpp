@@ -1,5 +1,5 @@
-#include "formats/restoration_board.h"
-#include "formats/restoration_geometry.h"
+#include "formats/restoration/restoration_board.h"
+#include "formats/restoration/restoration_geometry.h"
 
 namespace {
 

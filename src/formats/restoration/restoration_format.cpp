@@ -1,4 +1,4 @@
-#include "formats/restoration_format.h"
+#include "formats/restoration/restoration_format.h"
 #include "formats/format_mechanics.h"
 
 namespace {

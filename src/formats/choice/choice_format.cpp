@@ -1,4 +1,4 @@
-#include "formats/choice_format.h"
+#include "formats/choice/choice_format.h"
 #include "formats/format_mechanics.h"
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "formats/matching_format.h"
+#include "formats/matching/matching_format.h"
 #include "core/cp1251.h"
 #include "formats/format_mechanics.h"
 #include <algorithm>

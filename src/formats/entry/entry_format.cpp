@@ -1,5 +1,5 @@
-#include "formats/entry_format.h"
-#include "formats/entry_text.h"
+#include "formats/entry/entry_format.h"
+#include "formats/entry/entry_text.h"
 #include "formats/format_mechanics.h"
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "formats/restoration_geometry.h"
+#include "formats/restoration/restoration_geometry.h"
 #include "core/rounding.h"
 #include "session/pupil_act.h"
 #include <algorithm>

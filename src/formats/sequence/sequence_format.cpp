@@ -1,4 +1,4 @@
-#include "formats/sequence_format.h"
+#include "formats/sequence/sequence_format.h"
 #include "formats/format_mechanics.h"
 #include <algorithm>
 
