@@ -6,7 +6,7 @@
 #include "content/test_sets.h"
 #include "core/cp1251.h"
 #include "core/files.h"
-#include "formats/format_set.h"
+#include "formats/format_modules.h"
 #include "ratio_report.h"
 #include "run/run_engine.h"
 #include "run/run_journal.h"
@@ -133,7 +133,7 @@ struct BenchRun {
     NullPorts nulls;
     Stage stage;
     ManualClock clock;
-    FormatSet formats;
+    FormatModules formats;
     RunEngine engine;
     MemoryJournal journal;
 };

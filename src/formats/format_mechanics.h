@@ -24,6 +24,14 @@ void bookGuessableError(Program& p);
 // error total and E only.
 void bookError(Program& p);
 
+// The view a format shows beside the answer windows, as the screen
+// registered it under the format.
+template <class View>
+View& formatView(FormatContext& c, TTaskFormat format)
+{
+    return static_cast<View&>(*c.stage.views.of(format));
+}
+
 void setOkOn(FormatContext& c, bool on);
 void setSkipActive(FormatContext& c, bool active);
 void setSkipLook(FormatContext& c, SkipLook look);

@@ -5,7 +5,7 @@
 // pixels it covered.
 #pragma once
 #include "formats/restoration/restoration_geometry.h"
-#include "session/restoration_view.h"
+#include "formats/restoration/restoration_view.h"
 
 #include <QColor>
 #include <QImage>

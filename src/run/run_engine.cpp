@@ -73,7 +73,7 @@ OpenOutcome RunEngine::openTest(const std::string& menuCaption)
     p.score = RunScore{};
     resetTaskOrder(p);
     resetOutcomes();
-    stage_.views.card.hideControls();
+    stage_.card.hideControls();
     setSkip(SkipLook::Inactive, false);
     if (opening.failed()) {
         p.sets.testFolder.clear();
@@ -263,7 +263,7 @@ void RunEngine::showCard()
         p.run.pupilClass = cardClassText(lists.classNumber, lists.classLetter).value_or(Text());
     }
     p.run.cardShown = true;
-    stage_.views.card.showCard(fields);
+    stage_.card.showCard(fields);
 }
 
 // Every change of the typed name field: the card is filled, and OK starts
@@ -302,7 +302,7 @@ void RunEngine::chooseLanguage(int value)
     const auto language = static_cast<InputLanguage>(value);
     program_.inputLanguage = language;
     stage_.keyboard.setLanguage(language);
-    stage_.views.entry.showLanguage(language);
+    stage_.selector.showLanguage(language);
 }
 
 // ---- the run -------------------------------------------------------------
@@ -525,7 +525,7 @@ void RunEngine::presentationStep()
     } else if (taskCurrent && run.inProgress && clockRuns && (!credit || run.errorTotal == 0)) {
         const TTestTask& t = p.currentTask();
         stage_.area.clearTaskArea();
-        stage_.controls.showFormatCaption(formatCaption(t.format, t.correctCount), attachment);
+        stage_.controls.showFormatCaption(currentFormat().caption(t), attachment);
         stage_.diagram.markPetal(run.position, PetalColour::Chosen);
         stage_.diagram.showTaskNumber(run.position);
         currentFormat().present(c);

@@ -54,6 +54,8 @@ public:
     virtual ~TaskFormat() = default;
 
     virtual FormatTraits traits() const = 0;
+    // The caption shown above a task of this format (cp1251).
+    virtual Text caption(const TTestTask& task) const = 0;
 
     // Lays out and draws the answer area of the current task and sets the
     // answer ready flag, the OK button and the skip flag as the format wants.

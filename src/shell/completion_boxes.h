@@ -2,7 +2,7 @@
 // drop-down lists that open with the mouse only, placed over the room the
 // passage reserves at each blank and sized from the passage's cell.
 #pragma once
-#include "session/completion_view.h"
+#include "formats/completion/completion_view.h"
 #include "shell/view_context.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // key rule first; every change of a line goes to the run engine.
 #pragma once
 #include "platform/keyboard_language_filter.h"
-#include "session/entry_view.h"
+#include "formats/entry/entry_view.h"
 #include "shell/view_context.h"
 
 #include <QColor>
@@ -21,7 +21,7 @@ struct ScreenLayout;
 // The selector shows on a narrow screen and in the full-screen mode.
 bool selectorShownOn(const ScreenLayout& layout);
 
-class EntryLines : public EntryView {
+class EntryLines : public EntryView, public LanguageSelectorPort {
 public:
     explicit EntryLines(ViewContext& context);
     ~EntryLines() override;

@@ -4,7 +4,7 @@
 // it is lowered; its arrow is blue under the mouse and navy while the mouse
 // is over the rest of the box.
 #pragma once
-#include "session/matching_view.h"
+#include "formats/matching/matching_view.h"
 
 #include <QColor>
 #include <QFont>

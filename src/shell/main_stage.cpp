@@ -28,9 +28,13 @@ MainStage::MainStage(Program& program, TForm1& form, const FontCatalogue& fonts,
     : program_(program), form_(form), fonts_(fonts), pictures_(pictures), messages_(messages), slots_(fonts),
       flower_(fonts), clock_(fonts), windows_(1),
       viewContext_{program, form, fonts, pictures, *this, {}},
-      ports_{*this, *this, *this, *this, *this, *this, *this,
-             FormatViews{matching_, restoration_, sequence_, completion_, entry_, card_}}
+      ports_{*this, *this, *this, *this, *this, *this, *this, entry_, card_, views_}
 {
+    views_.add(TTaskFormat::Matching, matching_);
+    views_.add(TTaskFormat::Restoration, restoration_);
+    views_.add(TTaskFormat::Sequence, sequence_);
+    views_.add(TTaskFormat::Completion, completion_);
+    views_.add(TTaskFormat::DirectEntry, entry_);
     transitionRandom_.seedFromClock();
 }
 
@@ -296,7 +300,7 @@ void MainStage::clearTaskArea()
 }
 
 // Choice tasks have no controls of their own to hide.
-void MainStage::hideFormatControls() { ports_.views.hideAll(); }
+void MainStage::hideFormatControls() { ports_.hideAllViews(); }
 
 void MainStage::showAnswerWindows(const std::vector<Text>& texts)
 {

@@ -226,6 +226,7 @@ private:
     CompletionBoxes completion_{viewContext_};
     EntryLines entry_{viewContext_};
     CardPanel card_{viewContext_};
+    TaskViews views_;
     Stage ports_;
 
     // Drawing that takes longer than a frame (a 60-petal flower, a title

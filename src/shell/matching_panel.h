@@ -3,7 +3,7 @@
 // 10 ms timer (ten ticks of waiting, then 10 pixels a tick) and the boxes
 // appear once it is open; in review it is shown at once.
 #pragma once
-#include "session/matching_view.h"
+#include "formats/matching/matching_view.h"
 #include "shell/view_context.h"
 
 #include <QImage>

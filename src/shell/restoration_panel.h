@@ -3,7 +3,7 @@
 // keyboard access on, typed characters go to the run engine as the pupil's acts.
 #pragma once
 #include "presentation/restoration_picture.h"
-#include "session/restoration_view.h"
+#include "formats/restoration/restoration_view.h"
 #include "shell/view_context.h"
 
 #include <QObject>

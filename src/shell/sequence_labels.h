@@ -1,7 +1,7 @@
 // The number labels beside the windows of a sequence task: 1 at the first
 // window's top, 2 at the second's, ... in teal bold "Comic Sans MS".
 #pragma once
-#include "session/sequence_view.h"
+#include "formats/sequence/sequence_view.h"
 #include "shell/view_context.h"
 
 #include <array>

@@ -4,7 +4,7 @@
 // timer, the run engine with the Qt ports, the menu, the hot keys and the
 // clean exit.
 #pragma once
-#include "formats/format_set.h"
+#include "formats/format_modules.h"
 #include "platform/audio_player.h"
 #include "platform/font_catalogue.h"
 #include "platform/message_boxes.h"
@@ -162,7 +162,7 @@ private:
     QtTimers timers_;
     AudioPlayer audio_;
     std::unique_ptr<SoundPlayer> sounds_;
-    FormatSet formats_;
+    FormatModules formats_;
 
     std::unique_ptr<TForm1> form1_;
     // The dialogs, the charts and the help are made when first asked for:

@@ -2,6 +2,7 @@
 #include "content/test_loader.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
+#include "formats/registry.h"
 #include "results/result_archive.h"
 #include "results/result_reader.h"
 #include "run/result_review.h"
@@ -72,6 +73,13 @@ void answerLines(std::string& out, const TTestTask& t, const TTaskOutcome& o)
     }
 }
 
+// A recorded task of no format the program knows has no caption.
+Text captionOf(const TTestTask& t)
+{
+    const FormatDefinition* format = findFormat(t.format);
+    return format ? format->caption(t) : Text();
+}
+
 std::string verdict(const TTestTask& t, const TTaskOutcome& o)
 {
     if (!o.done) return "not answered";
@@ -101,7 +109,7 @@ std::string reviewText(const Program& p)
             const TTaskOutcome& o = p.outcome(number);
             if (o.done && o.errors == 0) ++right;
             out += std::to_string(position) + ". task " + std::to_string(number) + "  " +
-                   utf8(formatCaption(t.format, t.correctCount)) + "  " + verdict(t, o) + "\n";
+                   utf8(captionOf(t)) + "  " + verdict(t, o) + "\n";
             out += "   " + utf8(t.text) + "\n";
             out += "   answer: " + quoted(o.answerRecord) + "\n";
             answerLines(out, t, o);

@@ -1,4 +1,5 @@
 #include "formats/choice/choice_format.h"
+#include "core/cp1251.h"
 #include "formats/format_mechanics.h"
 #include <algorithm>
 
@@ -26,6 +27,13 @@ void showMissed(FormatContext& c, int k)
 
 } // namespace
 
+Text ChoiceFormat::captionOf(TTaskFormat kind, const TTestTask& t)
+{
+    if (kind == TTaskFormat::SingleChoice) return cpText("Одиничний вибір");
+    if (kind == TTaskFormat::MultipleChoiceN) return cpText("Множинний вибір-") + std::to_string(t.correctCount);
+    return cpText("Множинний вибір");
+}
+
 bool isCorrectWindow(const TTestTask& t, int k)
 {
     const int letter = t.letters[static_cast<std::size_t>(k)] - 'A';
@@ -47,11 +55,9 @@ void ChoiceFormat::present(FormatContext& c)
 
 bool ChoiceFormat::selectionAllowed(int selected, int required) const
 {
-    switch (kind_) {
-    case TTaskFormat::SingleChoice: return selected == 0;
-    case TTaskFormat::MultipleChoiceN: return selected < required;
-    default: return true;
-    }
+    if (kind_ == TTaskFormat::SingleChoice) return selected == 0;
+    if (kind_ == TTaskFormat::MultipleChoiceN) return selected < required;
+    return true;
 }
 
 void ChoiceFormat::click(FormatContext& c, int k)
@@ -199,7 +205,7 @@ void ChoiceFormat::presentForReview(FormatContext& c)
     const TTestTask& t = c.program.task(number);
     const TTaskOutcome& o = c.program.outcome(number);
     const std::vector<Text> texts = windowTexts(t.variants, windowsOf(t));
-    c.stage.controls.showFormatCaption(formatCaption(t.format, t.correctCount), false);
+    c.stage.controls.showFormatCaption(captionOf(kind_, t), false);
     c.stage.area.showAnswerWindows(texts);
     for (int k = 1; k <= windowsOf(t); ++k)
         if (byteAt(o.selectionMarks, static_cast<std::size_t>(k)) == '1') c.stage.area.tintWindow(k, Tint::Selected);

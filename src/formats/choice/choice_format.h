@@ -13,6 +13,10 @@ class ChoiceFormat : public TaskFormat {
 public:
     explicit ChoiceFormat(TTaskFormat kind) : kind_(kind) {}
 
+    // "Одиничний вибір", "Множинний вибір", "Множинний вибір-N"
+    static Text captionOf(TTaskFormat kind, const TTestTask& task);
+    Text caption(const TTestTask& task) const override { return captionOf(kind_, task); }
+
     FormatTraits traits() const override
     {
         FormatTraits t;

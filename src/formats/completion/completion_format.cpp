@@ -1,8 +1,12 @@
 #include "formats/completion/completion_format.h"
+#include "core/cp1251.h"
 #include "formats/format_mechanics.h"
+#include "formats/completion/completion_view.h"
 #include <algorithm>
 
 namespace {
+
+CompletionView& viewOf(FormatContext& c) { return formatView<CompletionView>(c, TTaskFormat::Completion); }
 
 int blanksOf(const TTestTask& t) { return std::clamp(t.blankCount, 0, kMaxFillInBoxes); }
 int choicesOf(const TTestTask& t) { return std::clamp(t.choiceCount, 0, kMaxOfferedChoices); }
@@ -51,6 +55,8 @@ bool blankCorrect(const TTestTask& t, int b)
 
 } // namespace
 
+Text CompletionFormat::captionOf(const TTestTask&) { return cpText("Доповнення"); }
+
 void CompletionFormat::present(FormatContext& c)
 {
     Program& p = c.program;
@@ -61,7 +67,7 @@ void CompletionFormat::present(FormatContext& c)
         boxes.push_back(boxOf(t, b));
     }
     const Text& passage = t.variants[1];
-    c.stage.views.completion.showPassage(passage, boxes, passage.size() >= kLongPassage);
+    viewOf(c).showPassage(passage, boxes, passage.size() >= kLongPassage);
     p.run.taskAreaLocked = false;
     p.run.answerReady = true;
     setOkOn(c, true);
@@ -82,7 +88,7 @@ bool CompletionFormat::judge(FormatContext& c)
     const TWorkMode mode = p.settings.mode;
     TTestTask& t = p.currentTask();
     TTaskOutcome& o = p.currentOutcome();
-    CompletionView& view = c.stage.views.completion;
+    CompletionView& view = viewOf(c);
     run.answerReady = false;
     resetWaitAfterJudging(c);
     const int blanks = blanksOf(t);
@@ -113,7 +119,7 @@ bool CompletionFormat::judge(FormatContext& c)
 void CompletionFormat::freeHint(FormatContext& c)
 {
     const TTestTask& t = c.program.currentTask();
-    CompletionView& view = c.stage.views.completion;
+    CompletionView& view = viewOf(c);
     for (int b = 1; b <= blanksOf(t); ++b) {
         view.showInBox(b, t.correct[static_cast<std::size_t>(b)]);
         view.colourBox(b, FillInColour::Hint);
@@ -134,9 +140,9 @@ void CompletionFormat::presentForReview(FormatContext& c)
         box.shown = box.sizing;
         boxes.push_back(box);
     }
-    c.stage.controls.showFormatCaption(formatCaption(t.format, t.correctCount), false);
-    c.stage.views.completion.showPassage(t.variants[1], boxes, t.variants[1].size() >= kLongPassage);
-    c.stage.views.completion.lockBoxes();
+    c.stage.controls.showFormatCaption(captionOf(t), false);
+    viewOf(c).showPassage(t.variants[1], boxes, t.variants[1].size() >= kLongPassage);
+    viewOf(c).lockBoxes();
 }
 
 bool CompletionFormat::hasAnswer(const FormatContext& c) const

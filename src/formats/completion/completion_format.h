@@ -14,6 +14,9 @@ constexpr std::size_t kLongPassage = 250;
 
 class CompletionFormat : public TaskFormat {
 public:
+    // "Доповнення"
+    static Text captionOf(const TTestTask& task);
+    Text caption(const TTestTask& task) const override { return captionOf(task); }
     // OK is on from the start; there is no skip.
     FormatTraits traits() const override
     {

@@ -1,6 +1,8 @@
 #include "formats/entry/entry_format.h"
 #include "formats/entry/entry_text.h"
+#include "core/cp1251.h"
 #include "formats/format_mechanics.h"
+#include "formats/entry/entry_view.h"
 #include <algorithm>
 
 namespace {
@@ -11,6 +13,8 @@ const Text kEmptyLine = "_";
 int linesOf(const TTestTask& t) { return std::clamp(t.count, 0, 3); }
 
 std::size_t at(int k) { return static_cast<std::size_t>(k); }
+
+EntryView& viewOf(FormatContext& c) { return formatView<EntryView>(c, TTaskFormat::DirectEntry); }
 
 int answersOf(const TTestTask& t, int line)
 {
@@ -24,6 +28,8 @@ Text firstAnswer(const TTestTask& t, int line)
 
 
 } // namespace
+
+Text DirectEntryFormat::captionOf(const TTestTask&) { return cpText("Пряме введення"); }
 
 bool lineAccepted(const TTestTask& t, int line, TextView judged)
 {
@@ -51,12 +57,12 @@ void DirectEntryFormat::present(FormatContext& c)
 {
     Program& p = c.program;
     TTestTask& t = p.currentTask();
-    EntryView& view = c.stage.views.entry;
+    EntryView& view = viewOf(c);
     c.stage.area.showAnswerWindows(windowTexts(t.variants, linesOf(t)));
     for (int k = 1; k <= linesOf(t); ++k) t.counterparts[at(k)].clear();
     view.showLines(linesOf(t));
     c.stage.keyboard.setLanguage(p.inputLanguage);
-    view.showSelector(p.inputLanguage);
+    c.stage.selector.showSelector(p.inputLanguage);
     p.run.taskAreaLocked = false;
     p.run.answerReady = true;
     setOkOn(c, true);
@@ -77,7 +83,7 @@ bool DirectEntryFormat::judge(FormatContext& c)
     const TWorkMode mode = p.settings.mode;
     TTestTask& t = p.currentTask();
     TTaskOutcome& o = p.currentOutcome();
-    EntryView& view = c.stage.views.entry;
+    EntryView& view = viewOf(c);
     run.answerReady = false;
     resetWaitAfterJudging(c);
     const int n = linesOf(t);
@@ -117,7 +123,7 @@ void DirectEntryFormat::skip(FormatContext& c) { c.program.run.skip = false; }
 void DirectEntryFormat::freeHint(FormatContext& c)
 {
     const TTestTask& t = c.program.currentTask();
-    EntryView& view = c.stage.views.entry;
+    EntryView& view = viewOf(c);
     view.lockLines();
     for (int k = 1; k <= linesOf(t); ++k) {
         view.setLineText(k, firstAnswer(t, k));
@@ -132,9 +138,9 @@ void DirectEntryFormat::presentForReview(FormatContext& c)
     const TTestTask& t = c.program.task(number);
     std::vector<Text> recorded;
     for (int k = 1; k <= linesOf(t); ++k) recorded.push_back(t.counterparts[at(k)]);
-    c.stage.controls.showFormatCaption(formatCaption(t.format, t.correctCount), false);
+    c.stage.controls.showFormatCaption(captionOf(t), false);
     c.stage.area.showAnswerWindows(windowTexts(t.variants, linesOf(t)));
-    c.stage.views.entry.showRecordedLines(recorded);
+    viewOf(c).showRecordedLines(recorded);
 }
 
 bool DirectEntryFormat::hasAnswer(const FormatContext& c) const

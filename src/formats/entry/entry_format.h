@@ -6,6 +6,9 @@
 
 class DirectEntryFormat : public TaskFormat {
 public:
+    // "Пряме введення"
+    static Text captionOf(const TTestTask& task);
+    Text caption(const TTestTask& task) const override { return captionOf(task); }
     FormatTraits traits() const override;
     void present(FormatContext& c) override;
     void changeLine(FormatContext& c, int line, const Text& text) override;

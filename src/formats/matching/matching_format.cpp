@@ -1,6 +1,7 @@
 #include "formats/matching/matching_format.h"
 #include "core/cp1251.h"
 #include "formats/format_mechanics.h"
+#include "formats/matching/matching_view.h"
 #include <algorithm>
 #include <utility>
 
@@ -12,6 +13,8 @@ constexpr unsigned char kNoRow = 13;
 int conceptsOf(const TTestTask& t) { return std::clamp(t.count - 1, 0, kMaxConcepts); }
 
 std::size_t at(int k) { return static_cast<std::size_t>(k); }
+
+MatchingView& viewOf(FormatContext& c) { return formatView<MatchingView>(c, TTaskFormat::Matching); }
 
 // The row holding the counterpart that belongs to concept c (0 when it is
 // not shown): the letters travel with the counterparts when they are mixed.
@@ -32,6 +35,8 @@ std::vector<CounterpartRow> rowsOf(const TTestTask& t)
 
 
 } // namespace
+
+Text MatchingFormat::captionOf(const TTestTask&) { return cpText("Відповідність"); }
 
 int shownCounterparts(const TTestTask& t)
 {
@@ -54,7 +59,7 @@ void MatchingFormat::present(FormatContext& c)
     rows_.fill(0);
     position_ = p.run.position;
     c.stage.area.showAnswerWindows(windowTexts(t.variants, conceptsOf(t)));
-    MatchingView& view = c.stage.views.matching;
+    MatchingView& view = viewOf(c);
     view.openCounterparts(rowsOf(t), conceptsOf(t), CounterpartsOpening::Gradual);
     view.setArrowsEnabled(true);
     markGivenRows(c);
@@ -68,7 +73,7 @@ void MatchingFormat::markGivenRows(FormatContext& c) const
     std::vector<bool> given(at(shownCounterparts(c.program.currentTask()) + 1), false);
     for (int k = 1; k <= kMaxConcepts; ++k)
         if (rows_[at(k)] > 0 && rows_[at(k)] < static_cast<int>(given.size())) given[at(rows_[at(k)])] = true;
-    c.stage.views.matching.markGivenRows(given);
+    viewOf(c).markGivenRows(given);
 }
 
 void MatchingFormat::chooseLetter(FormatContext& c, int k, int row)
@@ -77,7 +82,7 @@ void MatchingFormat::chooseLetter(FormatContext& c, int k, int row)
     const TTestTask& t = p.currentTask();
     const int n = conceptsOf(t);
     if (p.run.position != position_ || k < 1 || k > n || row < 1 || row > shownCounterparts(t)) return;
-    MatchingView& view = c.stage.views.matching;
+    MatchingView& view = viewOf(c);
     bool taken = false;
     for (int other = 1; other <= n; ++other)
         if (other != k && rows_[at(other)] == row) taken = true;
@@ -107,7 +112,7 @@ void MatchingFormat::judgeConcepts(FormatContext& c)
     const TWorkMode mode = p.settings.mode;
     const TTestTask& t = p.currentTask();
     TTaskOutcome& o = p.currentOutcome();
-    MatchingView& view = c.stage.views.matching;
+    MatchingView& view = viewOf(c);
     resetWaitAfterJudging(c);
     if (run.wait) view.setArrowsEnabled(false);
     std::vector<std::pair<unsigned char, unsigned char>> pairs;
@@ -168,7 +173,7 @@ void MatchingFormat::freeHint(FormatContext& c)
 {
     Program& p = c.program;
     TTestTask& t = p.currentTask();
-    MatchingView& view = c.stage.views.matching;
+    MatchingView& view = viewOf(c);
     view.setArrowsEnabled(false);
     for (int k = 1; k <= conceptsOf(t); ++k) {
         view.setBoxLetter(k, correctRow(t, k), LetterBoxLook::Corrected);
@@ -195,9 +200,9 @@ void MatchingFormat::presentForReview(FormatContext& c)
     const TTaskOutcome& o = c.program.outcome(number);
     const int n = conceptsOf(t);
     const int shown = shownCounterparts(t);
-    c.stage.controls.showFormatCaption(formatCaption(t.format, t.correctCount), false);
+    c.stage.controls.showFormatCaption(captionOf(t), false);
     c.stage.area.showAnswerWindows(windowTexts(t.variants, conceptsOf(t)));
-    MatchingView& view = c.stage.views.matching;
+    MatchingView& view = viewOf(c);
     view.openCounterparts(rowsOf(t), n, CounterpartsOpening::Review);
     view.setArrowsEnabled(false);
     std::vector<bool> given(at(shown + 1), false);

@@ -16,6 +16,9 @@ Text rowLetter(int row);
 
 class MatchingFormat : public TaskFormat {
 public:
+    // "Відповідність"
+    static Text captionOf(const TTestTask& task);
+    Text caption(const TTestTask& task) const override { return captionOf(task); }
     FormatTraits traits() const override
     {
         FormatTraits t;

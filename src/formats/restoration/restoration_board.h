@@ -4,7 +4,7 @@
 // time-out.
 #pragma once
 #include "content/test_task.h"
-#include "session/restoration_view.h"
+#include "formats/restoration/restoration_view.h"
 #include <vector>
 
 RestorationBoard restorationBoard(const TTestTask& task);

@@ -1,9 +1,11 @@
 #include "formats/restoration/restoration_format.h"
+#include "core/cp1251.h"
 #include "formats/format_mechanics.h"
+#include "formats/restoration/restoration_view.h"
 
 namespace {
 
-RestorationView& viewOf(FormatContext& c) { return c.stage.views.restoration; }
+RestorationView& viewOf(FormatContext& c) { return formatView<RestorationView>(c, TTaskFormat::Restoration); }
 
 
 // Outside hint mode every entry fills its gap; the replay needs to know.
@@ -13,6 +15,8 @@ bool hintRun(const Program& p)
 }
 
 } // namespace
+
+Text RestorationFormat::captionOf(const TTestTask&) { return cpText("Відновлення"); }
 
 FormatTraits RestorationFormat::traits() const
 {
@@ -38,7 +42,7 @@ void RestorationFormat::present(FormatContext& c)
     TTestTask& t = p.currentTask();
     // Typed gaps take the language of the selector, which stays at hand.
     c.stage.keyboard.setLanguage(p.inputLanguage);
-    if (p.appearance.keyboardAccess) c.stage.views.entry.showSelector(p.inputLanguage);
+    if (p.appearance.keyboardAccess) c.stage.selector.showSelector(p.inputLanguage);
     board_ = restorationBoard(t);
     scale_ = viewOf(c).scale();
     position_ = p.run.position;
@@ -314,7 +318,7 @@ void RestorationFormat::presentForReview(FormatContext& c)
     Program& p = c.program;
     const int number = p.order[static_cast<std::size_t>(p.run.position)];
     const TTestTask& t = p.task(number);
-    c.stage.controls.showFormatCaption(formatCaption(t.format, t.correctCount), false);
+    c.stage.controls.showFormatCaption(captionOf(t), false);
     const RestorationBoard board = restorationBoard(t);
     RestorationView& view = viewOf(c);
     view.showBoard(board);

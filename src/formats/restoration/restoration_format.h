@@ -14,6 +14,9 @@ constexpr int kBlinkIntervalMs = 20;
 
 class RestorationFormat : public TaskFormat {
 public:
+    // "Відновлення"
+    static Text captionOf(const TTestTask& task);
+    Text caption(const TTestTask& task) const override { return captionOf(task); }
     FormatTraits traits() const override;
     void present(FormatContext& c) override;
     bool judge(FormatContext& c) override;

@@ -3,7 +3,7 @@
 // pointer's targets. Whole pixels, rounded halves to even, so the format
 // and the view agree to the pixel.
 #pragma once
-#include "session/restoration_view.h"
+#include "formats/restoration/restoration_view.h"
 
 constexpr int kGridColumns = 15;
 constexpr int kGridRows = 6;

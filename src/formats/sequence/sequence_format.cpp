@@ -1,13 +1,19 @@
 #include "formats/sequence/sequence_format.h"
+#include "core/cp1251.h"
 #include "formats/format_mechanics.h"
+#include "formats/sequence/sequence_view.h"
 #include <algorithm>
 
 namespace {
 
 
+SequenceView& viewOf(FormatContext& c) { return formatView<SequenceView>(c, TTaskFormat::Sequence); }
+
 unsigned char letterOfPlace(int k) { return static_cast<unsigned char>('A' + k - 1); }
 
 } // namespace
+
+Text SequenceFormat::captionOf(const TTestTask&) { return cpText("Послідовність"); }
 
 void SequenceFormat::present(FormatContext& c)
 {
@@ -20,7 +26,7 @@ void SequenceFormat::present(FormatContext& c)
     marked_ = 0;
     everMarked_ = skipped_ = false;
     c.stage.area.showAnswerWindows(windowTexts(t.variants, n));
-    c.stage.views.sequence.showNumberLabels(n);
+    viewOf(c).showNumberLabels(n);
     p.run.taskAreaLocked = false;
     p.run.answerReady = true;
     setOkOn(c, true);
@@ -139,9 +145,9 @@ void SequenceFormat::presentForReview(FormatContext& c)
     const int number = c.program.order[static_cast<std::size_t>(c.program.run.position)];
     const TTestTask& t = c.program.task(number);
     const int n = windowsOf(t);
-    c.stage.controls.showFormatCaption(formatCaption(t.format, t.correctCount), false);
+    c.stage.controls.showFormatCaption(captionOf(t), false);
     c.stage.area.showAnswerWindows(windowTexts(t.counterparts, n));
-    c.stage.views.sequence.showNumberLabels(n);
+    viewOf(c).showNumberLabels(n);
 }
 
 bool SequenceFormat::hasAnswer(const FormatContext& c) const

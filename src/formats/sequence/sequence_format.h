@@ -6,6 +6,9 @@
 
 class SequenceFormat : public TaskFormat {
 public:
+    // "Послідовність"
+    static Text captionOf(const TTestTask& task);
+    Text caption(const TTestTask& task) const override { return captionOf(task); }
     // OK is on from the start; the format sets the skip button itself.
     FormatTraits traits() const override
     {

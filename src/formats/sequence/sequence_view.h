@@ -4,12 +4,10 @@
 // The main window draws it; the null view serves tests and the kit.
 #pragma once
 #include "core/text.h"
+#include "session/task_view.h"
 
-class SequenceView {
+class SequenceView : public TaskView {
 public:
-    virtual ~SequenceView() = default;
-    // Hides every control of the view (a new task, the end of a run).
-    virtual void hideControls() = 0;
     // The numbers 1..count beside the answer windows, level with each
     // window's top.
     virtual void showNumberLabels(int count) = 0;

@@ -3,6 +3,7 @@
 #pragma once
 #include "content/test_settings.h"
 #include "core/text.h"
+#include "session/task_view.h"
 #include <array>
 #include <vector>
 
@@ -60,11 +61,8 @@ struct PointerPose {
     TWorkMode mode = TWorkMode::Training;
 };
 
-class RestorationView {
+class RestorationView : public TaskView {
 public:
-    virtual ~RestorationView() = default;
-    // Hides every control of the view (a new task, the end of a run).
-    virtual void hideControls() = 0;
 
     virtual RestorationScale scale() const = 0;
     // The framed text area with the grid or the picture, the gap marks and

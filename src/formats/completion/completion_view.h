@@ -3,6 +3,7 @@
 // the kit.
 #pragma once
 #include "core/text.h"
+#include "session/task_view.h"
 #include <vector>
 
 // One blank's drop-down box.
@@ -23,11 +24,8 @@ enum class FillInColour {
     Hint,    // 160, 160, 255: the correct choice shown
 };
 
-class CompletionView {
+class CompletionView : public TaskView {
 public:
-    virtual ~CompletionView() = default;
-    // Hides every control of the view (a new task, the end of a run).
-    virtual void hideControls() = 0;
     // Renders the passage into the one answer window (the tall one for a
     // long text) with room reserved at its blanks, then places box k over
     // blank k, open to the mouse only.

@@ -3,6 +3,7 @@
 #pragma once
 #include "core/text.h"
 #include "session/keyboard_language.h"
+#include "session/task_view.h"
 #include <vector>
 
 // The background of an answer line.
@@ -13,11 +14,8 @@ enum class LineColour {
     Hint,    // 160, 160, 255: the line shows an accepted answer
 };
 
-class EntryView {
+class EntryView : public TaskView {
 public:
-    virtual ~EntryView() = default;
-    // Hides every control of the view (a new task, the end of a run).
-    virtual void hideControls() = 0;
     // Lines 1..count under the answer windows: empty, writable, plain; the
     // input focus in line 1. The other lines are hidden.
     virtual void showLines(int count) = 0;
@@ -27,11 +25,6 @@ public:
     virtual void colourLine(int line, LineColour colour) = 0;
     // Nothing more can be typed into the lines.
     virtual void lockLines() = 0;
-    // The language selector with its code, where the screen shows it (a
-    // narrow screen or the full-screen mode).
-    virtual void showSelector(InputLanguage language) = 0;
-    // The selector's panel shows the code chosen.
-    virtual void showLanguage(InputLanguage language) = 0;
 };
 
 class NullEntryView : public EntryView {
@@ -42,6 +35,4 @@ public:
     void setLineText(int, const Text&) override {}
     void colourLine(int, LineColour) override {}
     void lockLines() override {}
-    void showSelector(InputLanguage) override {}
-    void showLanguage(InputLanguage) override {}
 };

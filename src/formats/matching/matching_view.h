@@ -3,6 +3,7 @@
 // view serves tests and the kit.
 #pragma once
 #include "core/text.h"
+#include "session/task_view.h"
 #include <vector>
 
 // One shown row of the counterparts window.
@@ -22,11 +23,8 @@ enum class LetterBoxLook {
     Corrected, // lowered, in 160, 160, 255: the correct letter shown by the program
 };
 
-class MatchingView {
+class MatchingView : public TaskView {
 public:
-    virtual ~MatchingView() = default;
-    // Hides every control of the view (a new task, the end of a run).
-    virtual void hideControls() = 0;
     // Opens the counterparts window with its rows and prepares one letter box
     // per concept window, each offering the row letters in row order.
     virtual void openCounterparts(const std::vector<CounterpartRow>& rows, int concepts,

@@ -1,0 +1,36 @@
+#include "formats/choice/choice_definition.h"
+#include "formats/choice/choice_format.h"
+
+namespace {
+
+// The choice formats show nothing but their answer windows.
+class ChoiceDefinition : public FormatDefinition {
+public:
+    explicit ChoiceDefinition(TTaskFormat kind) : kind_(kind) {}
+    TTaskFormat code() const override { return kind_; }
+    Text caption(const TTestTask& task) const override { return ChoiceFormat::captionOf(kind_, task); }
+    std::unique_ptr<TaskFormat> makeRules() const override { return std::make_unique<ChoiceFormat>(kind_); }
+
+private:
+    TTaskFormat kind_;
+};
+
+} // namespace
+
+const FormatDefinition& singleChoiceFormat()
+{
+    static const ChoiceDefinition kDefinition(TTaskFormat::SingleChoice);
+    return kDefinition;
+}
+
+const FormatDefinition& multipleChoiceFormat()
+{
+    static const ChoiceDefinition kDefinition(TTaskFormat::MultipleChoice);
+    return kDefinition;
+}
+
+const FormatDefinition& multipleChoiceNFormat()
+{
+    static const ChoiceDefinition kDefinition(TTaskFormat::MultipleChoiceN);
+    return kDefinition;
+}

@@ -1,0 +1,21 @@
+#include "formats/completion/completion_definition.h"
+#include "formats/completion/completion_format.h"
+#include "formats/completion/completion_view.h"
+
+namespace {
+
+class CompletionDefinition : public FormatDefinition {
+public:
+    TTaskFormat code() const override { return TTaskFormat::Completion; }
+    Text caption(const TTestTask& task) const override { return CompletionFormat::captionOf(task); }
+    std::unique_ptr<TaskFormat> makeRules() const override { return std::make_unique<CompletionFormat>(); }
+    std::unique_ptr<TaskView> makeNullView() const override { return std::make_unique<NullCompletionView>(); }
+};
+
+} // namespace
+
+const FormatDefinition& completionFormat()
+{
+    static const CompletionDefinition kDefinition;
+    return kDefinition;
+}

@@ -1,0 +1,26 @@
+// Everything about one task format behind one interface: its caption, the
+// view it shows beside the answer windows and its rules for a run. The
+// registry (formats/registry.h) lists one definition per format; nothing
+// outside the formats asks which format a task has.
+#pragma once
+#include "content/test_task.h"
+#include "session/task_format.h"
+#include "session/task_view.h"
+
+#include <memory>
+
+class FormatDefinition {
+public:
+    virtual ~FormatDefinition() = default;
+
+    virtual TTaskFormat code() const = 0;
+    // The caption shown above a task of this format (cp1251).
+    virtual Text caption(const TTestTask& task) const = 0;
+
+    // The format's rules for one run engine (each engine keeps its own:
+    // they remember what one presentation of a task needs).
+    virtual std::unique_ptr<TaskFormat> makeRules() const = 0;
+    // What the format shows beside the answer windows, drawn nowhere (tests
+    // and the kit); nothing for a format that shows only the windows.
+    virtual std::unique_ptr<TaskView> makeNullView() const { return nullptr; }
+};

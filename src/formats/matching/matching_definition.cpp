@@ -1,0 +1,21 @@
+#include "formats/matching/matching_definition.h"
+#include "formats/matching/matching_format.h"
+#include "formats/matching/matching_view.h"
+
+namespace {
+
+class MatchingDefinition : public FormatDefinition {
+public:
+    TTaskFormat code() const override { return TTaskFormat::Matching; }
+    Text caption(const TTestTask& task) const override { return MatchingFormat::captionOf(task); }
+    std::unique_ptr<TaskFormat> makeRules() const override { return std::make_unique<MatchingFormat>(); }
+    std::unique_ptr<TaskView> makeNullView() const override { return std::make_unique<NullMatchingView>(); }
+};
+
+} // namespace
+
+const FormatDefinition& matchingFormat()
+{
+    static const MatchingDefinition kDefinition;
+    return kDefinition;
+}
