@@ -13,10 +13,10 @@
 #include "ratio_report.h"
 
 #include "content/installation_settings.h"
-#include "content/test_file_writer.h"
 #include "content/test_settings.h"
 #include "core/cp1251.h"
 #include "core/files.h"
+#include "formats/test_file.h"
 #include "platform/picture_memory.h"
 #include "session/program.h"
 #include "shell/caption_label.h"

@@ -3,6 +3,7 @@
 // registry (formats/registry.h) lists one definition per format; nothing
 // outside the formats asks which format a task has.
 #pragma once
+#include "content/test_file_lines.h"
 #include "content/test_task.h"
 #include "session/task_format.h"
 #include "session/task_view.h"
@@ -16,6 +17,13 @@ public:
     virtual TTaskFormat code() const = 0;
     // The caption shown above a task of this format (cp1251).
     virtual Text caption(const TTestTask& task) const = 0;
+
+    // Its block of the test file, the lines after the format line: read
+    // (shuffle arranges the variants as a run presents them) and written
+    // from the canonical arrangement.
+    virtual void readBlock(TestFileLines& in, TTestTask& task, const BlockPlace& place, Random& random,
+                           bool shuffle) const = 0;
+    virtual void writeBlock(TestFileOut& out, const TTestTask& task, Random& random) const = 0;
 
     // The format's rules for one run engine (each engine keeps its own:
     // they remember what one presentation of a task needs).

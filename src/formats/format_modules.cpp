@@ -1,5 +1,6 @@
 #include "formats/format_modules.h"
 #include "formats/registry.h"
+#include "formats/test_file.h"
 
 FormatModules::FormatModules()
 {
@@ -13,3 +14,5 @@ TaskFormat& FormatModules::forFormat(TTaskFormat format)
     // No loaded task carries another code; the first format is the harmless answer.
     return *modules_.front().second;
 }
+
+const TestFileBlocks& FormatModules::testFileBlocks() const { return registeredBlocks(); }

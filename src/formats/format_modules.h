@@ -11,6 +11,7 @@ class FormatModules : public FormatLookup {
 public:
     FormatModules();
     TaskFormat& forFormat(TTaskFormat format) override;
+    const TestFileBlocks& testFileBlocks() const override;
 
 private:
     std::vector<std::pair<TTaskFormat, std::unique_ptr<TaskFormat>>> modules_;

@@ -1,5 +1,5 @@
 #include "results/recorded_result.h"
-#include "content/test_loader.h"
+#include "formats/test_file.h"
 #include "results/result_reader.h"
 #include "session/program.h"
 

@@ -65,7 +65,8 @@ OpenOutcome RunEngine::openTest(const std::string& menuCaption)
     p.random.seed(p.openSeed);
     const OpenRequest request{p.programFolder, p.sets.setName, menuCaption, p.installation.defaultPassword,
                               p.runLetter};
-    const TestOpening opening = ::openTest(request, p.test, p.settings, p.random, &stage_.messages);
+    const TestOpening opening =
+        ::openTest(request, p.test, p.settings, p.random, &stage_.messages, formats_.testFileBlocks());
     p.password.adopt(p.settings.password);
     p.sets.previousTestFolder = p.sets.testFolder;
     p.sets.testName = opening.testName;
@@ -341,7 +342,7 @@ void RunEngine::timerFired(TimerId id)
 bool RunEngine::reloadForNextAttempt()
 {
     Program& p = program_;
-    const int loaded = loadTest(p.sets.testFolder, p.test, p.random, &stage_.messages).tasks;
+    const int loaded = readTestFile(p.sets.testFolder, p.test, p.random, &stage_.messages, formats_.testFileBlocks()).tasks;
     resetTaskOrder(p);
     resetOutcomes();
     return loaded >= 1;

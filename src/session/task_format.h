@@ -4,6 +4,7 @@
 // judged; the formats know nothing of task order, the clock or the end of a
 // run. Both meet here, below either of them.
 #pragma once
+#include "content/test_file_lines.h"
 #include "content/test_task.h"
 #include "session/program.h"
 #include "session/pupil_act.h"
@@ -118,9 +119,11 @@ public:
     virtual std::vector<PupilAct> actsForAnswer(const FormatContext& c, const Text& answer) const = 0;
 };
 
-// The format module of a task.
+// The formats as the run engine sees them: the module of a task's format,
+// and the formats' blocks of the test file, with which it loads a test.
 class FormatLookup {
 public:
     virtual ~FormatLookup() = default;
     virtual TaskFormat& forFormat(TTaskFormat format) = 0;
+    virtual const TestFileBlocks& testFileBlocks() const = 0;
 };

@@ -2,10 +2,9 @@
 #include "kit/run_files.h"
 #include "support/temp_folder.h"
 
-#include "content/test_file_writer.h"
-#include "content/test_loader.h"
 #include "core/cp1251.h"
 #include "core/files.h"
+#include "formats/test_file.h"
 #include "session/program.h"
 
 #include <gtest/gtest.h>

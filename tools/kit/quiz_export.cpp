@@ -1,8 +1,8 @@
 #include "kit/quiz_export.h"
-#include "content/test_loader.h"
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/random.h"
+#include "formats/test_file.h"
 #include "kit/base64.h"
 #include "kit/quiz_markup.h"
 

@@ -1,7 +1,7 @@
 #include "kit/quiz_import.h"
-#include "content/test_file_writer.h"
 #include "core/files.h"
 #include "core/random.h"
+#include "formats/test_file.h"
 #include "kit/test_source.h"
 
 #include <algorithm>

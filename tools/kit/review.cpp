@@ -1,12 +1,12 @@
 #include "kit/review.h"
-#include "content/test_loader.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
 #include "formats/registry.h"
+#include "formats/test_file.h"
+#include "results/interactive_result.h"
 #include "results/result_archive.h"
 #include "results/result_reader.h"
 #include "run/result_review.h"
-#include "results/interactive_result.h"
 
 #include <filesystem>
 

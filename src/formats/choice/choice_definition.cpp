@@ -1,4 +1,5 @@
 #include "formats/choice/choice_definition.h"
+#include "formats/choice/choice_file.h"
 #include "formats/choice/choice_format.h"
 
 namespace {
@@ -9,6 +10,14 @@ public:
     explicit ChoiceDefinition(TTaskFormat kind) : kind_(kind) {}
     TTaskFormat code() const override { return kind_; }
     Text caption(const TTestTask& task) const override { return ChoiceFormat::captionOf(kind_, task); }
+    void readBlock(TestFileLines& in, TTestTask& task, const BlockPlace&, Random& random, bool shuffle) const override
+    {
+        readChoiceBlock(in, task, random, shuffle);
+    }
+    void writeBlock(TestFileOut& out, const TTestTask& task, Random& random) const override
+    {
+        writeChoiceBlock(out, task, random);
+    }
     std::unique_ptr<TaskFormat> makeRules() const override { return std::make_unique<ChoiceFormat>(kind_); }
 
 private:

@@ -1,4 +1,5 @@
 #include "formats/completion/completion_definition.h"
+#include "formats/completion/completion_file.h"
 #include "formats/completion/completion_format.h"
 #include "formats/completion/completion_view.h"
 
@@ -8,6 +9,14 @@ class CompletionDefinition : public FormatDefinition {
 public:
     TTaskFormat code() const override { return TTaskFormat::Completion; }
     Text caption(const TTestTask& task) const override { return CompletionFormat::captionOf(task); }
+    void readBlock(TestFileLines& in, TTestTask& task, const BlockPlace&, Random& random, bool shuffle) const override
+    {
+        readCompletionBlock(in, task, random, shuffle);
+    }
+    void writeBlock(TestFileOut& out, const TTestTask& task, Random& random) const override
+    {
+        writeCompletionBlock(out, task, random);
+    }
     std::unique_ptr<TaskFormat> makeRules() const override { return std::make_unique<CompletionFormat>(); }
     std::unique_ptr<TaskView> makeNullView() const override { return std::make_unique<NullCompletionView>(); }
 };

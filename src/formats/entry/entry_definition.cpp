@@ -1,4 +1,5 @@
 #include "formats/entry/entry_definition.h"
+#include "formats/entry/entry_file.h"
 #include "formats/entry/entry_format.h"
 #include "formats/entry/entry_view.h"
 
@@ -8,6 +9,14 @@ class DirectEntryDefinition : public FormatDefinition {
 public:
     TTaskFormat code() const override { return TTaskFormat::DirectEntry; }
     Text caption(const TTestTask& task) const override { return DirectEntryFormat::captionOf(task); }
+    void readBlock(TestFileLines& in, TTestTask& task, const BlockPlace&, Random&, bool) const override
+    {
+        readEntryBlock(in, task);
+    }
+    void writeBlock(TestFileOut& out, const TTestTask& task, Random& random) const override
+    {
+        writeEntryBlock(out, task, random);
+    }
     std::unique_ptr<TaskFormat> makeRules() const override { return std::make_unique<DirectEntryFormat>(); }
     std::unique_ptr<TaskView> makeNullView() const override { return std::make_unique<NullEntryView>(); }
 };

@@ -1,4 +1,5 @@
 #include "formats/matching/matching_definition.h"
+#include "formats/matching/matching_file.h"
 #include "formats/matching/matching_format.h"
 #include "formats/matching/matching_view.h"
 
@@ -8,6 +9,14 @@ class MatchingDefinition : public FormatDefinition {
 public:
     TTaskFormat code() const override { return TTaskFormat::Matching; }
     Text caption(const TTestTask& task) const override { return MatchingFormat::captionOf(task); }
+    void readBlock(TestFileLines& in, TTestTask& task, const BlockPlace&, Random&, bool) const override
+    {
+        readMatchingBlock(in, task);
+    }
+    void writeBlock(TestFileOut& out, const TTestTask& task, Random& random) const override
+    {
+        writeMatchingBlock(out, task, random);
+    }
     std::unique_ptr<TaskFormat> makeRules() const override { return std::make_unique<MatchingFormat>(); }
     std::unique_ptr<TaskView> makeNullView() const override { return std::make_unique<NullMatchingView>(); }
 };

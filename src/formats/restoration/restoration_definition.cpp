@@ -1,4 +1,5 @@
 #include "formats/restoration/restoration_definition.h"
+#include "formats/restoration/restoration_file.h"
 #include "formats/restoration/restoration_format.h"
 #include "formats/restoration/restoration_view.h"
 
@@ -8,6 +9,14 @@ class RestorationDefinition : public FormatDefinition {
 public:
     TTaskFormat code() const override { return TTaskFormat::Restoration; }
     Text caption(const TTestTask& task) const override { return RestorationFormat::captionOf(task); }
+    void readBlock(TestFileLines& in, TTestTask& task, const BlockPlace& place, Random&, bool) const override
+    {
+        readRestorationBlock(in, task, place);
+    }
+    void writeBlock(TestFileOut& out, const TTestTask& task, Random&) const override
+    {
+        writeRestorationBlock(out, task);
+    }
     std::unique_ptr<TaskFormat> makeRules() const override { return std::make_unique<RestorationFormat>(); }
     std::unique_ptr<TaskView> makeNullView() const override { return std::make_unique<NullRestorationView>(); }
 };

@@ -1,4 +1,5 @@
 #include "formats/sequence/sequence_definition.h"
+#include "formats/sequence/sequence_file.h"
 #include "formats/sequence/sequence_format.h"
 #include "formats/sequence/sequence_view.h"
 
@@ -8,6 +9,14 @@ class SequenceDefinition : public FormatDefinition {
 public:
     TTaskFormat code() const override { return TTaskFormat::Sequence; }
     Text caption(const TTestTask& task) const override { return SequenceFormat::captionOf(task); }
+    void readBlock(TestFileLines& in, TTestTask& task, const BlockPlace&, Random& random, bool shuffle) const override
+    {
+        readSequenceBlock(in, task, random, shuffle);
+    }
+    void writeBlock(TestFileOut& out, const TTestTask& task, Random& random) const override
+    {
+        writeSequenceBlock(out, task, random);
+    }
     std::unique_ptr<TaskFormat> makeRules() const override { return std::make_unique<SequenceFormat>(); }
     std::unique_ptr<TaskView> makeNullView() const override { return std::make_unique<NullSequenceView>(); }
 };
