@@ -5,6 +5,8 @@
 #pragma once
 #include "content/test_file_lines.h"
 #include "content/test_task.h"
+#include "formats/result_block.h"
+#include "session/run_state.h"
 #include "session/task_format.h"
 #include "session/task_view.h"
 
@@ -24,6 +26,12 @@ public:
     virtual void readBlock(TestFileLines& in, TTestTask& task, const BlockPlace& place, Random& random,
                            bool shuffle) const = 0;
     virtual void writeBlock(TestFileOut& out, const TTestTask& task, Random& random) const = 0;
+
+    // Its part of a task's block in the interactive result file, after the
+    // answer record: written from the run (a completion task writes an empty
+    // choice as " " into the task too), read back for the review.
+    virtual void writeResult(ResultLinesOut& out, TTestTask& task, const TTaskOutcome& outcome) const = 0;
+    virtual void readResult(ResultLinesIn& in, TTestTask& task, TTaskOutcome& outcome) const = 0;
 
     // The format's rules for one run engine (each engine keeps its own:
     // they remember what one presentation of a task needs).

@@ -1,6 +1,7 @@
 #include "formats/choice/choice_definition.h"
 #include "formats/choice/choice_file.h"
 #include "formats/choice/choice_format.h"
+#include "formats/choice/choice_result.h"
 
 namespace {
 
@@ -17,6 +18,14 @@ public:
     void writeBlock(TestFileOut& out, const TTestTask& task, Random& random) const override
     {
         writeChoiceBlock(out, task, random);
+    }
+    void writeResult(ResultLinesOut& out, TTestTask& task, const TTaskOutcome& outcome) const override
+    {
+        writeChoiceResult(out, task, outcome);
+    }
+    void readResult(ResultLinesIn& in, TTestTask& task, TTaskOutcome& outcome) const override
+    {
+        readChoiceResult(in, task, outcome);
     }
     std::unique_ptr<TaskFormat> makeRules() const override { return std::make_unique<ChoiceFormat>(kind_); }
 

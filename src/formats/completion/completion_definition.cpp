@@ -1,6 +1,7 @@
 #include "formats/completion/completion_definition.h"
 #include "formats/completion/completion_file.h"
 #include "formats/completion/completion_format.h"
+#include "formats/completion/completion_result.h"
 #include "formats/completion/completion_view.h"
 
 namespace {
@@ -16,6 +17,14 @@ public:
     void writeBlock(TestFileOut& out, const TTestTask& task, Random& random) const override
     {
         writeCompletionBlock(out, task, random);
+    }
+    void writeResult(ResultLinesOut& out, TTestTask& task, const TTaskOutcome& outcome) const override
+    {
+        writeCompletionResult(out, task, outcome);
+    }
+    void readResult(ResultLinesIn& in, TTestTask& task, TTaskOutcome& outcome) const override
+    {
+        readCompletionResult(in, task, outcome);
     }
     std::unique_ptr<TaskFormat> makeRules() const override { return std::make_unique<CompletionFormat>(); }
     std::unique_ptr<TaskView> makeNullView() const override { return std::make_unique<NullCompletionView>(); }

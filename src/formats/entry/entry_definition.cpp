@@ -1,6 +1,7 @@
 #include "formats/entry/entry_definition.h"
 #include "formats/entry/entry_file.h"
 #include "formats/entry/entry_format.h"
+#include "formats/entry/entry_result.h"
 #include "formats/entry/entry_view.h"
 
 namespace {
@@ -16,6 +17,14 @@ public:
     void writeBlock(TestFileOut& out, const TTestTask& task, Random& random) const override
     {
         writeEntryBlock(out, task, random);
+    }
+    void writeResult(ResultLinesOut& out, TTestTask& task, const TTaskOutcome& outcome) const override
+    {
+        writeEntryResult(out, task, outcome);
+    }
+    void readResult(ResultLinesIn& in, TTestTask& task, TTaskOutcome& outcome) const override
+    {
+        readEntryResult(in, task, outcome);
     }
     std::unique_ptr<TaskFormat> makeRules() const override { return std::make_unique<DirectEntryFormat>(); }
     std::unique_ptr<TaskView> makeNullView() const override { return std::make_unique<NullEntryView>(); }

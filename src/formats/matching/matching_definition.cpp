@@ -1,6 +1,7 @@
 #include "formats/matching/matching_definition.h"
 #include "formats/matching/matching_file.h"
 #include "formats/matching/matching_format.h"
+#include "formats/matching/matching_result.h"
 #include "formats/matching/matching_view.h"
 
 namespace {
@@ -16,6 +17,14 @@ public:
     void writeBlock(TestFileOut& out, const TTestTask& task, Random& random) const override
     {
         writeMatchingBlock(out, task, random);
+    }
+    void writeResult(ResultLinesOut& out, TTestTask& task, const TTaskOutcome& outcome) const override
+    {
+        writeMatchingResult(out, task, outcome);
+    }
+    void readResult(ResultLinesIn& in, TTestTask& task, TTaskOutcome& outcome) const override
+    {
+        readMatchingResult(in, task, outcome);
     }
     std::unique_ptr<TaskFormat> makeRules() const override { return std::make_unique<MatchingFormat>(); }
     std::unique_ptr<TaskView> makeNullView() const override { return std::make_unique<NullMatchingView>(); }

@@ -1,6 +1,7 @@
 #include "formats/restoration/restoration_definition.h"
 #include "formats/restoration/restoration_file.h"
 #include "formats/restoration/restoration_format.h"
+#include "formats/restoration/restoration_result.h"
 #include "formats/restoration/restoration_view.h"
 
 namespace {
@@ -16,6 +17,14 @@ public:
     void writeBlock(TestFileOut& out, const TTestTask& task, Random&) const override
     {
         writeRestorationBlock(out, task);
+    }
+    void writeResult(ResultLinesOut& out, TTestTask& task, const TTaskOutcome& outcome) const override
+    {
+        writeRestorationResult(out, task, outcome);
+    }
+    void readResult(ResultLinesIn& in, TTestTask& task, TTaskOutcome& outcome) const override
+    {
+        readRestorationResult(in, task, outcome);
     }
     std::unique_ptr<TaskFormat> makeRules() const override { return std::make_unique<RestorationFormat>(); }
     std::unique_ptr<TaskView> makeNullView() const override { return std::make_unique<NullRestorationView>(); }

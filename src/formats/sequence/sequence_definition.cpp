@@ -1,6 +1,7 @@
 #include "formats/sequence/sequence_definition.h"
 #include "formats/sequence/sequence_file.h"
 #include "formats/sequence/sequence_format.h"
+#include "formats/sequence/sequence_result.h"
 #include "formats/sequence/sequence_view.h"
 
 namespace {
@@ -16,6 +17,14 @@ public:
     void writeBlock(TestFileOut& out, const TTestTask& task, Random& random) const override
     {
         writeSequenceBlock(out, task, random);
+    }
+    void writeResult(ResultLinesOut& out, TTestTask& task, const TTaskOutcome& outcome) const override
+    {
+        writeSequenceResult(out, task, outcome);
+    }
+    void readResult(ResultLinesIn& in, TTestTask& task, TTaskOutcome& outcome) const override
+    {
+        readSequenceResult(in, task, outcome);
     }
     std::unique_ptr<TaskFormat> makeRules() const override { return std::make_unique<SequenceFormat>(); }
     std::unique_ptr<TaskView> makeNullView() const override { return std::make_unique<NullSequenceView>(); }
