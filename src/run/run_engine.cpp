@@ -397,7 +397,7 @@ void RunEngine::startRun()
         p.random.seed(seed);
         if (journal_ && journaling_) journal_->seedDrawn(seed, timers_.nowMs());
     }
-    buildTaskOrder(p);
+    buildTaskOrder(p, formats_);
     run.position = 1;
     run.itemsCounted = 0;
     run.errorTotal = 0;
@@ -667,7 +667,7 @@ void RunEngine::freeHint()
     if (!format.traits().okOnFromStart && run.okLit) return;
     FormatContext c = context();
     format.freeHint(c);
-    relocateHintedTask(p, run.position, run.freeHintsUsed);
+    relocateHintedTask(p, formats_, run.position, run.freeHintsUsed);
     run.hintedTaskMoved = true;
     // The hinted task has moved away: OK must only go on, never judge
     // whatever now stands at this place.

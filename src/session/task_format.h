@@ -86,6 +86,13 @@ public:
         c.program.run.itemsCounted += items;
     }
 
+    // The run's own arrangement of a task of this format, at the start of
+    // every run (the matching counterparts are mixed again).
+    virtual void arrangeForRun(TTestTask& task, Random& random) { (void)task, (void)random; }
+    // A free hint moved the task later: what it shows is mixed again for
+    // when it comes back.
+    virtual void rearrangeAfterHint(TTestTask& task, Random& random) { (void)task, (void)random; }
+
     // The pupil's acts in the task area; a format ignores those it has no use for.
     virtual void click(FormatContext& c, int window) { (void)c, (void)window; }
     virtual void chooseLetter(FormatContext& c, int conceptIndex, int row) { (void)c, (void)conceptIndex, (void)row; }

@@ -41,6 +41,18 @@ bool isCorrectWindow(const TTestTask& t, int k)
     return letter >= 0 && letter < correct;
 }
 
+void ChoiceFormat::rearrangeAfterHint(TTestTask& t, Random& random)
+{
+    if (kind_ == TTaskFormat::MultipleChoiceN) return;
+    const int a = t.count;
+    for (int i = 1; i <= a; ++i) {
+        const int r = random(a) + 1;
+        std::swap(t.variants[i], t.variants[r]);
+        std::swap(t.correct[i], t.correct[r]);
+        std::swap(t.letters[i], t.letters[r]);
+    }
+}
+
 void ChoiceFormat::present(FormatContext& c)
 {
     Program& p = c.program;

@@ -24,6 +24,9 @@ public:
         if (kind_ == TTaskFormat::MultipleChoiceN) t.colourKey = AnswerStyleKeys::Never;
         return t;
     }
+    // A single choice or a choice of any number of answers comes back from
+    // a free hint with its variants mixed again.
+    void rearrangeAfterHint(TTestTask& task, Random& random) override;
     void present(FormatContext& c) override;
     void click(FormatContext& c, int window) override;
     bool judge(FormatContext& c) override;

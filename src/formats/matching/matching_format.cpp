@@ -38,6 +38,19 @@ std::vector<CounterpartRow> rowsOf(const TTestTask& t)
 
 Text MatchingFormat::captionOf(const TTestTask&) { return cpText("Відповідність"); }
 
+void mixCounterparts(TTestTask& t, Random& random)
+{
+    const int c = t.count;
+    if (c < 2 || c > kSlots) return;
+    for (int k = 1; k < c; ++k) random(c - 1);
+    const int mixed = t.noExtraCounterpart ? c - 1 : c;
+    for (int k = 1; k <= mixed; ++k) {
+        const int r = random(mixed) + 1;
+        std::swap(t.counterparts[k], t.counterparts[r]);
+        std::swap(t.counterpartLetters[k], t.counterpartLetters[r]);
+    }
+}
+
 int shownCounterparts(const TTestTask& t)
 {
     const int n = conceptsOf(t);

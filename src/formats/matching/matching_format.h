@@ -14,6 +14,10 @@ int shownCounterparts(const TTestTask& task);
 // The letter beside row j (1..8): "А", "Б", "В", "Г", "Д", "Е", "Є", "Ж" (cp1251).
 Text rowLetter(int row);
 
+// Mixes the counterparts of a matching task with their letters; the "--" of
+// a task without an extra counterpart stays last.
+void mixCounterparts(TTestTask& task, Random& random);
+
 class MatchingFormat : public TaskFormat {
 public:
     // "Відповідність"
@@ -25,6 +29,8 @@ public:
         t.colourKey = t.boldKey = AnswerStyleKeys::Always;
         return t;
     }
+    // Every run mixes the counterparts afresh.
+    void arrangeForRun(TTestTask& task, Random& random) override { mixCounterparts(task, random); }
     void present(FormatContext& c) override;
     void chooseLetter(FormatContext& c, int conceptIndex, int row) override;
     bool judge(FormatContext& c) override;
