@@ -5,12 +5,15 @@
 #pragma once
 #include "content/test_file_lines.h"
 #include "content/test_task.h"
+#include "formats/quiz_question.h"
 #include "formats/result_block.h"
+#include "formats/source_form.h"
 #include "session/run_state.h"
 #include "session/task_format.h"
 #include "session/task_view.h"
 
 #include <memory>
+#include <string>
 
 class FormatDefinition {
 public:
@@ -32,6 +35,17 @@ public:
     // choice as " " into the task too), read back for the review.
     virtual void writeResult(ResultLinesOut& out, TTestTask& task, const TTaskOutcome& outcome) const = 0;
     virtual void readResult(ResultLinesIn& in, TTestTask& task, TTaskOutcome& outcome) const = 0;
+
+    // The kit's forms of a task (UTF-8): the correct answer as its answer
+    // record would hold it, the lines the review of a recorded task shows
+    // below its answer (each ending in a line end), its name and lines in a
+    // test source, and the quiz question it makes.
+    virtual std::string answerKey(const TTestTask& task) const = 0;
+    virtual std::string reviewLines(const TTestTask& task, const TTaskOutcome& outcome) const = 0;
+    virtual std::string sourceName() const = 0;
+    virtual std::unique_ptr<SourceDraft> sourceDraft() const = 0;
+    virtual std::string sourceLines(const TTestTask& task) const = 0;
+    virtual QuizQuestion quizQuestion(const TTestTask& task) const = 0;
 
     // The format's rules for one run engine (each engine keeps its own:
     // they remember what one presentation of a task needs).

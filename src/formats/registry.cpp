@@ -13,14 +13,21 @@ std::span<const FormatDefinition* const> registeredFormats()
     static const std::array<const FormatDefinition*, 8> kFormats = {
         &singleChoiceFormat(),
         &multipleChoiceFormat(),
+        &multipleChoiceNFormat(),
         &directEntryFormat(),
         &sequenceFormat(),
         &matchingFormat(),
         &restorationFormat(),
-        &multipleChoiceNFormat(),
         &completionFormat(),
     };
     return kFormats;
+}
+
+const FormatDefinition* findSourceFormat(const std::string& name)
+{
+    for (const FormatDefinition* format : registeredFormats())
+        if (format->sourceName() == name) return format;
+    return nullptr;
 }
 
 const FormatDefinition* findFormat(TTaskFormat code)

@@ -36,48 +36,17 @@ bool openForReview(const std::filesystem::path& folder, Program& p, std::FILE* e
     return true;
 }
 
-void answerLines(std::string& out, const TTestTask& t, const TTaskOutcome& o)
-{
-    const auto slot = [](int k) { return static_cast<std::size_t>(k); };
-    switch (t.format) {
-    case TTaskFormat::SingleChoice:
-    case TTaskFormat::MultipleChoice:
-    case TTaskFormat::MultipleChoiceN:
-        for (int k = 1; k <= t.count && k <= kSlots; ++k)
-            out += std::string("   ") + (byteAt(o.selectionMarks, slot(k)) == '1' ? "[x] " : "[ ] ") +
-                   utf8(t.variants[slot(k)]) + "\n";
-        break;
-    case TTaskFormat::DirectEntry:
-        for (int k = 1; k <= t.count && k <= kSlots; ++k)
-            out += "   line " + std::to_string(k) + ": " + quoted(t.counterparts[slot(k)]) + "\n";
-        break;
-    case TTaskFormat::Sequence:
-        for (int k = 1; k <= t.count && k <= kSlots; ++k)
-            out += "   " + std::to_string(k) + ". " + utf8(t.variants[slot(k)]) + "\n";
-        break;
-    case TTaskFormat::Matching:
-        for (int k = 1; k < t.count && k <= kSlots; ++k) {
-            const int row = static_cast<unsigned char>(byteAt(o.selectionMarks, slot(k))) - 13;
-            const bool chosen = row >= 1 && row <= t.count && row <= kSlots;
-            out += "   " + utf8(t.variants[slot(k)]) + " -> " +
-                   (chosen ? std::string(1, static_cast<char>('A' + row - 1)) + " " + quoted(t.counterparts[slot(row)])
-                           : std::string("none")) +
-                   "\n";
-        }
-        break;
-    case TTaskFormat::Restoration: out += "   entered: " + quoted(t.correct[1]) + "\n"; break;
-    case TTaskFormat::Completion:
-        for (int b = 1; b <= t.blankCount && b <= kSlots; ++b)
-            out += "   blank " + std::to_string(b) + ": " + quoted(t.counterparts[slot(b)]) + "\n";
-        break;
-    }
-}
-
-// A recorded task of no format the program knows has no caption.
+// A recorded task of no format the program knows has no caption and no lines of its own.
 Text captionOf(const TTestTask& t)
 {
     const FormatDefinition* format = findFormat(t.format);
     return format ? format->caption(t) : Text();
+}
+
+std::string answerLines(const TTestTask& t, const TTaskOutcome& o)
+{
+    const FormatDefinition* format = findFormat(t.format);
+    return format ? format->reviewLines(t, o) : std::string();
 }
 
 std::string verdict(const TTestTask& t, const TTaskOutcome& o)
@@ -112,7 +81,7 @@ std::string reviewText(const Program& p)
                    utf8(captionOf(t)) + "  " + verdict(t, o) + "\n";
             out += "   " + utf8(t.text) + "\n";
             out += "   answer: " + quoted(o.answerRecord) + "\n";
-            answerLines(out, t, o);
+            out += answerLines(t, o);
         }
         out += "right: " + std::to_string(right) + " of " + std::to_string(p.taskCount()) + " tasks\n";
     }

@@ -1,5 +1,6 @@
 #include "formats/completion/completion_definition.h"
 #include "formats/completion/completion_file.h"
+#include "formats/completion/completion_forms.h"
 #include "formats/completion/completion_format.h"
 #include "formats/completion/completion_result.h"
 #include "formats/completion/completion_view.h"
@@ -26,6 +27,15 @@ public:
     {
         readCompletionResult(in, task, outcome);
     }
+    std::string answerKey(const TTestTask& task) const override { return completionKey(task); }
+    std::string reviewLines(const TTestTask& task, const TTaskOutcome& outcome) const override
+    {
+        return completionReviewLines(task, outcome);
+    }
+    std::string sourceName() const override { return "completion"; }
+    std::unique_ptr<SourceDraft> sourceDraft() const override { return completionDraft(); }
+    std::string sourceLines(const TTestTask& task) const override { return completionSourceLines(task); }
+    QuizQuestion quizQuestion(const TTestTask& task) const override { return completionQuestion(task); }
     std::unique_ptr<TaskFormat> makeRules() const override { return std::make_unique<CompletionFormat>(); }
     std::unique_ptr<TaskView> makeNullView() const override { return std::make_unique<NullCompletionView>(); }
 };

@@ -1,5 +1,6 @@
 #include "formats/entry/entry_definition.h"
 #include "formats/entry/entry_file.h"
+#include "formats/entry/entry_forms.h"
 #include "formats/entry/entry_format.h"
 #include "formats/entry/entry_result.h"
 #include "formats/entry/entry_view.h"
@@ -26,6 +27,15 @@ public:
     {
         readEntryResult(in, task, outcome);
     }
+    std::string answerKey(const TTestTask& task) const override { return entryKey(task); }
+    std::string reviewLines(const TTestTask& task, const TTaskOutcome& outcome) const override
+    {
+        return entryReviewLines(task, outcome);
+    }
+    std::string sourceName() const override { return "entry"; }
+    std::unique_ptr<SourceDraft> sourceDraft() const override { return entryDraft(); }
+    std::string sourceLines(const TTestTask& task) const override { return entrySourceLines(task); }
+    QuizQuestion quizQuestion(const TTestTask& task) const override { return entryQuestion(task); }
     std::unique_ptr<TaskFormat> makeRules() const override { return std::make_unique<DirectEntryFormat>(); }
     std::unique_ptr<TaskView> makeNullView() const override { return std::make_unique<NullEntryView>(); }
 };

@@ -1,5 +1,6 @@
 #include "formats/matching/matching_definition.h"
 #include "formats/matching/matching_file.h"
+#include "formats/matching/matching_forms.h"
 #include "formats/matching/matching_format.h"
 #include "formats/matching/matching_result.h"
 #include "formats/matching/matching_view.h"
@@ -26,6 +27,15 @@ public:
     {
         readMatchingResult(in, task, outcome);
     }
+    std::string answerKey(const TTestTask& task) const override { return matchingKey(task); }
+    std::string reviewLines(const TTestTask& task, const TTaskOutcome& outcome) const override
+    {
+        return matchingReviewLines(task, outcome);
+    }
+    std::string sourceName() const override { return "matching"; }
+    std::unique_ptr<SourceDraft> sourceDraft() const override { return matchingDraft(); }
+    std::string sourceLines(const TTestTask& task) const override { return matchingSourceLines(task); }
+    QuizQuestion quizQuestion(const TTestTask& task) const override { return matchingQuestion(task); }
     std::unique_ptr<TaskFormat> makeRules() const override { return std::make_unique<MatchingFormat>(); }
     std::unique_ptr<TaskView> makeNullView() const override { return std::make_unique<NullMatchingView>(); }
 };

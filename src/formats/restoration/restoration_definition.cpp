@@ -1,5 +1,6 @@
 #include "formats/restoration/restoration_definition.h"
 #include "formats/restoration/restoration_file.h"
+#include "formats/restoration/restoration_forms.h"
 #include "formats/restoration/restoration_format.h"
 #include "formats/restoration/restoration_result.h"
 #include "formats/restoration/restoration_view.h"
@@ -26,6 +27,15 @@ public:
     {
         readRestorationResult(in, task, outcome);
     }
+    std::string answerKey(const TTestTask& task) const override { return restorationKey(task); }
+    std::string reviewLines(const TTestTask& task, const TTaskOutcome& outcome) const override
+    {
+        return restorationReviewLines(task, outcome);
+    }
+    std::string sourceName() const override { return "restoration"; }
+    std::unique_ptr<SourceDraft> sourceDraft() const override { return restorationDraft(); }
+    std::string sourceLines(const TTestTask& task) const override { return restorationSourceLines(task); }
+    QuizQuestion quizQuestion(const TTestTask& task) const override { return restorationQuestion(task); }
     std::unique_ptr<TaskFormat> makeRules() const override { return std::make_unique<RestorationFormat>(); }
     std::unique_ptr<TaskView> makeNullView() const override { return std::make_unique<NullRestorationView>(); }
 };

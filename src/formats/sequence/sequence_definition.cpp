@@ -1,5 +1,6 @@
 #include "formats/sequence/sequence_definition.h"
 #include "formats/sequence/sequence_file.h"
+#include "formats/sequence/sequence_forms.h"
 #include "formats/sequence/sequence_format.h"
 #include "formats/sequence/sequence_result.h"
 #include "formats/sequence/sequence_view.h"
@@ -26,6 +27,15 @@ public:
     {
         readSequenceResult(in, task, outcome);
     }
+    std::string answerKey(const TTestTask& task) const override { return sequenceKey(task); }
+    std::string reviewLines(const TTestTask& task, const TTaskOutcome& outcome) const override
+    {
+        return sequenceReviewLines(task, outcome);
+    }
+    std::string sourceName() const override { return "sequence"; }
+    std::unique_ptr<SourceDraft> sourceDraft() const override { return sequenceDraft(); }
+    std::string sourceLines(const TTestTask& task) const override { return sequenceSourceLines(task); }
+    QuizQuestion quizQuestion(const TTestTask& task) const override { return sequenceQuestion(task); }
     std::unique_ptr<TaskFormat> makeRules() const override { return std::make_unique<SequenceFormat>(); }
     std::unique_ptr<TaskView> makeNullView() const override { return std::make_unique<NullSequenceView>(); }
 };
