@@ -89,13 +89,13 @@ std::string roundTripFault(const TTest& test, const TestSource& source, const st
     WriteProblem problem;
     if (!writeTestFile(again.title, again.tasks, random, &bytes, &problem))
         return "task " + std::to_string(problem.task) + " of the printed source cannot be written: " + problem.reason;
+    // Read beside the test, so that a task that takes a picture from its folder finds it again.
     TTest reloaded;
+    reloaded.folder = test.folder;
     const LoadResult back = loadTestBytes(bytes, reloaded, random, LoadOptions{false});
     if (!back.loaded() || back.tasks != test.taskCount || reloaded.title != test.title)
         return "the printed source gives another test";
     for (int t = 1; t <= test.taskCount; ++t) {
-        // The picture of a restoration task comes from the folder, not from the file.
-        if (reloaded.tasks[t].format == TTaskFormat::Restoration) reloaded.tasks[t].variants[1] = test.tasks[t].variants[1];
         if (!(reloaded.tasks[t] == test.tasks[t]))
             return "task " + std::to_string(t) + " cannot be written as a source that gives it back";
     }
