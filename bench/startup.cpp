@@ -19,7 +19,7 @@
 #include "formats/test_file.h"
 #include "platform/picture_memory.h"
 #include "session/program.h"
-#include "shell/caption_label.h"
+#include "views/caption_label.h"
 #include "shell/drop_down_window.h"
 #include "shell/main_window.h"
 #include "shell/shell.h"

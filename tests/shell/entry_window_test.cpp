@@ -2,7 +2,7 @@
 // the answer lines in the language of the selector, the line's key rule
 // refuses what a line cannot take, and OK judges and colours the lines.
 #include "main_window_fixture.h"
-#include "shell/entry_lines.h"
+#include "views/entry/entry_lines.h"
 #include "support/entry_tasks.h"
 
 #include <QAbstractItemView>

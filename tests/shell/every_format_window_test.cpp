@@ -7,7 +7,7 @@
 #include "main_window_fixture.h"
 #include "pupil_order_and_fill_in.h"
 #include "results/general_results_file.h"
-#include "shell/letter_box.h"
+#include "views/matching/letter_box.h"
 #include "support/completion_tasks.h"
 #include "support/entry_tasks.h"
 #include "support/journal_process.h"

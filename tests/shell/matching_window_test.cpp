@@ -4,8 +4,8 @@
 #include "formats/matching/matching_format.h"
 #include "main_window_fixture.h"
 #include "session/manual_clock.h"
-#include "shell/counterparts_window.h"
-#include "shell/letter_box.h"
+#include "views/matching/counterparts_window.h"
+#include "views/matching/letter_box.h"
 #include "support/matching_tasks.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // A sequence task in the main window: number labels beside the windows,
 // clicks that mark and swap them, the tints of judging and the result file.
 #include "pupil_order_and_fill_in.h"
-#include "shell/caption_label.h"
+#include "views/caption_label.h"
 #include "support/sequence_tasks.h"
 
 namespace {

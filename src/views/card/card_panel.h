@@ -3,7 +3,7 @@
 // chosen class or the typed name field, placed at the anchors the art reports.
 #pragma once
 #include "session/card_view.h"
-#include "shell/view_context.h"
+#include "views/view_context.h"
 
 #include <QLabel>
 

@@ -1,16 +1,15 @@
-#include "shell/card_panel.h"
-#include "platform/qt_text.h"
-#include "platform/keyboard_language_filter.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
 #include "platform/font_catalogue.h"
+#include "platform/keyboard_language_filter.h"
+#include "platform/qt_text.h"
 #include "presentation/main_screen_look.h"
 #include "presentation/start_card.h"
 #include "run/registration_card.h"
-#include "shell/card_drop_down.h"
-#include "shell/card_name_field.h"
-#include "shell/main_stage.h"
-#include "shell/main_window.h"
+#include "views/card/card_drop_down.h"
+#include "views/card/card_name_field.h"
+#include "views/card/card_panel.h"
+#include "views/picture_box.h"
 
 #include <QPainter>
 
@@ -32,13 +31,13 @@ CardPanel::~CardPanel() = default;
 void CardPanel::createFields()
 {
     if (number_) return;
-    QWidget* area = context_.form.Image3();
+    QWidget* area = &context_.taskArea;
     number_ = new CardDropDown(area);
     letter_ = new CardDropDown(area);
     pupils_ = new CardDropDown(area);
     name_ = new CardNameField(area);
-    keys_ = std::make_unique<KeyboardLanguageFilter>(context_.stage.keyboardTranslator(),
-                                                     [this] { return context_.stage.language(); });
+    keys_ = std::make_unique<KeyboardLanguageFilter>(context_.host.keyboardTranslator(),
+                                                     [this] { return context_.host.language(); });
     keys_->watch(name_);
     dash_ = new QLabel(QStringLiteral("-"), area);
     dash_->setAlignment(Qt::AlignCenter);
@@ -50,12 +49,12 @@ void CardPanel::createFields()
     QObject::connect(name_, &CardNameField::nameChanged, area,
                      [this](const Text& name) { context_.act(PupilAct{ActKind::CardName, 0, 0, name}); });
     QObject::connect(name_, &CardNameField::clickedInto, area,
-                     [this] { context_.stage.setLanguage(InputLanguage::Ukrainian); });
+                     [this] { context_.host.setLanguage(InputLanguage::Ukrainian); });
 }
 
 void CardPanel::showCard(const CardFields& fields)
 {
-    const MainScreenLook* look = context_.stage.look();
+    const MainScreenLook* look = context_.host.look();
     if (!look) return;
     createFields();
     hideControls();
@@ -63,11 +62,11 @@ void CardPanel::showCard(const CardFields& fields)
     const FontCatalogue& fonts = context_.fonts;
     const int listSize = l.size(9), classSize = l.size(12);
     // The name's font follows the "За списком" setting in force.
-    const int nameSize = l.size(context_.program.appearance.byList ? 12 : 14);
+    const int nameSize = l.size(context_.host.registersByList() ? 12 : 14);
     pupilFontSize_ = nameSize;
     const QFont listFont = fonts.font(kFace, listSize), classFont = fonts.font(kFace, classSize, true);
     const QFont nameFont = fonts.font(kFace, nameSize, true);
-    const int areaWidth = context_.form.Image3()->width();
+    const int areaWidth = context_.taskArea.width();
 
     // The panels cover their lists: five and four font sizes of the list wide,
     // at least wide enough for "12" and the arrow.
@@ -92,12 +91,11 @@ void CardPanel::showCard(const CardFields& fields)
     sizes.name = nameFieldSize;
     sizes.classFontSize = classSize;
     sizes.nameFontSize = nameSize;
-    const SetTitle title = context_.program.sets.setName.empty()
-                               ? SetTitle{}
-                               : readSetTitle(baseFolder(context_.program.programFolder) / context_.program.sets.setName);
+    const std::filesystem::path setFolder = context_.host.setFolder();
+    const SetTitle title = setFolder.empty() ? SetTitle{} : readSetTitle(setFolder);
     const RegistrationCard card = cards.BuildRegistrationCard(title, today(), sizes);
-    context_.stage.clearTaskArea();
-    context_.form.Image3()->drawOver(card.picture, cards.position());
+    context_.host.clearTaskArea();
+    context_.taskArea.drawOver(card.picture, cards.position());
 
     const QPoint origin = cards.position() + QPoint(0, -2);
     const auto at = [&origin](QPoint anchor, int fontSize) { return origin + anchor / 3 + QPoint(fontSize, 0); };

@@ -4,7 +4,8 @@
 // appear once it is open; in review it is shown at once.
 #pragma once
 #include "formats/matching/matching_view.h"
-#include "shell/view_context.h"
+#include "session/run_state.h"
+#include "views/view_context.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "shell/letter_box.h"
+#include "views/matching/letter_box.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -4,7 +4,7 @@
 #pragma once
 #include "presentation/restoration_picture.h"
 #include "formats/restoration/restoration_view.h"
-#include "shell/view_context.h"
+#include "views/view_context.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "shell/counterparts_window.h"
+#include "views/matching/counterparts_window.h"
 #include "presentation/counterparts_picture.h"
 
 #include <QCloseEvent>

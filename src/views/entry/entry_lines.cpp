@@ -1,11 +1,10 @@
-#include "shell/entry_lines.h"
-#include "platform/qt_text.h"
 #include "core/cp1251.h"
 #include "formats/entry/entry_text.h"
 #include "platform/font_catalogue.h"
+#include "platform/qt_text.h"
 #include "presentation/main_screen_look.h"
-#include "shell/main_stage.h"
-#include "shell/main_window.h"
+#include "views/entry/entry_lines.h"
+#include "views/picture_box.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -60,14 +59,13 @@ EntryLines::~EntryLines() = default;
 void EntryLines::build()
 {
     if (lines_[1]) return;
-    TForm1& form = context_.form;
-    const ScreenLayout& l = form.layout();
+    const ScreenLayout& l = context_.layout;
     keys_ = std::make_unique<KeyboardLanguageFilter>(
-        context_.stage.keyboardTranslator(), [this] { return context_.stage.language(); });
+        context_.host.keyboardTranslator(), [this] { return context_.host.language(); });
     keys_->setKeyCheck([this](QWidget* target, const QKeyEvent& key) { return keyTaken(target, key); });
     QFont font = context_.fonts.font(QStringLiteral("Arial"), l.size(12));
     for (int k = 1; k <= 3; ++k) {
-        auto* line = new QLineEdit(form.Image3());
+        auto* line = new QLineEdit(&context_.taskArea);
         line->setObjectName(QStringLiteral("Edit%1").arg(k));
         line->setFont(font);
         line->setMaxLength(static_cast<int>(kLineCapacity));
@@ -80,7 +78,7 @@ void EntryLines::build()
         });
         lines_[static_cast<std::size_t>(k)] = line;
     }
-    selector_ = new QComboBox(&form);
+    selector_ = new QComboBox(&context_.window);
     selector_->setObjectName(QStringLiteral("ComboBox3"));
     selector_->setFocusPolicy(Qt::NoFocus);
     QFont small = context_.fonts.font(QStringLiteral("MS Sans Serif"), l.size(8));
@@ -124,8 +122,8 @@ bool EntryLines::keyTaken(QWidget* target, const QKeyEvent& key) const
 
 void EntryLines::placeLine(int k)
 {
-    const QRect window = context_.stage.answerWindow(k);
-    const ScreenLayout& l = context_.form.layout();
+    const QRect window = context_.host.answerWindow(k);
+    const ScreenLayout& l = context_.layout;
     lines_[static_cast<std::size_t>(k)]->setGeometry(window.left(), window.top() + window.height(), window.width(),
                                                      std::max(l.y(24), 22));
 }
@@ -152,7 +150,7 @@ void EntryLines::showLines(int count)
     build();
     for (int k = 1; k <= 3; ++k) {
         QLineEdit* line = lines_[static_cast<std::size_t>(k)];
-        if (k > count || k > context_.stage.answerWindowCount()) {
+        if (k > count || k > context_.host.answerWindowCount()) {
             line->hide();
             continue;
         }
@@ -196,12 +194,12 @@ void EntryLines::showSelector(InputLanguage language)
 {
     build();
     showLanguage(language);
-    const MainScreenLook* look = context_.stage.look();
+    const MainScreenLook* look = context_.host.look();
     QPalette palette = panel_->palette();
     palette.setColor(QPalette::Window, look ? QColor::fromRgb(look->box) : QColor(Qt::white));
     palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
     panel_->setPalette(palette);
-    selector_->setVisible(selectorShownOn(context_.form.layout()));
+    selector_->setVisible(selectorShownOn(context_.layout));
     selector_->raise();
 }
 

@@ -4,7 +4,7 @@
 #pragma once
 #include "platform/keyboard_language_filter.h"
 #include "formats/entry/entry_view.h"
-#include "shell/view_context.h"
+#include "views/view_context.h"
 
 #include <QColor>
 

@@ -1,13 +1,12 @@
-#include "shell/matching_panel.h"
-#include "platform/qt_text.h"
 #include "core/cp1251.h"
 #include "platform/font_catalogue.h"
+#include "platform/qt_text.h"
 #include "presentation/counterparts_picture.h"
 #include "presentation/text_slots.h"
-#include "shell/counterparts_window.h"
-#include "shell/letter_box.h"
-#include "shell/main_stage.h"
-#include "shell/main_window.h"
+#include "views/matching/counterparts_window.h"
+#include "views/matching/letter_box.h"
+#include "views/matching/matching_panel.h"
+#include "views/picture_box.h"
 
 #include <algorithm>
 #include <limits>
@@ -42,13 +41,13 @@ MatchingPanel::~MatchingPanel()
 void MatchingPanel::makeWidgets()
 {
     if (!window_) {
-        window_ = new TForm10(&context_.form);
+        window_ = new TForm10(&context_.window);
         window_->setHeightChanged([this](int h) { heightChanged(h); });
     }
     for (int k = 1; k <= kMaxWindows; ++k) {
         auto& box = boxes_[static_cast<std::size_t>(k)];
         if (box) continue;
-        box = new LetterBox(k, context_.form.Image3());
+        box = new LetterBox(k, &context_.taskArea);
         box->hide();
         box->setChooser([this](int conceptIndex, int row) {
             if (context_.act) context_.act(PupilAct{ActKind::LetterChosen, conceptIndex, row, {}});
@@ -63,17 +62,16 @@ LetterBox* MatchingPanel::letterBox(int k) const
 
 CounterpartsPlaces MatchingPanel::places() const
 {
-    const TForm1& form = context_.form;
-    const ScreenLayout& l = form.layout();
-    const QPoint origin = form.mapToGlobal(QPoint(0, 0));
+    const ScreenLayout& l = context_.layout;
+    const QPoint origin = context_.window.mapToGlobal(QPoint(0, 0));
     CounterpartsPlaces p;
     p.left = origin.x() + l.x(430);
-    p.width = form.Image3()->width() * 9 / 10;
+    p.width = context_.taskArea.width() * 9 / 10;
     p.openTop = origin.y() + l.y(25);
     p.minimisedTop = origin.y() + l.y(370);
     p.minimisedHeight = l.y(190);
     p.maximisedTop = origin.y() + 25;
-    p.maximisedHeight = form.height() * 7 / 8;
+    p.maximisedHeight = context_.window.height() * 7 / 8;
     p.collapsedTop = origin.y() + 25;
     return p;
 }
@@ -82,7 +80,7 @@ CounterpartsPlaces MatchingPanel::places() const
 // main window's height.
 int MatchingPanel::openedHeight() const
 {
-    const int limit = context_.form.height() * 4 / 7;
+    const int limit = context_.window.height() * 4 / 7;
     return (limit / kGrowth + 1) * kGrowth;
 }
 
@@ -108,7 +106,7 @@ void MatchingPanel::openCounterparts(const std::vector<CounterpartRow>& rows, in
     given_.assign(rows.size(), false);
     window_->setPlaces(places());
     placeBoxes();
-    const ScreenLayout& l = context_.form.layout();
+    const ScreenLayout& l = context_.layout;
     review_ = opening == CounterpartsOpening::Review;
     if (review_) {
         renderRows(TForm10::contentHeight(l.y(140)));
@@ -125,7 +123,7 @@ void MatchingPanel::openCounterparts(const std::vector<CounterpartRow>& rows, in
 
 void MatchingPanel::placeBoxes()
 {
-    const ScreenLayout& l = context_.form.layout();
+    const ScreenLayout& l = context_.layout;
     const FontCatalogue& fonts = context_.fonts;
     const QFont font = fonts.font("MS Sans Serif", l.size(16));
     const int height = FontCatalogue::pixelsOfPoints(l.size(16)) + l.size(8);
@@ -133,8 +131,8 @@ void MatchingPanel::placeBoxes()
         LetterBox* box = letterBox(k);
         box->hide();
         box->closeList();
-        if (k > concepts_ || k > context_.stage.answerWindowCount()) continue;
-        const QRect window = context_.stage.answerWindow(k);
+        if (k > concepts_ || k > context_.host.answerWindowCount()) continue;
+        const QRect window = context_.host.answerWindow(k);
         box->setGeometry(l.x(10), window.top(), l.size(36), height);
         box->setLetterFont(font);
         box->setLetters(letters_);
@@ -144,7 +142,7 @@ void MatchingPanel::placeBoxes()
 
 void MatchingPanel::showBoxes()
 {
-    for (int k = 1; k <= concepts_ && k <= context_.stage.answerWindowCount(); ++k) {
+    for (int k = 1; k <= concepts_ && k <= context_.host.answerWindowCount(); ++k) {
         LetterBox* box = letterBox(k);
         box->show();
         box->raise();
@@ -167,7 +165,7 @@ void MatchingPanel::tick()
     }
     const int height = window_->height() + kGrowth;
     window_->setGeometryFromTop(top, height);
-    if (height > context_.form.height() * 4 / 7) {
+    if (height > context_.window.height() * 4 / 7) {
         timer_.stop();
         showBoxes();
     }
@@ -189,13 +187,13 @@ void MatchingPanel::renderRows(int height)
     if (!window_) return;
     const CounterpartsGeometry g =
         counterpartsGeometry(window_->places().width, height, static_cast<int>(rows_.size()));
-    TextSlots& textSlots = context_.stage.textSlots();
-    const TextLook& look = context_.stage.textLook();
+    TextSlots& textSlots = context_.host.textSlots();
+    const TextLook& look = context_.host.currentTextLook();
     std::vector<RenderRequest> requests;
     for (std::size_t j = 0; j < rows_.size() && j < g.text.size(); ++j) {
         RenderRequest r;
         r.text = rows_[j].text;
-        r.folder = context_.program.sets.testFolder;
+        r.folder = context_.host.openTestFolder();
         r.width = g.text[j].width();
         r.height = g.text[j].height();
         r.slot = kCounterpartsSlot;

@@ -1,9 +1,8 @@
-#include "shell/restoration_panel.h"
-#include "platform/keyboard_translator.h"
 #include "core/cp1251.h"
+#include "platform/keyboard_translator.h"
 #include "presentation/main_screen_look.h"
-#include "shell/main_stage.h"
-#include "shell/main_window.h"
+#include "views/picture_box.h"
+#include "views/restoration/restoration_panel.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -11,7 +10,7 @@
 RestorationPanel::RestorationPanel(ViewContext& context)
     : context_(context), picture_(context.fonts, context.pictures)
 {
-    PictureBox* area = context_.form.Image3();
+    PictureBox* area = &context_.taskArea;
     area->setFocusPolicy(Qt::ClickFocus);
     area->installEventFilter(this);
     connect(area, &PictureBox::released, this, &RestorationPanel::released);
@@ -21,31 +20,31 @@ void RestorationPanel::hideControls() { active_ = false; }
 
 RestorationScale RestorationPanel::scale() const
 {
-    const ScreenLayout& l = context_.form.layout();
-    return {l.s, l.sx, l.sy, context_.form.Image3()->width()};
+    const ScreenLayout& l = context_.layout;
+    return {l.s, l.sx, l.sy, context_.taskArea.width()};
 }
 
 void RestorationPanel::showBoard(const RestorationBoard& board)
 {
-    PictureBox* area = context_.form.Image3();
+    PictureBox* area = &context_.taskArea;
     RestorationLook look;
     look.taskArea = area->picture().isNull() ? QImage(area->size(), QImage::Format_RGB32) : area->picture();
     if (area->picture().isNull()) look.taskArea.fill(Qt::white);
-    if (const MainScreenLook* l = context_.stage.look()) {
-        look.areaBackground = context_.stage.answersBackground();
+    if (const MainScreenLook* l = context_.host.look()) {
+        look.areaBackground = context_.host.answersBackground();
         if (l->colourTheme()) look.keyboardPanel = &l->theme->face;
     }
-    look.testFolder = context_.program.test.folder;
+    look.testFolder = context_.host.loadedTestFolder();
     picture_.showBoard(look, scale(), board);
     area->setPicture(picture_.picture());
     active_ = true;
-    if (!context_.program.run.reviewing) area->setFocus();
+    if (!context_.host.reviewing()) area->setFocus();
 }
 
 void RestorationPanel::show(const QRect& changed)
 {
     if (!active_ || changed.isEmpty()) return;
-    PictureBox* area = context_.form.Image3();
+    PictureBox* area = &context_.taskArea;
     {
         QPainter p(&area->editablePicture());
         p.drawImage(changed.topLeft(), picture_.picture(), changed);
@@ -77,14 +76,14 @@ int RestorationPanel::keyAt(QPoint at) const
 
 void RestorationPanel::released(QPoint at)
 {
-    if (context_.program.run.reviewing || !context_.act) return;
+    if (context_.host.reviewing() || !context_.act) return;
     if (const int key = keyAt(at)) context_.act(PupilAct{ActKind::SymbolKey, key, 0, {}});
 }
 
 bool RestorationPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !active_ || context_.program.run.reviewing ||
-        !context_.program.appearance.keyboardAccess || !context_.act)
+    if (event->type() != QEvent::KeyPress || !active_ || context_.host.reviewing() ||
+        !context_.host.keyboardAccess() || !context_.act)
         return QObject::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     int code = -1;
@@ -93,7 +92,7 @@ bool RestorationPanel::eventFilter(QObject* watched, QEvent* event)
     } else {
         // The character of the language in force, whatever the desktop's layout.
         QString text;
-        if (!context_.stage.keyboardTranslator().translate(*key, context_.stage.language(), &text)) text = key->text();
+        if (!context_.host.keyboardTranslator().translate(*key, context_.host.language(), &text)) text = key->text();
         if (text.size() == 1) code = cp1251::fromUnicode(text.at(0).unicode());
     }
     if (code < 32) return QObject::eventFilter(watched, event);

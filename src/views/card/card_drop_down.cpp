@@ -1,4 +1,4 @@
-#include "shell/card_drop_down.h"
+#include "views/card/card_drop_down.h"
 
 #include <QKeyEvent>
 #include <QListWidget>

@@ -1,4 +1,4 @@
-#include "shell/card_name_field.h"
+#include "views/card/card_name_field.h"
 #include "platform/qt_text.h"
 #include "core/cp1251.h"
 #include "run/registration_card.h"

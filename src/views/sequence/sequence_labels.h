@@ -2,7 +2,8 @@
 // window's top, 2 at the second's, ... in teal bold "Comic Sans MS".
 #pragma once
 #include "formats/sequence/sequence_view.h"
-#include "shell/view_context.h"
+#include "session/run_state.h"
+#include "views/view_context.h"
 
 #include <array>
 

@@ -1,9 +1,8 @@
-#include "shell/completion_boxes.h"
-#include "platform/qt_text.h"
 #include "core/cp1251.h"
 #include "platform/font_catalogue.h"
-#include "shell/main_stage.h"
-#include "shell/main_window.h"
+#include "platform/qt_text.h"
+#include "views/completion/completion_boxes.h"
+#include "views/picture_box.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -73,7 +72,7 @@ FillInList* CompletionBoxes::boxFor(int k)
 {
     FillInList*& b = boxes_[static_cast<std::size_t>(k)];
     if (!b) {
-        b = new FillInList(&context_.form);
+        b = new FillInList(&context_.window);
         b->setObjectName(QStringLiteral("FillIn%1").arg(k));
         QObject::connect(b, &QComboBox::activated, b, [this, k](int index) { choose(k, index); });
     }
@@ -101,9 +100,9 @@ void CompletionBoxes::showPassage(const Text& passage, const std::vector<FillInB
     markup::FillInLengths lengths{};
     for (int k = 1; k <= count; ++k)
         lengths[static_cast<std::size_t>(k - 1)] = static_cast<int>(boxes[static_cast<std::size_t>(k - 1)].sizing.size());
-    const FillInPlaces places = context_.stage.showPassageWindow(passage, lengths, tallWindow);
-    const QRect area = context_.form.Image3()->geometry();
-    const QRect window = context_.stage.answerWindow(1);
+    const FillInPlaces places = context_.host.showPassageWindow(passage, lengths, tallWindow);
+    const QRect area = context_.taskArea.geometry();
+    const QRect window = context_.host.answerWindow(1);
     const int placed = std::min({count, places.count, places.used});
     for (int k = 1; k <= placed; ++k) {
         const FillInBox& wanted = boxes[static_cast<std::size_t>(k - 1)];

@@ -1,8 +1,7 @@
-#include "shell/sequence_labels.h"
 #include "platform/font_catalogue.h"
-#include "shell/caption_label.h"
-#include "shell/main_stage.h"
-#include "shell/main_window.h"
+#include "views/caption_label.h"
+#include "views/picture_box.h"
+#include "views/sequence/sequence_labels.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ CaptionLabel* SequenceLabels::labelFor(int k)
 {
     CaptionLabel*& l = labels_[static_cast<std::size_t>(k)];
     if (!l) {
-        l = new CaptionLabel(QStringLiteral("SequenceNumber%1").arg(k), &context_.form);
+        l = new CaptionLabel(QStringLiteral("SequenceNumber%1").arg(k), &context_.window);
         l->setColour(kTeal);
         l->setAutoSize(true);
         l->setText(QString::number(k));
@@ -39,16 +38,15 @@ void SequenceLabels::hideControls()
 void SequenceLabels::showNumberLabels(int count)
 {
     hideControls();
-    TForm1& form = context_.form;
-    const ScreenLayout& layout = form.layout();
+    const ScreenLayout& layout = context_.layout;
     QFont font = context_.fonts.font(QStringLiteral("Comic Sans MS"), 12, true);
     font.setPixelSize(layout.size(24));
-    const QRect area = form.Image3()->geometry();
-    const int n = std::min(count, context_.stage.answerWindowCount());
+    const QRect area = context_.taskArea.geometry();
+    const int n = std::min(count, context_.host.answerWindowCount());
     for (int k = 1; k <= n; ++k) {
         CaptionLabel* l = labelFor(k);
         l->setFont(font);
-        const QRect window = context_.stage.answerWindow(k);
+        const QRect window = context_.host.answerWindow(k);
         // In the margin left of the window, level with its top.
         const int left = area.left() + std::max(0, (window.left() - l->width()) / 2);
         l->move(left, area.top() + window.top());

@@ -3,7 +3,7 @@
 // passage reserves at each blank and sized from the passage's cell.
 #pragma once
 #include "formats/completion/completion_view.h"
-#include "shell/view_context.h"
+#include "views/view_context.h"
 
 #include <QComboBox>
 

@@ -1,4 +1,4 @@
-#include "shell/caption_label.h"
+#include "views/caption_label.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
