@@ -11,18 +11,18 @@
 
 namespace {
 
+// The recorded run takes the run's place; the open test's tasks lend it
+// their items, which count the unanswered tasks, and their number of
+// answers to choose, which names a multiple choice (N) in the caption.
 void clearRun(Program& p)
 {
     p.run.position = 0;
     for (int t = 0; t <= kMaxTasks; ++t) {
-        TTestTask& task = p.test.tasks[static_cast<std::size_t>(t)];
-        // The open test's items count the unanswered tasks; its number of
-        // answers to choose names a multiple choice (N) in the caption.
-        const int items = task.items;
-        const int correctCount = task.correctCount;
+        const TTestTask& loaded = p.test.tasks[static_cast<std::size_t>(t)];
+        TTestTask& task = p.presented[static_cast<std::size_t>(t)];
         task = TTestTask{};
-        task.items = items;
-        task.correctCount = correctCount;
+        task.items = loaded.items;
+        task.correctCount = loaded.correctCount;
         p.outcomes[static_cast<std::size_t>(t)] = TTaskOutcome{};
         p.order[static_cast<std::size_t>(t)] = t;
     }
@@ -85,7 +85,7 @@ void readResultBytes(const Text& bytes, Program& p)
     run.resultMode = mode;
     const bool blocks = knownMode && keepsTaskBlocks(static_cast<int>(mode));
 
-    p.test.taskCount = std::clamp(in.number(), 0, kMaxTasks);
+    p.presentedCount = std::clamp(in.number(), 0, kMaxTasks);
     const int n = p.taskCount();
     run.completedCount = in.number();
     run.savedCompleted = run.completedCount;

@@ -67,6 +67,7 @@ OpenOutcome RunEngine::openTest(const std::string& menuCaption)
                               p.runLetter};
     const TestOpening opening =
         ::openTest(request, p.test, p.settings, p.random, &stage_.messages, formats_.testFileBlocks());
+    presentLoadedTest(p);
     p.password.adopt(p.settings.password);
     p.sets.previousTestFolder = p.sets.testFolder;
     p.sets.testName = opening.testName;
@@ -343,6 +344,7 @@ bool RunEngine::reloadForNextAttempt()
 {
     Program& p = program_;
     const int loaded = readTestFile(p.sets.testFolder, p.test, p.random, &stage_.messages, formats_.testFileBlocks()).tasks;
+    presentLoadedTest(p);
     resetTaskOrder(p);
     resetOutcomes();
     return loaded >= 1;

@@ -69,6 +69,7 @@ protected:
         p->sets.testName = "Тест";
         EXPECT_EQ(loadTest(p->sets.testFolder, p->test, p->random, nullptr, LoadOptions{false}).tasks, 2);
         p->test.taskCount = 2;
+        presentLoadedTest(*p);
         for (int t = 1; t <= 2; ++t) p->order[static_cast<std::size_t>(t)] = t;
         p->settings = TTestSettings::defaults(2, 47302);
         p->settings.mode = mode;

@@ -245,7 +245,7 @@ TEST_F(InteractiveResult, EveryFormatReadsBackAsWritten)
     p->task(3).correct[1] = cpText("введене");
     p->task(1).counterparts[1] = cpText("обране");
     endRun(*p);
-    const TTest presented = p->test;
+    const auto presented = p->presented;
     const auto outcomes = p->outcomes;
     record(*p);
 
@@ -255,7 +255,7 @@ TEST_F(InteractiveResult, EveryFormatReadsBackAsWritten)
         SCOPED_TRACE(pos);
         const int t = 9 - pos;
         ASSERT_EQ(review->order[static_cast<std::size_t>(pos)], t);
-        const TTestTask& was = presented.tasks[static_cast<std::size_t>(pos)];
+        const TTestTask& was = presented[static_cast<std::size_t>(pos)];
         const TTestTask& now = review->task(t);
         EXPECT_EQ(now.format, was.format);
         EXPECT_EQ(now.text, was.text);

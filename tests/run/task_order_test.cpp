@@ -16,6 +16,7 @@ std::unique_ptr<Program> programOf(int n)
     auto p = std::make_unique<Program>();
     p->reseedEachRun = false;
     p->test.taskCount = n;
+    presentLoadedTest(*p);
     for (int t = 1; t <= n; ++t) p->task(t).text = "T" + std::to_string(t);
     p->settings = TTestSettings::defaults(n, 0);
     p->settings.sorting = true;

@@ -13,6 +13,7 @@ std::unique_ptr<Program> finishedControlRun(const std::filesystem::path& program
     p->test.taskCount = 1;
     p->test.tasks[1].count = 2;
     p->test.tasks[1].items = 1;
+    presentLoadedTest(*p);
     p->order[1] = 1;
     p->settings.mode = TWorkMode::ControlWork;
     p->outcomes[1].done = true;

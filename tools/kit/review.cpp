@@ -30,8 +30,8 @@ bool openForReview(const std::filesystem::path& folder, Program& p, std::FILE* e
         std::fprintf(err, "%s: %s\n", folder.c_str(), utf8(loadFailureMessage(loaded.failure)).c_str());
         return false;
     }
-    p.settings = TTestSettings::defaults(p.taskCount(), 0);
-    readTestSettings(folder, p.taskCount(), 0, p.settings);
+    p.settings = TTestSettings::defaults(p.test.taskCount, 0);
+    readTestSettings(folder, p.test.taskCount, 0, p.settings);
     p.sets.testFolder = folder;
     return true;
 }
