@@ -32,8 +32,8 @@ public:
 
     // Its part of a task's block in the interactive result file, after the
     // answer record: written from the run (a completion task writes an empty
-    // choice as " " into the task too), read back for the review.
-    virtual void writeResult(ResultLinesOut& out, TTestTask& task, const TTaskOutcome& outcome) const = 0;
+    // choice as " " into the outcome too), read back for the review.
+    virtual void writeResult(ResultLinesOut& out, const TTestTask& task, TTaskOutcome& outcome) const = 0;
     virtual void readResult(ResultLinesIn& in, TTestTask& task, TTaskOutcome& outcome) const = 0;
 
     // The kit's forms of a task (UTF-8): the correct answer as its answer

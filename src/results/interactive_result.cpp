@@ -41,8 +41,8 @@ void header(ResultLinesOut& out, const Program& p)
 
 void taskBlock(ResultLinesOut& out, Program& p, int position)
 {
-    TTestTask& task = p.task(position);
-    const TTaskOutcome& o = p.outcome(position);
+    const TTestTask& task = p.task(position);
+    TTaskOutcome& o = p.outcome(position);
     out.number(p.order[static_cast<std::size_t>(position)]);
     out.number(static_cast<int>(task.format));
     out.line(task.text);

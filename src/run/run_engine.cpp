@@ -669,6 +669,7 @@ void RunEngine::freeHint()
     if (!format.traits().okOnFromStart && run.okLit) return;
     FormatContext c = context();
     format.freeHint(c);
+    format.arrangeAtHint(p.currentTask(), p.random);
     relocateHintedTask(p, formats_, run.position, run.freeHintsUsed);
     run.hintedTaskMoved = true;
     // The hinted task has moved away: OK must only go on, never judge

@@ -35,8 +35,16 @@ struct TTaskOutcome {
     // Empty until the task is judged.
     Text selectionMarks;
     double scoreShare = 0;    // the task's share of the 120 points, once scored
-    // Typed lines (direct entry) and the pupil's order (sequence) are kept
-    // in the task's own `counterparts` slots, as the result files expect.
+    // What the pupil gave besides the selection, slot by slot: the lines as
+    // typed and then as judged (direct entry), the choice in each blank
+    // (completion), the elements in the pupil's order (sequence).
+    TTestTask::Slots<Text> given{};
+    // Sequence: the element letters in the pupil's order, and the order as
+    // the task was last presented (empty before it is presented).
+    TTestTask::Slots<unsigned char> givenLetters{};
+    Text presentedLetters;
+    // Restoration: the symbols entered, in entry order.
+    Text entered;
 };
 
 struct TRunState {

@@ -89,8 +89,10 @@ public:
     // The run's own arrangement of a task of this format, at the start of
     // every run (the matching counterparts are mixed again).
     virtual void arrangeForRun(TTestTask& task, Random& random) { (void)task, (void)random; }
-    // A free hint moved the task later: what it shows is mixed again for
-    // when it comes back.
+    // A free hint was just shown (the matching rows are mixed again) and
+    // then moved the task later (the choice variants are mixed again), each
+    // for when the task comes back.
+    virtual void arrangeAtHint(TTestTask& task, Random& random) { (void)task, (void)random; }
     virtual void rearrangeAfterHint(TTestTask& task, Random& random) { (void)task, (void)random; }
 
     // The pupil's acts in the task area; a format ignores those it has no use for.

@@ -20,7 +20,7 @@ public:
     {
         writeChoiceBlock(out, task, random);
     }
-    void writeResult(ResultLinesOut& out, TTestTask& task, const TTaskOutcome& outcome) const override
+    void writeResult(ResultLinesOut& out, const TTestTask& task, TTaskOutcome& outcome) const override
     {
         writeChoiceResult(out, task, outcome);
     }

@@ -1,6 +1,6 @@
 #include "formats/choice/choice_result.h"
 
-void writeChoiceResult(ResultLinesOut& out, const TTestTask& task, const TTaskOutcome& o)
+void writeChoiceResult(ResultLinesOut& out, const TTestTask& task, TTaskOutcome& o)
 {
     const int a = task.count;
     out.number(a);

@@ -5,5 +5,5 @@
 #include "formats/result_block.h"
 #include "session/run_state.h"
 
-void writeChoiceResult(ResultLinesOut& out, const TTestTask& task, const TTaskOutcome& outcome);
+void writeChoiceResult(ResultLinesOut& out, const TTestTask& task, TTaskOutcome& outcome);
 void readChoiceResult(ResultLinesIn& in, TTestTask& task, TTaskOutcome& outcome);

@@ -21,8 +21,8 @@ unsigned char choiceLetter(const TTestTask& t, int r, int b)
     return t.choiceLetters[static_cast<std::size_t>(r)][static_cast<std::size_t>(b)];
 }
 
-Text& chosenText(TTestTask& t, int b) { return t.counterparts[static_cast<std::size_t>(b)]; }
-const Text& chosenText(const TTestTask& t, int b) { return t.counterparts[static_cast<std::size_t>(b)]; }
+Text& chosenText(TTaskOutcome& o, int b) { return o.given[static_cast<std::size_t>(b)]; }
+const Text& chosenText(const TTaskOutcome& o, int b) { return o.given[static_cast<std::size_t>(b)]; }
 
 // The blank's non-empty choices in their shuffled order, and room for the longest.
 FillInBox boxOf(const TTestTask& t, int b)
@@ -38,18 +38,18 @@ FillInBox boxOf(const TTestTask& t, int b)
 }
 
 // The letter of the choice in the blank, "_" when it holds none of them.
-char answerLetter(const TTestTask& t, int b)
+char answerLetter(const TTestTask& t, const TTaskOutcome& o, int b)
 {
-    const Text& chosen = chosenText(t, b);
+    const Text& chosen = chosenText(o, b);
     if (chosen.empty()) return '_';
     for (int r = 1; r <= choicesOf(t); ++r)
         if (choiceText(t, r, b) == chosen) return static_cast<char>(choiceLetter(t, r, b));
     return '_';
 }
 
-bool blankCorrect(const TTestTask& t, int b)
+bool blankCorrect(const TTestTask& t, const TTaskOutcome& o, int b)
 {
-    const Text& chosen = chosenText(t, b);
+    const Text& chosen = chosenText(o, b);
     return !chosen.empty() && chosen == t.correct[static_cast<std::size_t>(b)];
 }
 
@@ -60,10 +60,11 @@ Text CompletionFormat::captionOf(const TTestTask&) { return cpText("Доповн
 void CompletionFormat::present(FormatContext& c)
 {
     Program& p = c.program;
-    TTestTask& t = p.currentTask();
+    const TTestTask& t = p.currentTask();
+    TTaskOutcome& o = p.currentOutcome();
     std::vector<FillInBox> boxes;
     for (int b = 1; b <= blanksOf(t); ++b) {
-        chosenText(t, b).clear();
+        chosenText(o, b).clear();
         boxes.push_back(boxOf(t, b));
     }
     const Text& passage = t.variants[1];
@@ -76,9 +77,9 @@ void CompletionFormat::present(FormatContext& c)
 
 void CompletionFormat::chooseFillIn(FormatContext& c, int blank, const Text& choice)
 {
-    TTestTask& t = c.program.currentTask();
+    const TTestTask& t = c.program.currentTask();
     if (blank < 1 || blank > blanksOf(t)) return;
-    chosenText(t, blank) = choice;
+    chosenText(c.program.currentOutcome(), blank) = choice;
 }
 
 bool CompletionFormat::judge(FormatContext& c)
@@ -86,19 +87,19 @@ bool CompletionFormat::judge(FormatContext& c)
     Program& p = c.program;
     TRunState& run = p.run;
     const TWorkMode mode = p.settings.mode;
-    TTestTask& t = p.currentTask();
+    const TTestTask& t = p.currentTask();
     TTaskOutcome& o = p.currentOutcome();
     CompletionView& view = viewOf(c);
     run.answerReady = false;
     resetWaitAfterJudging(c);
     const int blanks = blanksOf(t);
-    for (int b = 1; b <= blanks; ++b) o.answerRecord.push_back(answerLetter(t, b));
+    for (int b = 1; b <= blanks; ++b) o.answerRecord.push_back(answerLetter(t, o, b));
     // A judged answer stays as judged while it is on screen ("Затримка", or
     // a hint the run waits on).
     view.lockBoxes();
     for (int b = 1; b <= blanks; ++b) {
         ++run.itemsCounted;
-        if (blankCorrect(t, b)) {
+        if (blankCorrect(t, o, b)) {
             if (feedbackShown(mode)) view.colourBox(b, FillInColour::Correct);
             continue;
         }
@@ -132,11 +133,12 @@ void CompletionFormat::presentForReview(FormatContext& c)
     // A recorded run keeps its tasks under their numbers in the test file.
     const int number = c.program.order[static_cast<std::size_t>(c.program.run.position)];
     const TTestTask& t = c.program.task(number);
+    const TTaskOutcome& o = c.program.outcome(number);
     std::vector<FillInBox> boxes;
     for (int b = 1; b <= blanksOf(t); ++b) {
         FillInBox box = boxOf(t, b);
         // The box is sized by what the pupil chose, with a space to spare.
-        box.sizing = chosenText(t, b) + ' ';
+        box.sizing = chosenText(o, b) + ' ';
         box.shown = box.sizing;
         boxes.push_back(box);
     }
@@ -150,8 +152,9 @@ bool CompletionFormat::hasAnswer(const FormatContext& c) const
     const Program& p = c.program;
     if (p.outcome(p.run.position).done) return false;
     const TTestTask& t = p.task(p.run.position);
+    const TTaskOutcome& o = p.outcome(p.run.position);
     for (int b = 1; b <= blanksOf(t); ++b)
-        if (!chosenText(t, b).empty()) return true;
+        if (!chosenText(o, b).empty()) return true;
     return false;
 }
 

@@ -91,11 +91,11 @@ private:
 
 std::string completionKey(const TTestTask& t) { return std::string(static_cast<std::size_t>(t.blankCount), 'A'); }
 
-std::string completionReviewLines(const TTestTask& t, const TTaskOutcome&)
+std::string completionReviewLines(const TTestTask& t, const TTaskOutcome& o)
 {
     std::string out;
     for (int b = 1; b <= t.blankCount && b <= kSlots; ++b)
-        out += "   blank " + std::to_string(b) + ": " + quotedText(t.counterparts[static_cast<std::size_t>(b)]) + "\n";
+        out += "   blank " + std::to_string(b) + ": " + quotedText(o.given[static_cast<std::size_t>(b)]) + "\n";
     return out;
 }
 

@@ -5,6 +5,6 @@
 #include "formats/result_block.h"
 #include "session/run_state.h"
 
-// An empty chosen text becomes " ", in the file and in the task alike.
-void writeCompletionResult(ResultLinesOut& out, TTestTask& task, const TTaskOutcome& outcome);
+// An empty chosen text becomes " ", in the file and in the outcome alike.
+void writeCompletionResult(ResultLinesOut& out, const TTestTask& task, TTaskOutcome& outcome);
 void readCompletionResult(ResultLinesIn& in, TTestTask& task, TTaskOutcome& outcome);

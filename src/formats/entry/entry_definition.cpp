@@ -19,7 +19,7 @@ public:
     {
         writeEntryBlock(out, task, random);
     }
-    void writeResult(ResultLinesOut& out, TTestTask& task, const TTaskOutcome& outcome) const override
+    void writeResult(ResultLinesOut& out, const TTestTask& task, TTaskOutcome& outcome) const override
     {
         writeEntryResult(out, task, outcome);
     }

@@ -56,10 +56,11 @@ FormatTraits DirectEntryFormat::traits() const
 void DirectEntryFormat::present(FormatContext& c)
 {
     Program& p = c.program;
-    TTestTask& t = p.currentTask();
+    const TTestTask& t = p.currentTask();
+    TTaskOutcome& o = p.currentOutcome();
     EntryView& view = viewOf(c);
     c.stage.area.showAnswerWindows(windowTexts(t.variants, linesOf(t)));
-    for (int k = 1; k <= linesOf(t); ++k) t.counterparts[at(k)].clear();
+    for (int k = 1; k <= linesOf(t); ++k) o.given[at(k)].clear();
     view.showLines(linesOf(t));
     c.stage.keyboard.setLanguage(p.inputLanguage);
     c.stage.selector.showSelector(p.inputLanguage);
@@ -71,9 +72,9 @@ void DirectEntryFormat::present(FormatContext& c)
 
 void DirectEntryFormat::changeLine(FormatContext& c, int line, const Text& text)
 {
-    TTestTask& t = c.program.currentTask();
+    const TTestTask& t = c.program.currentTask();
     if (line < 1 || line > linesOf(t)) return;
-    t.counterparts[at(line)] = text.substr(0, kLineCapacity);
+    c.program.currentOutcome().given[at(line)] = text.substr(0, kLineCapacity);
 }
 
 bool DirectEntryFormat::judge(FormatContext& c)
@@ -81,14 +82,14 @@ bool DirectEntryFormat::judge(FormatContext& c)
     Program& p = c.program;
     TRunState& run = p.run;
     const TWorkMode mode = p.settings.mode;
-    TTestTask& t = p.currentTask();
+    const TTestTask& t = p.currentTask();
     TTaskOutcome& o = p.currentOutcome();
     EntryView& view = viewOf(c);
     run.answerReady = false;
     resetWaitAfterJudging(c);
     const int n = linesOf(t);
     for (int k = 1; k <= n; ++k) {
-        Text& line = t.counterparts[at(k)];
+        Text& line = o.given[at(k)];
         line = line.empty() ? kEmptyLine : normalisedLine(line);
         if (line.empty()) line = kEmptyLine; // nothing but spaces
         view.setLineText(k, line);
@@ -96,7 +97,7 @@ bool DirectEntryFormat::judge(FormatContext& c)
     view.lockLines();
     o.answerRecord.clear();
     for (int k = 1; k <= n; ++k) {
-        const Text& line = t.counterparts[at(k)];
+        const Text& line = o.given[at(k)];
         ++run.itemsCounted;
         o.answerRecord += line;
         if (k < n) o.answerRecord += '|';
@@ -136,8 +137,9 @@ void DirectEntryFormat::presentForReview(FormatContext& c)
     // A recorded run keeps its tasks under their numbers in the test file.
     const int number = c.program.order[at(c.program.run.position)];
     const TTestTask& t = c.program.task(number);
+    const TTaskOutcome& o = c.program.outcome(number);
     std::vector<Text> recorded;
-    for (int k = 1; k <= linesOf(t); ++k) recorded.push_back(t.counterparts[at(k)]);
+    for (int k = 1; k <= linesOf(t); ++k) recorded.push_back(o.given[at(k)]);
     c.stage.controls.showFormatCaption(captionOf(t), false);
     c.stage.area.showAnswerWindows(windowTexts(t.variants, linesOf(t)));
     viewOf(c).showRecordedLines(recorded);
@@ -147,8 +149,9 @@ bool DirectEntryFormat::hasAnswer(const FormatContext& c) const
 {
     const Program& p = c.program;
     const TTestTask& t = p.task(p.run.position);
+    const TTaskOutcome& o = p.outcome(p.run.position);
     for (int k = 1; k <= linesOf(t); ++k)
-        if (!t.counterparts[at(k)].empty()) return true;
+        if (!o.given[at(k)].empty()) return true;
     return false;
 }
 

@@ -66,11 +66,11 @@ std::string entryKey(const TTestTask& t)
     return s;
 }
 
-std::string entryReviewLines(const TTestTask& t, const TTaskOutcome&)
+std::string entryReviewLines(const TTestTask& t, const TTaskOutcome& o)
 {
     std::string out;
     for (int k = 1; k <= t.count && k <= kSlots; ++k)
-        out += "   line " + std::to_string(k) + ": " + quotedText(t.counterparts[static_cast<std::size_t>(k)]) + "\n";
+        out += "   line " + std::to_string(k) + ": " + quotedText(o.given[static_cast<std::size_t>(k)]) + "\n";
     return out;
 }
 

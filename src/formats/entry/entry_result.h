@@ -4,5 +4,5 @@
 #include "formats/result_block.h"
 #include "session/run_state.h"
 
-void writeEntryResult(ResultLinesOut& out, const TTestTask& task, const TTaskOutcome& outcome);
+void writeEntryResult(ResultLinesOut& out, const TTestTask& task, TTaskOutcome& outcome);
 void readEntryResult(ResultLinesIn& in, TTestTask& task, TTaskOutcome& outcome);

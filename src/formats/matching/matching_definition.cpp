@@ -19,7 +19,7 @@ public:
     {
         writeMatchingBlock(out, task, random);
     }
-    void writeResult(ResultLinesOut& out, TTestTask& task, const TTaskOutcome& outcome) const override
+    void writeResult(ResultLinesOut& out, const TTestTask& task, TTaskOutcome& outcome) const override
     {
         writeMatchingResult(out, task, outcome);
     }

@@ -185,7 +185,7 @@ void MatchingFormat::skip(FormatContext& c)
 void MatchingFormat::freeHint(FormatContext& c)
 {
     Program& p = c.program;
-    TTestTask& t = p.currentTask();
+    const TTestTask& t = p.currentTask();
     MatchingView& view = viewOf(c);
     view.setArrowsEnabled(false);
     for (int k = 1; k <= conceptsOf(t); ++k) {
@@ -193,16 +193,19 @@ void MatchingFormat::freeHint(FormatContext& c)
         c.stage.area.tintWindow(k, Tint::Hint);
         p.run.windowHint[at(k)] = true;
     }
-    // The task comes back later with its rows in a new order; "--" is never
-    // shown, so it stays last.
+    rows_.fill(0);
+    position_ = 0;
+}
+
+void MatchingFormat::arrangeAtHint(TTestTask& t, Random& random)
+{
+    // "--" is never shown, so it stays last.
     const int shown = shownCounterparts(t);
     for (int k = 1; k <= shown; ++k) {
-        const int r = p.random(shown) + 1;
+        const int r = random(shown) + 1;
         std::swap(t.counterparts[at(k)], t.counterparts[at(r)]);
         std::swap(t.counterpartLetters[at(k)], t.counterpartLetters[at(r)]);
     }
-    rows_.fill(0);
-    position_ = 0;
 }
 
 void MatchingFormat::presentForReview(FormatContext& c)

@@ -29,8 +29,10 @@ public:
         t.colourKey = t.boldKey = AnswerStyleKeys::Always;
         return t;
     }
-    // Every run mixes the counterparts afresh.
+    // Every run mixes the counterparts afresh, and a task that comes back
+    // from a free hint shows its rows in a new order.
     void arrangeForRun(TTestTask& task, Random& random) override { mixCounterparts(task, random); }
+    void arrangeAtHint(TTestTask& task, Random& random) override;
     void present(FormatContext& c) override;
     void chooseLetter(FormatContext& c, int conceptIndex, int row) override;
     bool judge(FormatContext& c) override;

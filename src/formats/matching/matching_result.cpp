@@ -7,7 +7,7 @@ constexpr char kNoRow = 13;
 
 } // namespace
 
-void writeMatchingResult(ResultLinesOut& out, const TTestTask& task, const TTaskOutcome& o)
+void writeMatchingResult(ResultLinesOut& out, const TTestTask& task, TTaskOutcome& o)
 {
     const int a = task.count;
     out.number(a - 1);

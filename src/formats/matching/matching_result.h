@@ -5,5 +5,5 @@
 #include "formats/result_block.h"
 #include "session/run_state.h"
 
-void writeMatchingResult(ResultLinesOut& out, const TTestTask& task, const TTaskOutcome& outcome);
+void writeMatchingResult(ResultLinesOut& out, const TTestTask& task, TTaskOutcome& outcome);
 void readMatchingResult(ResultLinesIn& in, TTestTask& task, TTaskOutcome& outcome);

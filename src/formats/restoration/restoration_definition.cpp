@@ -19,7 +19,7 @@ public:
     {
         writeRestorationBlock(out, task);
     }
-    void writeResult(ResultLinesOut& out, TTestTask& task, const TTaskOutcome& outcome) const override
+    void writeResult(ResultLinesOut& out, const TTestTask& task, TTaskOutcome& outcome) const override
     {
         writeRestorationResult(out, task, outcome);
     }

@@ -39,7 +39,7 @@ GapPlace RestorationFormat::placeOf(const RestorationGap& g) const
 void RestorationFormat::present(FormatContext& c)
 {
     Program& p = c.program;
-    TTestTask& t = p.currentTask();
+    const TTestTask& t = p.currentTask();
     // Typed gaps take the language of the selector, which stays at hand.
     c.stage.keyboard.setLanguage(p.inputLanguage);
     if (p.appearance.keyboardAccess) c.stage.selector.showSelector(p.inputLanguage);
@@ -51,7 +51,7 @@ void RestorationFormat::present(FormatContext& c)
     shift_ = {};
     moving_ = false;
     blinkLeft_ = 0;
-    t.correct[1].clear();
+    p.currentOutcome().entered.clear();
     p.currentOutcome().answerRecord.clear();
     viewOf(c).showBoard(board_);
     p.run.answerReady = false;
@@ -231,7 +231,7 @@ void RestorationFormat::enter(FormatContext& c, unsigned char v, bool skipped)
         ++run.itemsCounted;
         showProgressDisc(c);
     }
-    p.currentTask().correct[1].push_back(static_cast<char>(v));
+    o.entered.push_back(static_cast<char>(v));
     if (!skipped) o.answerRecord.push_back(static_cast<char>(recordCharacter(v)));
     run.taskAreaLocked = true;
     if (blink) {
@@ -292,7 +292,7 @@ bool RestorationFormat::judge(FormatContext& c)
 void RestorationFormat::bookUnanswered(FormatContext& c, int position)
 {
     const TTestTask& t = c.program.task(position);
-    const Text& entered = t.correct[1];
+    const Text& entered = c.program.outcome(position).entered;
     if (entered.empty()) return TaskFormat::bookUnanswered(c, position);
     const RestorationBoard board = restorationBoard(t);
     const int left = static_cast<int>(board.gaps.size()) - replayEntries(board, entered, hintRun(c.program)).touched;
@@ -322,7 +322,7 @@ void RestorationFormat::presentForReview(FormatContext& c)
     const RestorationBoard board = restorationBoard(t);
     RestorationView& view = viewOf(c);
     view.showBoard(board);
-    const Replay replay = replayEntries(board, t.correct[1], hintRun(p));
+    const Replay replay = replayEntries(board, p.outcome(number).entered, hintRun(p));
     for (const ReplayedGap& e : replay.gaps) {
         const RestorationGap& g = board.gaps[static_cast<std::size_t>(e.gap)];
         const SymbolColour colour = e.afterHint ? SymbolColour::Blue

@@ -185,9 +185,9 @@ std::string restorationKey(const TTestTask& t)
     return s;
 }
 
-std::string restorationReviewLines(const TTestTask& t, const TTaskOutcome&)
+std::string restorationReviewLines(const TTestTask&, const TTaskOutcome& o)
 {
-    return "   entered: " + quotedText(t.correct[1]) + "\n";
+    return "   entered: " + quotedText(o.entered) + "\n";
 }
 
 std::unique_ptr<SourceDraft> restorationDraft() { return std::make_unique<RestorationDraft>(); }

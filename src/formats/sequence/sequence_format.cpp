@@ -11,6 +11,30 @@ SequenceView& viewOf(FormatContext& c) { return formatView<SequenceView>(c, TTas
 
 unsigned char letterOfPlace(int k) { return static_cast<unsigned char>('A' + k - 1); }
 
+std::size_t at(int k) { return static_cast<std::size_t>(k); }
+
+// The pupil's order lives in the outcome: it starts as the task is
+// presented, and a task that comes back (after a free hint) keeps it.
+bool ordered(const TTaskOutcome& o) { return o.givenLetters[1] != 0; }
+
+void startOrder(const TTestTask& t, TTaskOutcome& o)
+{
+    if (ordered(o)) return;
+    for (int k = 1; k <= windowsOf(t); ++k) {
+        o.given[at(k)] = t.variants[at(k)];
+        o.givenLetters[at(k)] = t.letters[at(k)];
+    }
+}
+
+// The element letters window by window as the order stands.
+Text currentLetters(const TTestTask& t, const TTaskOutcome& o)
+{
+    const auto& letters = ordered(o) ? o.givenLetters : t.letters;
+    Text current;
+    for (int k = 1; k <= windowsOf(t); ++k) current.push_back(static_cast<char>(letters[at(k)]));
+    return current;
+}
+
 } // namespace
 
 Text SequenceFormat::captionOf(const TTestTask&) { return cpText("Послідовність"); }
@@ -18,14 +42,16 @@ Text SequenceFormat::captionOf(const TTestTask&) { return cpText("Послідо
 void SequenceFormat::present(FormatContext& c)
 {
     Program& p = c.program;
-    TTestTask& t = p.currentTask();
+    const TTestTask& t = p.currentTask();
+    TTaskOutcome& o = p.currentOutcome();
     const int n = windowsOf(t);
+    startOrder(t, o);
     // The order as presented, to tell whether the pupil has changed anything.
-    for (int k = 1; k <= n; ++k) t.counterparts[static_cast<std::size_t>(k)] = t.variants[static_cast<std::size_t>(k)];
-    p.currentOutcome().selected.fill(false);
+    o.presentedLetters = currentLetters(t, o);
+    o.selected.fill(false);
     marked_ = 0;
     everMarked_ = skipped_ = false;
-    c.stage.area.showAnswerWindows(windowTexts(t.variants, n));
+    c.stage.area.showAnswerWindows(windowTexts(o.given, n));
     viewOf(c).showNumberLabels(n);
     p.run.taskAreaLocked = false;
     p.run.answerReady = true;
@@ -45,13 +71,14 @@ void SequenceFormat::click(FormatContext& c, int k)
 {
     Program& p = c.program;
     TRunState& run = p.run;
-    TTestTask& t = p.currentTask();
+    const TTestTask& t = p.currentTask();
+    TTaskOutcome& o = p.currentOutcome();
     const int n = windowsOf(t);
     if (k < 1 || k > n || anyHint(run)) return;
     if (marked_ == 0) {
         marked_ = k;
         everMarked_ = true;
-        p.currentOutcome().selected[static_cast<std::size_t>(k)] = true;
+        o.selected[static_cast<std::size_t>(k)] = true;
         c.stage.area.tintWindow(k, Tint::Selected);
         // Touching the order takes the skip away; and while a window is
         // marked there is nothing to confirm, so OK goes dark.
@@ -62,13 +89,13 @@ void SequenceFormat::click(FormatContext& c, int k)
     }
     const auto j = static_cast<std::size_t>(marked_);
     const auto w = static_cast<std::size_t>(k);
-    std::swap(t.variants[j], t.variants[w]);
-    std::swap(t.letters[j], t.letters[w]);
+    std::swap(o.given[j], o.given[w]);
+    std::swap(o.givenLetters[j], o.givenLetters[w]);
     unmark(c);
     run.answerReady = true;
     setOkOn(c, true);
     // Drawn again from the current order, which also takes the yellow mark away.
-    c.stage.area.showAnswerWindows(windowTexts(t.variants, n));
+    c.stage.area.showAnswerWindows(windowTexts(o.given, n));
 }
 
 bool SequenceFormat::judge(FormatContext& c)
@@ -76,25 +103,23 @@ bool SequenceFormat::judge(FormatContext& c)
     Program& p = c.program;
     TRunState& run = p.run;
     const TWorkMode mode = p.settings.mode;
-    TTestTask& t = p.currentTask();
+    const TTestTask& t = p.currentTask();
     TTaskOutcome& o = p.currentOutcome();
     const int n = windowsOf(t);
     const bool untouched = !everMarked_;
     unmark(c);
     resetWaitAfterJudging(c);
-    for (int k = 1; k <= n; ++k) {
-        const auto w = static_cast<std::size_t>(k);
-        t.counterparts[w] = t.variants[w];
-        t.variants[w] = t.correct[w];
-    }
-    if (mode == TWorkMode::Hint) c.stage.area.showAnswerWindows(windowTexts(t.variants, n));
+    startOrder(t, o);
+    // The pupil's order stays in the outcome for the result file; hint mode
+    // shows the right one.
+    if (mode == TWorkMode::Hint) c.stage.area.showAnswerWindows(windowTexts(t.correct, n));
     if (skipped_ && untouched) {
         run.errorTotal += n;
         o.errors += n;
         run.wait = false;
     } else {
         for (int k = 1; k <= n; ++k) {
-            const unsigned char letter = t.letters[static_cast<std::size_t>(k)];
+            const unsigned char letter = o.givenLetters[static_cast<std::size_t>(k)];
             o.answerRecord.push_back(static_cast<char>(letter));
             if (letter == letterOfPlace(k)) {
                 if (mode == TWorkMode::Hint || mode == TWorkMode::Training)
@@ -146,34 +171,33 @@ void SequenceFormat::presentForReview(FormatContext& c)
     const TTestTask& t = c.program.task(number);
     const int n = windowsOf(t);
     c.stage.controls.showFormatCaption(captionOf(t), false);
-    c.stage.area.showAnswerWindows(windowTexts(t.counterparts, n));
+    c.stage.area.showAnswerWindows(windowTexts(c.program.outcome(number).given, n));
     viewOf(c).showNumberLabels(n);
 }
 
 bool SequenceFormat::hasAnswer(const FormatContext& c) const
 {
     const Program& p = c.program;
-    if (p.outcome(p.run.position).done) return false;
-    const TTestTask& t = p.task(p.run.position);
-    for (int k = 1; k <= windowsOf(t); ++k)
-        if (t.variants[static_cast<std::size_t>(k)] != t.counterparts[static_cast<std::size_t>(k)]) return true;
-    return false;
+    const TTaskOutcome& o = p.outcome(p.run.position);
+    if (o.done) return false;
+    return currentLetters(p.task(p.run.position), o) != o.presentedLetters;
 }
 
 std::vector<PupilAct> SequenceFormat::actsForAnswer(const FormatContext& c, const Text& answer) const
 {
     const TTestTask& t = c.program.task(c.program.run.position);
+    const TTaskOutcome& o = c.program.outcome(c.program.run.position);
     const int n = windowsOf(t);
     if (static_cast<int>(answer.size()) != n) return {};
     for (int k = 1; k <= n; ++k)
         if (std::count(answer.begin(), answer.end(), static_cast<char>(letterOfPlace(k))) != 1) return {};
     std::vector<PupilAct> acts;
     if (marked_ != 0) acts.push_back({ActKind::WindowClick, marked_, 0, {}});
-    auto order = t.letters;
+    Text order = " " + currentLetters(t, o);
     for (int i = 1; i <= n; ++i) {
         const auto wanted = static_cast<unsigned char>(answer[static_cast<std::size_t>(i - 1)]);
         int j = i;
-        while (j <= n && order[static_cast<std::size_t>(j)] != wanted) ++j;
+        while (j <= n && static_cast<unsigned char>(order[static_cast<std::size_t>(j)]) != wanted) ++j;
         if (j > n) return {};
         if (j == i) continue;
         acts.push_back({ActKind::WindowClick, j, 0, {}});

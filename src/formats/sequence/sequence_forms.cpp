@@ -36,11 +36,11 @@ private:
 
 std::string sequenceKey(const TTestTask& t) { return firstLetters(t.count); }
 
-std::string sequenceReviewLines(const TTestTask& t, const TTaskOutcome&)
+std::string sequenceReviewLines(const TTestTask& t, const TTaskOutcome& o)
 {
     std::string out;
     for (int k = 1; k <= t.count && k <= kSlots; ++k)
-        out += "   " + std::to_string(k) + ". " + utf8Of(t.variants[static_cast<std::size_t>(k)]) + "\n";
+        out += "   " + std::to_string(k) + ". " + utf8Of(o.given[static_cast<std::size_t>(k)]) + "\n";
     return out;
 }
 

@@ -1,17 +1,15 @@
 #include "formats/sequence/sequence_result.h"
 
-void writeSequenceResult(ResultLinesOut& out, const TTestTask& task, const TTaskOutcome&)
+void writeSequenceResult(ResultLinesOut& out, const TTestTask& task, TTaskOutcome& o)
 {
     const int a = task.count;
     out.number(a);
-    out.slotLines(task.counterparts, 1, a);
+    out.slotLines(o.given, 1, a);
 }
 
-void readSequenceResult(ResultLinesIn& in, TTestTask& task, TTaskOutcome&)
+void readSequenceResult(ResultLinesIn& in, TTestTask& task, TTaskOutcome& o)
 {
-    // The pupil's final order: where a judged run keeps it, and as the
-    // windows' texts.
+    // The pupil's final order, which the review shows in the windows.
     task.count = in.number();
-    in.slotLines(task.counterparts, task.count);
-    task.variants = task.counterparts;
+    in.slotLines(o.given, task.count);
 }

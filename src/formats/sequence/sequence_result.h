@@ -4,5 +4,5 @@
 #include "formats/result_block.h"
 #include "session/run_state.h"
 
-void writeSequenceResult(ResultLinesOut& out, const TTestTask& task, const TTaskOutcome& outcome);
+void writeSequenceResult(ResultLinesOut& out, const TTestTask& task, TTaskOutcome& outcome);
 void readSequenceResult(ResultLinesIn& in, TTestTask& task, TTaskOutcome& outcome);
