@@ -522,9 +522,10 @@ void RunEngine::presentationStep()
     const bool clockRuns = timers_.isActive(TimerId::RunClock);
     FormatContext c = context();
     if (run.reviewing) {
-        // Each reviewed task starts from the empty task area.
+        // Each reviewed task starts from the empty task area, shown by the
+        // format of the task that stood at this position.
         stage_.area.clearTaskArea();
-        if (taskCurrent) currentFormat().presentForReview(c);
+        if (taskCurrent) formats_.forFormat(p.task(p.order[static_cast<std::size_t>(run.position)]).format).presentForReview(c);
     } else if (taskCurrent && run.inProgress && clockRuns && (!credit || run.errorTotal == 0)) {
         const TTestTask& t = p.currentTask();
         stage_.area.clearTaskArea();
