@@ -228,7 +228,7 @@ int openChild(int argc, char** argv)
                 send(item, QEvent::MouseButtonRelease);
                 phase = 1;
             }
-        } else if (phase == 1 && program->testOpen() && program->run.okLit) {
+        } else if (phase == 1 && program->testOpen() && program->run.okLit()) {
             phase = 2;
             QTimer::singleShot(300, [] {
                 std::printf("%lld %lld\n", statusKiB("VmRSS:"), statusKiB("VmHWM:"));
@@ -276,7 +276,7 @@ int ticksChild(int argc, char** argv)
                 send(item, QEvent::MouseButtonRelease);
                 phase = 4;
             }
-        } else if (phase == 4 && program->testOpen() && program->run.okLit) {
+        } else if (phase == 4 && program->testOpen() && program->run.okLit()) {
             phase = 5;
             QTimer::singleShot(300, [&] {
                 std::printf("%.3f %.3f\n", sequenceMs, app.longestMs());

@@ -153,8 +153,8 @@ void ResultReview::displayTick()
     TRunState& run = program_.run;
     switch (++displayStep_) {
     case 1:
-        if (run.okLit) {
-            run.okLit = false;
+        if (run.okLit()) {
+            run.okLook = OkLook::Off;
             stage_.controls.setOkLook(OkLook::Off);
         }
         break;

@@ -27,6 +27,31 @@ RunEngine::RunEngine(Program& program, Stage& stage, Timers& timers, FormatLooku
 
 TaskFormat& RunEngine::currentFormat() { return formats_.forFormat(program_.currentTask().format); }
 
+FormatContext RunEngine::contextOf(int index)
+{
+    Program& p = program_;
+    TRunState& run = p.run;
+    // Past the last task there is no task; the last slot stands in, untouched.
+    const int at = std::clamp(index, 0, kMaxTasks);
+    const TTestTask& task = p.task(at);
+    return {task,
+            p.outcome(at),
+            run.position,
+            p.taskCount(),
+            run,
+            run,
+            p.settings,
+            run.reviewing ? run.resultMode : p.settings.mode,
+            run.reviewing,
+            !run.inProgress && run.end == RunEnd::None,
+            p.appearance,
+            p.inputLanguage,
+            stage_,
+            stage_.views.of(task.format),
+            timers_,
+            *this};
+}
+
 bool RunEngine::currentTaskExists() const
 {
     return program_.run.position >= 1 && program_.run.position <= program_.taskCount();
@@ -34,7 +59,7 @@ bool RunEngine::currentTaskExists() const
 
 void RunEngine::setOk(OkLook look)
 {
-    program_.run.okLit = look == OkLook::On;
+    program_.run.okLook = look;
     stage_.controls.setOkLook(look);
 }
 
@@ -432,8 +457,10 @@ void RunEngine::renderEndMessage(const Text& message)
 void RunEngine::bookUndoneTasksWrong()
 {
     Program& p = program_;
-    FormatContext c = context();
-    for (int t = 1; t <= p.taskCount(); ++t) formats_.forFormat(p.task(t).format).bookUnanswered(c, t);
+    for (int t = 1; t <= p.taskCount(); ++t) {
+        FormatContext c = contextOf(t);
+        formats_.forFormat(p.task(t).format).bookUnanswered(c);
+    }
 }
 
 void RunEngine::showTask(int row)
@@ -510,7 +537,7 @@ void RunEngine::presentationStep()
     stage_.controls.setMenuEnabled(MenuCaption::Exit, true);
     const bool taskCurrent = currentTaskExists();
     bool attachment = false;
-    if (run.okEnabled && !run.okLit) setOk(OkLook::On);
+    if (run.okEnabled && !run.okLit()) setOk(OkLook::On);
     // Past the last task no attachment stays prepared (0 names no task).
     attachment = stage_.controls.prepareAttachment(taskCurrent ? p.order[static_cast<std::size_t>(run.position)] : 0);
     stage_.area.hideFormatControls();
@@ -520,18 +547,22 @@ void RunEngine::presentationStep()
     const TWorkMode mode = p.settings.mode;
     const bool credit = mode == TWorkMode::Credit;
     const bool clockRuns = timers_.isActive(TimerId::RunClock);
-    FormatContext c = context();
     if (run.reviewing) {
         // Each reviewed task starts from the empty task area, shown by the
         // format of the task that stood at this position.
         stage_.area.clearTaskArea();
-        if (taskCurrent) formats_.forFormat(p.task(p.order[static_cast<std::size_t>(run.position)]).format).presentForReview(c);
+        if (taskCurrent) {
+            const int number = p.order[static_cast<std::size_t>(run.position)];
+            FormatContext c = contextOf(number);
+            formats_.forFormat(p.task(number).format).presentForReview(c);
+        }
     } else if (taskCurrent && run.inProgress && clockRuns && (!credit || run.errorTotal == 0)) {
         const TTestTask& t = p.currentTask();
         stage_.area.clearTaskArea();
         stage_.controls.showFormatCaption(currentFormat().caption(t), attachment);
         stage_.diagram.markPetal(run.position, PetalColour::Chosen);
         stage_.diagram.showTaskNumber(run.position);
+        FormatContext c = context();
         currentFormat().present(c);
     } else {
         if (!(credit && run.inProgress)) timers_.stop(TimerId::RunClock);
@@ -667,7 +698,7 @@ void RunEngine::freeHint()
         timers_.isActive(TimerId::Judging))
         return;
     TaskFormat& format = currentFormat();
-    if (!format.traits().okOnFromStart && run.okLit) return;
+    if (!format.traits().okOnFromStart && run.okLit()) return;
     FormatContext c = context();
     format.freeHint(c);
     format.arrangeAtHint(p.currentTask(), p.random);

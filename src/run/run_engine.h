@@ -67,7 +67,10 @@ public:
     void judgingStep();
 
     TaskFormat& currentFormat();
-    FormatContext context() { return {program_, stage_, timers_, *this}; }
+    // What the format of the task on screen sees of the run, and what the
+    // format of the task at `index` sees (a review shows tasks by number).
+    FormatContext context() { return contextOf(program_.run.position); }
+    FormatContext contextOf(int index);
 
 private:
     void startJudging() override;

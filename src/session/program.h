@@ -11,8 +11,8 @@
 #include "core/random.h"
 #include "session/keyboard_language.h"
 #include "session/password_in_force.h"
+#include "session/run_appearance.h"
 #include "session/run_state.h"
-#include "session/transition_effect.h"
 #include "scoring/scoring.h"
 #include <array>
 #include <filesystem>
@@ -22,17 +22,6 @@
 
 // order[p]: the number in the test file of the task presented at position p.
 using TaskOrder = std::array<int, kMaxTasks + 1>;
-
-// Appearance and working conditions the run reads.
-struct RunAppearance {
-    TransitionEffect effect = TransitionEffect::None;
-    int pointerSpeed = 1;    // restoration pointer, 0..3
-    bool keyboardAccess = false;
-    bool sound = false;      // sounds and music
-    // "За списком" as the settings were last read: the registration card's
-    // name font follows it, whether or not the chosen class has a list.
-    bool byList = false;
-};
 
 // Sets and the open test.
 struct TestSetState {

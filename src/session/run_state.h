@@ -47,11 +47,33 @@ struct TTaskOutcome {
     Text entered;
 };
 
-struct TRunState {
-    int position = 0;          // 0 none, 1..N current task, N+1 past the last
-    int completedCount = 0;    // tasks completed, as shown at the end and recorded
+// The counts the formats book into.
+struct RunTally {
     int itemsCounted = 0;      // M
     int errorTotal = 0;        // errors so far
+};
+
+// The step of the task on screen, which its format and the engine drive
+// together: whether the task area takes the pupil's acts, whether the
+// answer may be confirmed, whether the run waits for OK after judging, and
+// the OK and skip buttons as they stand.
+struct TaskStep {
+    bool taskAreaLocked = true;  // clicks in the task area are ignored
+    bool answerReady = false;    // the current answer may be confirmed
+    bool wait = false;           // after judging, the run waits for OK
+    OkLook okLook = OkLook::Off; // the OK button as shown
+    bool skip = false;           // the skip button is active (or the task was just skipped)
+    SkipLook skipLook = SkipLook::Inactive;
+    // Per answer window of the current task.
+    std::array<bool, kMaxWindows + 1> windowHint{};
+    std::array<bool, kMaxWindows + 1> windowAnsweredCorrectly{};
+
+    bool okLit() const { return okLook == OkLook::On; }
+};
+
+struct TRunState : RunTally, TaskStep {
+    int position = 0;          // 0 none, 1..N current task, N+1 past the last
+    int completedCount = 0;    // tasks completed, as shown at the end and recorded
     int elapsedSeconds = 0;    // since the start of the first attempt
     int lastJumpSecond = 0;    // clock value of the last petal jump
     int okUnlockSecond = -1;   // when a failed credit attempt lights OK again; -1 none
@@ -60,10 +82,6 @@ struct TRunState {
     int freeHintsUsed = 0;     // hint mode, at most 2
     bool inProgress = false;
     bool okEnabled = false;    // an OK press is accepted (without a task it starts the run)
-    bool okLit = false;        // the OK button shows its on look
-    bool answerReady = false;  // the current answer may be confirmed
-    bool wait = false;         // after judging, the run waits for OK
-    bool skip = false;         // the skip button is active (or the task was just skipped)
     bool reviewing = false;    // a recorded run is being reviewed
     RunEnd end = RunEnd::None;
     bool endReached = false;   // the end has been shown and waits for recording
@@ -78,9 +96,6 @@ struct TRunState {
     Text savedTime;
     int savedCompleted = 0;
 
-    // Beyond the flags above, what keeps handlers from overlapping.
-    bool taskAreaLocked = true;     // clicks in the task area are ignored
-    SkipLook skipLook = SkipLook::Inactive;
     bool sorted = false;            // the task order of this run was shuffled
     // A free hint moved the current task later: the next OK shows the task
     // now standing at the current position instead of the one after it.
@@ -88,8 +103,4 @@ struct TRunState {
     bool cardShown = false;         // the registration card takes the pupil's name
     int endAnimationTicks = 0;
     int resultFrame = 0;
-
-    // Per answer window of the current task.
-    std::array<bool, kMaxWindows + 1> windowHint{};
-    std::array<bool, kMaxWindows + 1> windowAnsweredCorrectly{};
 };

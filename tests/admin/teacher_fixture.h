@@ -74,7 +74,7 @@ protected:
         // Every opening seeds afresh.
         ASSERT_TRUE(waitUntil([this, before] { return p().openSeed != before; }));
         ASSERT_NE(caption(MenuCaption::Settings)->state(), CaptionState::Disabled);
-        ASSERT_TRUE(waitUntil([this] { return p().run.okLit; }));
+        ASSERT_TRUE(waitUntil([this] { return p().run.okLit(); }));
     }
     TForm2& dialog() { return shell->settingsDialog(); }
 

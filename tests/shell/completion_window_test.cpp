@@ -59,7 +59,7 @@ TEST_F(CompletionWindowTest, APupilChoosesTheFillInsWithTheMouse)
     ASSERT_NO_FATAL_FAILURE(fillIn(*shell, p(), "AB"));
     EXPECT_EQ(p().currentOutcome().given[1], cpText("стоїть"));
     EXPECT_EQ(boxes.box(1)->currentText(), QString::fromUtf8("стоїть"));
-    ASSERT_TRUE(p().run.okLit);
+    ASSERT_TRUE(p().run.okLit());
     click(form().Image10());
     ASSERT_TRUE(waitUntil([this] { return p().run.wait; }));
     EXPECT_EQ(colourOf(boxes.box(1)), QColor(64, 255, 128));

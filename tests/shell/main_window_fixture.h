@@ -230,7 +230,7 @@ protected:
     void openTheTest()
     {
         ASSERT_NO_FATAL_FAILURE(chooseFromTheTestList(kTest));
-        ASSERT_TRUE(waitUntil([this] { return p().testOpen() && p().run.okLit; }));
+        ASSERT_TRUE(waitUntil([this] { return p().testOpen() && p().run.okLit(); }));
     }
 
     void startTheRun()
@@ -274,7 +274,7 @@ protected:
             if (!t.correct[slot].empty() && t.correct[slot] == t.variants[slot])
                 click(form().Image3(), shell->stage().answerWindow(k).center());
         }
-        ASSERT_TRUE(p().run.okLit) << "task " << position;
+        ASSERT_TRUE(p().run.okLit()) << "task " << position;
         click(form().Image10());
         ASSERT_TRUE(waitUntil([this, position] {
             return (p().run.position != position && !p().run.taskAreaLocked) || p().run.position > p().taskCount();

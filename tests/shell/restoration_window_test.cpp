@@ -3,18 +3,11 @@
 // and the review form of the judged task.
 #include "formats/restoration/restoration_format.h"
 #include "main_window_fixture.h"
-#include "session/manual_clock.h"
 #include "support/restoration_tasks.h"
 
 #include <QKeyEvent>
 
 namespace {
-
-class NoRunControl : public RunControl {
-public:
-    void startJudging() override {}
-    void showTaskAgain() override {}
-};
 
 class RestorationWindowTest : public MainWindowTest {
 protected:
@@ -74,9 +67,7 @@ protected:
         p().run.resultMode = TWorkMode::Training;
         p().run.position = 1;
         p().order[1] = 1;
-        ManualClock clock;
-        NoRunControl control;
-        FormatContext c{p(), shell->stage().ports(), clock, control};
+        FormatContext c = shell->engine().contextOf(1);
         shell->stage().clearTaskArea();
         RestorationFormat().presentForReview(c);
     }

@@ -17,12 +17,11 @@ int selectedCount(const TTaskOutcome& o, int windows)
 // A correct window the pupil missed, shown as a hint; the run then waits.
 void showMissed(FormatContext& c, int k)
 {
-    TRunState& run = c.program.run;
-    if (!run.windowAnsweredCorrectly[static_cast<std::size_t>(k)]) {
+    if (!c.step.windowAnsweredCorrectly[static_cast<std::size_t>(k)]) {
         c.stage.area.tintWindow(k, Tint::Hint);
-        run.windowHint[static_cast<std::size_t>(k)] = true;
+        c.step.windowHint[static_cast<std::size_t>(k)] = true;
     }
-    run.wait = true;
+    c.step.wait = true;
 }
 
 } // namespace
@@ -55,13 +54,12 @@ void ChoiceFormat::rearrangeAfterHint(TTestTask& t, Random& random)
 
 void ChoiceFormat::present(FormatContext& c)
 {
-    Program& p = c.program;
-    const TTestTask& t = p.currentTask();
-    p.currentOutcome().selected.fill(false);
+    const TTestTask& t = c.task;
+    c.outcome.selected.fill(false);
     const std::vector<Text> texts = windowTexts(t.variants, windowsOf(t));
     c.stage.area.showAnswerWindows(texts);
-    p.run.taskAreaLocked = false;
-    p.run.answerReady = false;
+    c.step.taskAreaLocked = false;
+    c.step.answerReady = false;
     setOkOn(c, false);
 }
 
@@ -74,16 +72,14 @@ bool ChoiceFormat::selectionAllowed(int selected, int required) const
 
 void ChoiceFormat::click(FormatContext& c, int k)
 {
-    Program& p = c.program;
-    TRunState& run = p.run;
-    const TTestTask& t = p.currentTask();
-    TTaskOutcome& o = p.currentOutcome();
+    const TTestTask& t = c.task;
+    TTaskOutcome& o = c.outcome;
     const int windows = windowsOf(t);
     if (k < 1 || k > windows) return;
-    if (anyHint(run)) {
-        run.windowHint.fill(false);
-        run.windowAnsweredCorrectly.fill(false);
-        run.taskAreaLocked = true;
+    if (anyHint(c.step)) {
+        c.step.windowHint.fill(false);
+        c.step.windowAnsweredCorrectly.fill(false);
+        c.step.taskAreaLocked = true;
         c.control.showTaskAgain();
         return;
     }
@@ -96,19 +92,18 @@ void ChoiceFormat::click(FormatContext& c, int k)
         sel = true;
     }
     const int count = selectedCount(o, windows);
-    run.answerReady = count >= 1;
+    c.step.answerReady = count >= 1;
     setOkOn(c, kind_ == TTaskFormat::MultipleChoiceN ? count == t.correctCount : count >= 1);
-    if (freeNavigationMode(p.settings.mode)) setSkipActive(c, !run.answerReady);
-    if (kind_ == TTaskFormat::MultipleChoiceN && count < t.correctCount) run.answerReady = false;
+    if (freeNavigationMode(c.settings.mode)) setSkipActive(c, !c.step.answerReady);
+    if (kind_ == TTaskFormat::MultipleChoiceN && count < t.correctCount) c.step.answerReady = false;
 }
 
 void ChoiceFormat::judgeSingle(FormatContext& c)
 {
-    Program& p = c.program;
-    const TWorkMode mode = p.settings.mode;
-    const TTestTask& t = p.currentTask();
-    TTaskOutcome& o = p.currentOutcome();
-    ++p.run.itemsCounted;
+    const TWorkMode mode = c.settings.mode;
+    const TTestTask& t = c.task;
+    TTaskOutcome& o = c.outcome;
+    ++c.tally.itemsCounted;
     resetWaitAfterJudging(c);
     for (int k = 1; k <= windowsOf(t); ++k) {
         const bool sel = o.selected[static_cast<std::size_t>(k)];
@@ -118,23 +113,21 @@ void ChoiceFormat::judgeSingle(FormatContext& c)
             c.stage.area.tintWindow(k, Tint::CorrectSelected);
         if (!cor && sel) {
             if (feedbackShown(mode)) c.stage.area.tintWindow(k, Tint::WrongSelected);
-            bookGuessableError(p);
+            bookGuessableError(c);
         }
         if (cor && !sel && mode == TWorkMode::Hint) showMissed(c, k);
-        p.run.windowHint[static_cast<std::size_t>(k)] = false;
+        c.step.windowHint[static_cast<std::size_t>(k)] = false;
     }
 }
 
 void ChoiceFormat::judgeMultiple(FormatContext& c)
 {
-    Program& p = c.program;
-    TRunState& run = p.run;
-    const TWorkMode mode = p.settings.mode;
-    const TTestTask& t = p.currentTask();
-    TTaskOutcome& o = p.currentOutcome();
+    const TWorkMode mode = c.settings.mode;
+    const TTestTask& t = c.task;
+    TTaskOutcome& o = c.outcome;
     const bool anyNumber = kind_ == TTaskFormat::MultipleChoice;
     resetWaitAfterJudging(c);
-    const int before = run.itemsCounted;
+    const int before = c.tally.itemsCounted;
     Text letters;
     for (int k = 1; k <= windowsOf(t); ++k) {
         const auto w = static_cast<std::size_t>(k);
@@ -144,78 +137,74 @@ void ChoiceFormat::judgeMultiple(FormatContext& c)
         if (sel) letters.push_back(static_cast<char>(t.letters[w]));
         if (cor && sel) {
             if (mode == TWorkMode::Hint || mode == TWorkMode::Training) {
-                run.windowAnsweredCorrectly[w] = true;
+                c.step.windowAnsweredCorrectly[w] = true;
                 c.stage.area.tintWindow(k, Tint::CorrectSelected);
             }
             counted = true;
         }
         if (!cor && sel) {
             if (feedbackShown(mode)) {
-                run.windowHint[w] = false;
+                c.step.windowHint[w] = false;
                 c.stage.area.tintWindow(k, Tint::WrongSelected);
             }
-            bookGuessableError(p);
+            bookGuessableError(c);
             counted = true;
         }
         if (cor && !sel) {
-            if (anyNumber) bookGuessableError(p);
+            if (anyNumber) bookGuessableError(c);
             if (mode == TWorkMode::Hint) showMissed(c, k);
             counted = anyNumber;
         }
-        if (counted) ++run.itemsCounted;
-        run.windowHint[w] = false;
+        if (counted) ++c.tally.itemsCounted;
+        c.step.windowHint[w] = false;
     }
     std::sort(letters.begin(), letters.end());
     o.answerRecord += letters;
-    if (anyNumber) o.countedItems = std::max(run.itemsCounted - before, o.errors);
+    if (anyNumber) o.countedItems = std::max(c.tally.itemsCounted - before, o.errors);
 }
 
 bool ChoiceFormat::judge(FormatContext& c)
 {
-    Program& p = c.program;
-    if (p.run.skip) {
+    if (c.step.skip) {
         setSkipActive(c, false);
     } else if (kind_ == TTaskFormat::SingleChoice) {
         judgeSingle(c);
     } else {
         judgeMultiple(c);
     }
-    TTaskOutcome& o = p.currentOutcome();
+    TTaskOutcome& o = c.outcome;
     o.selectionMarks.clear();
-    for (int k = 1; k <= windowsOf(p.currentTask()); ++k)
+    for (int k = 1; k <= windowsOf(c.task); ++k)
         o.selectionMarks.push_back(o.selected[static_cast<std::size_t>(k)] ? '1' : '0');
-    p.run.answerReady = false;
+    c.step.answerReady = false;
     showRunProgress(c);
     return true;
 }
 
 void ChoiceFormat::skip(FormatContext& c)
 {
-    Program& p = c.program;
-    const int items = kind_ == TTaskFormat::SingleChoice ? 1 : p.currentTask().items;
-    p.run.itemsCounted += items;
-    p.run.errorTotal += items;
-    p.currentOutcome().errors = items;
-    p.run.skip = true;
+    const int items = kind_ == TTaskFormat::SingleChoice ? 1 : c.task.items;
+    c.tally.itemsCounted += items;
+    c.tally.errorTotal += items;
+    c.outcome.errors = items;
+    c.step.skip = true;
     c.control.startJudging();
 }
 
 void ChoiceFormat::freeHint(FormatContext& c)
 {
-    const TTestTask& t = c.program.currentTask();
+    const TTestTask& t = c.task;
     for (int k = 1; k <= windowsOf(t); ++k)
         if (isCorrectWindow(t, k)) {
             c.stage.area.tintWindow(k, Tint::Hint);
-            c.program.run.windowHint[static_cast<std::size_t>(k)] = true;
+            c.step.windowHint[static_cast<std::size_t>(k)] = true;
         }
 }
 
 void ChoiceFormat::presentForReview(FormatContext& c)
 {
-    // A recorded run keeps its tasks under their numbers in the test file.
-    const int number = c.program.order[static_cast<std::size_t>(c.program.run.position)];
-    const TTestTask& t = c.program.task(number);
-    const TTaskOutcome& o = c.program.outcome(number);
+    const TTestTask& t = c.task;
+    const TTaskOutcome& o = c.outcome;
     const std::vector<Text> texts = windowTexts(t.variants, windowsOf(t));
     c.stage.controls.showFormatCaption(captionOf(kind_, t), false);
     c.stage.area.showAnswerWindows(texts);
@@ -225,13 +214,12 @@ void ChoiceFormat::presentForReview(FormatContext& c)
 
 bool ChoiceFormat::hasAnswer(const FormatContext& c) const
 {
-    const Program& p = c.program;
-    return selectedCount(p.outcome(p.run.position), windowsOf(p.task(p.run.position))) > 0;
+    return selectedCount(c.outcome, windowsOf(c.task)) > 0;
 }
 
 std::vector<PupilAct> ChoiceFormat::actsForAnswer(const FormatContext& c, const Text& answer) const
 {
-    const TTestTask& t = c.program.task(c.program.run.position);
+    const TTestTask& t = c.task;
     std::vector<PupilAct> acts;
     for (char letter : answer) {
         int window = 0;

@@ -6,7 +6,7 @@
 
 namespace {
 
-CompletionView& viewOf(FormatContext& c) { return formatView<CompletionView>(c, TTaskFormat::Completion); }
+CompletionView& viewOf(FormatContext& c) { return formatView<CompletionView>(c); }
 
 int blanksOf(const TTestTask& t) { return std::clamp(t.blankCount, 0, kMaxFillInBoxes); }
 int choicesOf(const TTestTask& t) { return std::clamp(t.choiceCount, 0, kMaxOfferedChoices); }
@@ -59,9 +59,8 @@ Text CompletionFormat::captionOf(const TTestTask&) { return cpText("Доповн
 
 void CompletionFormat::present(FormatContext& c)
 {
-    Program& p = c.program;
-    const TTestTask& t = p.currentTask();
-    TTaskOutcome& o = p.currentOutcome();
+    const TTestTask& t = c.task;
+    TTaskOutcome& o = c.outcome;
     std::vector<FillInBox> boxes;
     for (int b = 1; b <= blanksOf(t); ++b) {
         chosenText(o, b).clear();
@@ -69,28 +68,26 @@ void CompletionFormat::present(FormatContext& c)
     }
     const Text& passage = t.variants[1];
     viewOf(c).showPassage(passage, boxes, passage.size() >= kLongPassage);
-    p.run.taskAreaLocked = false;
-    p.run.answerReady = true;
+    c.step.taskAreaLocked = false;
+    c.step.answerReady = true;
     setOkOn(c, true);
     setSkipActive(c, false);
 }
 
 void CompletionFormat::chooseFillIn(FormatContext& c, int blank, const Text& choice)
 {
-    const TTestTask& t = c.program.currentTask();
+    const TTestTask& t = c.task;
     if (blank < 1 || blank > blanksOf(t)) return;
-    chosenText(c.program.currentOutcome(), blank) = choice;
+    chosenText(c.outcome, blank) = choice;
 }
 
 bool CompletionFormat::judge(FormatContext& c)
 {
-    Program& p = c.program;
-    TRunState& run = p.run;
-    const TWorkMode mode = p.settings.mode;
-    const TTestTask& t = p.currentTask();
-    TTaskOutcome& o = p.currentOutcome();
+    const TWorkMode mode = c.settings.mode;
+    const TTestTask& t = c.task;
+    TTaskOutcome& o = c.outcome;
     CompletionView& view = viewOf(c);
-    run.answerReady = false;
+    c.step.answerReady = false;
     resetWaitAfterJudging(c);
     const int blanks = blanksOf(t);
     for (int b = 1; b <= blanks; ++b) o.answerRecord.push_back(answerLetter(t, o, b));
@@ -98,7 +95,7 @@ bool CompletionFormat::judge(FormatContext& c)
     // a hint the run waits on).
     view.lockBoxes();
     for (int b = 1; b <= blanks; ++b) {
-        ++run.itemsCounted;
+        ++c.tally.itemsCounted;
         if (blankCorrect(t, o, b)) {
             if (feedbackShown(mode)) view.colourBox(b, FillInColour::Correct);
             continue;
@@ -107,10 +104,10 @@ bool CompletionFormat::judge(FormatContext& c)
         if (mode == TWorkMode::Hint) {
             view.showInBox(b, t.correct[static_cast<std::size_t>(b)]);
             view.colourBox(b, FillInColour::Hint);
-            run.wait = true;
+            c.step.wait = true;
         }
         // A wrong fill-in is no guess: H stays.
-        ++run.errorTotal;
+        ++c.tally.errorTotal;
         ++o.errors;
     }
     showRunProgress(c);
@@ -119,7 +116,7 @@ bool CompletionFormat::judge(FormatContext& c)
 
 void CompletionFormat::freeHint(FormatContext& c)
 {
-    const TTestTask& t = c.program.currentTask();
+    const TTestTask& t = c.task;
     CompletionView& view = viewOf(c);
     for (int b = 1; b <= blanksOf(t); ++b) {
         view.showInBox(b, t.correct[static_cast<std::size_t>(b)]);
@@ -130,10 +127,8 @@ void CompletionFormat::freeHint(FormatContext& c)
 
 void CompletionFormat::presentForReview(FormatContext& c)
 {
-    // A recorded run keeps its tasks under their numbers in the test file.
-    const int number = c.program.order[static_cast<std::size_t>(c.program.run.position)];
-    const TTestTask& t = c.program.task(number);
-    const TTaskOutcome& o = c.program.outcome(number);
+    const TTestTask& t = c.task;
+    const TTaskOutcome& o = c.outcome;
     std::vector<FillInBox> boxes;
     for (int b = 1; b <= blanksOf(t); ++b) {
         FillInBox box = boxOf(t, b);
@@ -149,10 +144,9 @@ void CompletionFormat::presentForReview(FormatContext& c)
 
 bool CompletionFormat::hasAnswer(const FormatContext& c) const
 {
-    const Program& p = c.program;
-    if (p.outcome(p.run.position).done) return false;
-    const TTestTask& t = p.task(p.run.position);
-    const TTaskOutcome& o = p.outcome(p.run.position);
+    if (c.outcome.done) return false;
+    const TTestTask& t = c.task;
+    const TTaskOutcome& o = c.outcome;
     for (int b = 1; b <= blanksOf(t); ++b)
         if (!chosenText(o, b).empty()) return true;
     return false;
@@ -160,7 +154,7 @@ bool CompletionFormat::hasAnswer(const FormatContext& c) const
 
 std::vector<PupilAct> CompletionFormat::actsForAnswer(const FormatContext& c, const Text& answer) const
 {
-    const TTestTask& t = c.program.task(c.program.run.position);
+    const TTestTask& t = c.task;
     const int blanks = blanksOf(t);
     if (static_cast<int>(answer.size()) != blanks) return {};
     std::vector<PupilAct> acts;

@@ -14,7 +14,7 @@ int linesOf(const TTestTask& t) { return std::clamp(t.count, 0, 3); }
 
 std::size_t at(int k) { return static_cast<std::size_t>(k); }
 
-EntryView& viewOf(FormatContext& c) { return formatView<EntryView>(c, TTaskFormat::DirectEntry); }
+EntryView& viewOf(FormatContext& c) { return formatView<EntryView>(c); }
 
 int answersOf(const TTestTask& t, int line)
 {
@@ -55,37 +55,34 @@ FormatTraits DirectEntryFormat::traits() const
 
 void DirectEntryFormat::present(FormatContext& c)
 {
-    Program& p = c.program;
-    const TTestTask& t = p.currentTask();
-    TTaskOutcome& o = p.currentOutcome();
+    const TTestTask& t = c.task;
+    TTaskOutcome& o = c.outcome;
     EntryView& view = viewOf(c);
     c.stage.area.showAnswerWindows(windowTexts(t.variants, linesOf(t)));
     for (int k = 1; k <= linesOf(t); ++k) o.given[at(k)].clear();
     view.showLines(linesOf(t));
-    c.stage.keyboard.setLanguage(p.inputLanguage);
-    c.stage.selector.showSelector(p.inputLanguage);
-    p.run.taskAreaLocked = false;
-    p.run.answerReady = true;
+    c.stage.keyboard.setLanguage(c.language);
+    c.stage.selector.showSelector(c.language);
+    c.step.taskAreaLocked = false;
+    c.step.answerReady = true;
     setOkOn(c, true);
     setSkipActive(c, false);
 }
 
 void DirectEntryFormat::changeLine(FormatContext& c, int line, const Text& text)
 {
-    const TTestTask& t = c.program.currentTask();
+    const TTestTask& t = c.task;
     if (line < 1 || line > linesOf(t)) return;
-    c.program.currentOutcome().given[at(line)] = text.substr(0, kLineCapacity);
+    c.outcome.given[at(line)] = text.substr(0, kLineCapacity);
 }
 
 bool DirectEntryFormat::judge(FormatContext& c)
 {
-    Program& p = c.program;
-    TRunState& run = p.run;
-    const TWorkMode mode = p.settings.mode;
-    const TTestTask& t = p.currentTask();
-    TTaskOutcome& o = p.currentOutcome();
+    const TWorkMode mode = c.settings.mode;
+    const TTestTask& t = c.task;
+    TTaskOutcome& o = c.outcome;
     EntryView& view = viewOf(c);
-    run.answerReady = false;
+    c.step.answerReady = false;
     resetWaitAfterJudging(c);
     const int n = linesOf(t);
     for (int k = 1; k <= n; ++k) {
@@ -98,7 +95,7 @@ bool DirectEntryFormat::judge(FormatContext& c)
     o.answerRecord.clear();
     for (int k = 1; k <= n; ++k) {
         const Text& line = o.given[at(k)];
-        ++run.itemsCounted;
+        ++c.tally.itemsCounted;
         o.answerRecord += line;
         if (k < n) o.answerRecord += '|';
         const bool correct = lineAccepted(t, k, line);
@@ -108,22 +105,22 @@ bool DirectEntryFormat::judge(FormatContext& c)
             } else if (mode == TWorkMode::Hint) {
                 view.setLineText(k, firstAnswer(t, k));
                 view.colourLine(k, LineColour::Hint);
-                run.wait = true;
+                c.step.wait = true;
             } else {
                 view.colourLine(k, LineColour::Wrong);
             }
         }
-        if (!correct) bookError(p);
+        if (!correct) bookError(c);
     }
     showRunProgress(c);
     return true;
 }
 
-void DirectEntryFormat::skip(FormatContext& c) { c.program.run.skip = false; }
+void DirectEntryFormat::skip(FormatContext& c) { c.step.skip = false; }
 
 void DirectEntryFormat::freeHint(FormatContext& c)
 {
-    const TTestTask& t = c.program.currentTask();
+    const TTestTask& t = c.task;
     EntryView& view = viewOf(c);
     view.lockLines();
     for (int k = 1; k <= linesOf(t); ++k) {
@@ -134,10 +131,8 @@ void DirectEntryFormat::freeHint(FormatContext& c)
 
 void DirectEntryFormat::presentForReview(FormatContext& c)
 {
-    // A recorded run keeps its tasks under their numbers in the test file.
-    const int number = c.program.order[at(c.program.run.position)];
-    const TTestTask& t = c.program.task(number);
-    const TTaskOutcome& o = c.program.outcome(number);
+    const TTestTask& t = c.task;
+    const TTaskOutcome& o = c.outcome;
     std::vector<Text> recorded;
     for (int k = 1; k <= linesOf(t); ++k) recorded.push_back(o.given[at(k)]);
     c.stage.controls.showFormatCaption(captionOf(t), false);
@@ -147,9 +142,8 @@ void DirectEntryFormat::presentForReview(FormatContext& c)
 
 bool DirectEntryFormat::hasAnswer(const FormatContext& c) const
 {
-    const Program& p = c.program;
-    const TTestTask& t = p.task(p.run.position);
-    const TTaskOutcome& o = p.outcome(p.run.position);
+    const TTestTask& t = c.task;
+    const TTaskOutcome& o = c.outcome;
     for (int k = 1; k <= linesOf(t); ++k)
         if (!o.given[at(k)].empty()) return true;
     return false;
@@ -157,7 +151,7 @@ bool DirectEntryFormat::hasAnswer(const FormatContext& c) const
 
 std::vector<PupilAct> DirectEntryFormat::actsForAnswer(const FormatContext& c, const Text& answer) const
 {
-    const TTestTask& t = c.program.task(c.program.run.position);
+    const TTestTask& t = c.task;
     std::vector<PupilAct> acts;
     std::size_t from = 0;
     for (int k = 1; k <= linesOf(t); ++k) {

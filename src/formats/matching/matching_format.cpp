@@ -14,7 +14,7 @@ int conceptsOf(const TTestTask& t) { return std::clamp(t.count - 1, 0, kMaxConce
 
 std::size_t at(int k) { return static_cast<std::size_t>(k); }
 
-MatchingView& viewOf(FormatContext& c) { return formatView<MatchingView>(c, TTaskFormat::Matching); }
+MatchingView& viewOf(FormatContext& c) { return formatView<MatchingView>(c); }
 
 // The row holding the counterpart that belongs to concept c (0 when it is
 // not shown): the letters travel with the counterparts when they are mixed.
@@ -67,23 +67,22 @@ Text rowLetter(int row)
 
 void MatchingFormat::present(FormatContext& c)
 {
-    Program& p = c.program;
-    const TTestTask& t = p.currentTask();
+    const TTestTask& t = c.task;
     rows_.fill(0);
-    position_ = p.run.position;
+    position_ = c.position;
     c.stage.area.showAnswerWindows(windowTexts(t.variants, conceptsOf(t)));
     MatchingView& view = viewOf(c);
     view.openCounterparts(rowsOf(t), conceptsOf(t), CounterpartsOpening::Gradual);
     view.setArrowsEnabled(true);
     markGivenRows(c);
-    p.run.taskAreaLocked = false;
-    p.run.answerReady = false;
+    c.step.taskAreaLocked = false;
+    c.step.answerReady = false;
     setOkOn(c, false);
 }
 
 void MatchingFormat::markGivenRows(FormatContext& c) const
 {
-    std::vector<bool> given(at(shownCounterparts(c.program.currentTask()) + 1), false);
+    std::vector<bool> given(at(shownCounterparts(c.task) + 1), false);
     for (int k = 1; k <= kMaxConcepts; ++k)
         if (rows_[at(k)] > 0 && rows_[at(k)] < static_cast<int>(given.size())) given[at(rows_[at(k)])] = true;
     viewOf(c).markGivenRows(given);
@@ -91,10 +90,9 @@ void MatchingFormat::markGivenRows(FormatContext& c) const
 
 void MatchingFormat::chooseLetter(FormatContext& c, int k, int row)
 {
-    Program& p = c.program;
-    const TTestTask& t = p.currentTask();
+    const TTestTask& t = c.task;
     const int n = conceptsOf(t);
-    if (p.run.position != position_ || k < 1 || k > n || row < 1 || row > shownCounterparts(t)) return;
+    if (c.position != position_ || k < 1 || k > n || row < 1 || row > shownCounterparts(t)) return;
     MatchingView& view = viewOf(c);
     bool taken = false;
     for (int other = 1; other <= n; ++other)
@@ -104,7 +102,7 @@ void MatchingFormat::chooseLetter(FormatContext& c, int k, int row)
         rows_[at(k)] = 0;
         view.setBoxLetter(k, 0, LetterBoxLook::Empty);
         setOkOn(c, false);
-        p.run.answerReady = false;
+        c.step.answerReady = false;
     } else {
         rows_[at(k)] = row;
         view.setBoxLetter(k, row, LetterBoxLook::Chosen);
@@ -112,7 +110,7 @@ void MatchingFormat::chooseLetter(FormatContext& c, int k, int row)
         const bool complete = std::all_of(rows_.begin() + 1, rows_.begin() + 1 + n, [](int r) { return r > 0; });
         if (complete) {
             setOkOn(c, true);
-            p.run.answerReady = true;
+            c.step.answerReady = true;
         }
     }
     markGivenRows(c);
@@ -120,19 +118,17 @@ void MatchingFormat::chooseLetter(FormatContext& c, int k, int row)
 
 void MatchingFormat::judgeConcepts(FormatContext& c)
 {
-    Program& p = c.program;
-    TRunState& run = p.run;
-    const TWorkMode mode = p.settings.mode;
-    const TTestTask& t = p.currentTask();
-    TTaskOutcome& o = p.currentOutcome();
+    const TWorkMode mode = c.settings.mode;
+    const TTestTask& t = c.task;
+    TTaskOutcome& o = c.outcome;
     MatchingView& view = viewOf(c);
     resetWaitAfterJudging(c);
-    if (run.wait) view.setArrowsEnabled(false);
+    if (c.step.wait) view.setArrowsEnabled(false);
     std::vector<std::pair<unsigned char, unsigned char>> pairs;
     o.selectionMarks.clear();
     for (int k = 1; k <= conceptsOf(t); ++k) {
-        ++run.itemsCounted;
-        const int j = position_ == run.position ? rows_[at(k)] : 0;
+        ++c.tally.itemsCounted;
+        const int j = position_ == c.position ? rows_[at(k)] : 0;
         const bool correct = j > 0 && t.counterparts[at(j)] == t.correct[at(k)];
         if (j > 0) pairs.emplace_back(t.letters[at(k)], t.counterpartLetters[at(j)]);
         o.selectionMarks.push_back(static_cast<char>(kNoRow + j));
@@ -142,14 +138,14 @@ void MatchingFormat::judgeConcepts(FormatContext& c)
             } else {
                 c.stage.area.tintWindow(k, Tint::Wrong);
                 if (mode == TWorkMode::Hint) {
-                    run.wait = true;
+                    c.step.wait = true;
                     view.setArrowsEnabled(false);
                     view.setBoxLetter(k, correctRow(t, k), LetterBoxLook::Corrected);
                 }
             }
         }
         if (!correct) {
-            ++run.errorTotal;
+            ++c.tally.errorTotal;
             ++o.errors;
         }
     }
@@ -161,37 +157,34 @@ void MatchingFormat::judgeConcepts(FormatContext& c)
 
 bool MatchingFormat::judge(FormatContext& c)
 {
-    Program& p = c.program;
-    if (p.run.skip) setSkipActive(c, false);
+    if (c.step.skip) setSkipActive(c, false);
     else judgeConcepts(c);
     showRunProgress(c);
-    p.run.answerReady = false;
+    c.step.answerReady = false;
     return true;
 }
 
 void MatchingFormat::skip(FormatContext& c)
 {
-    Program& p = c.program;
-    const int n = conceptsOf(p.currentTask());
-    p.run.itemsCounted += n;
-    p.run.errorTotal += n;
-    TTaskOutcome& o = p.currentOutcome();
+    const int n = conceptsOf(c.task);
+    c.tally.itemsCounted += n;
+    c.tally.errorTotal += n;
+    TTaskOutcome& o = c.outcome;
     o.errors = n;
     o.selectionMarks.assign(at(n), static_cast<char>(kNoRow));
-    p.run.skip = true;
+    c.step.skip = true;
     c.control.startJudging();
 }
 
 void MatchingFormat::freeHint(FormatContext& c)
 {
-    Program& p = c.program;
-    const TTestTask& t = p.currentTask();
+    const TTestTask& t = c.task;
     MatchingView& view = viewOf(c);
     view.setArrowsEnabled(false);
     for (int k = 1; k <= conceptsOf(t); ++k) {
         view.setBoxLetter(k, correctRow(t, k), LetterBoxLook::Corrected);
         c.stage.area.tintWindow(k, Tint::Hint);
-        p.run.windowHint[at(k)] = true;
+        c.step.windowHint[at(k)] = true;
     }
     rows_.fill(0);
     position_ = 0;
@@ -210,10 +203,8 @@ void MatchingFormat::arrangeAtHint(TTestTask& t, Random& random)
 
 void MatchingFormat::presentForReview(FormatContext& c)
 {
-    // A recorded run keeps its tasks under their numbers in the test file.
-    const int number = c.program.order[at(c.program.run.position)];
-    const TTestTask& t = c.program.task(number);
-    const TTaskOutcome& o = c.program.outcome(number);
+    const TTestTask& t = c.task;
+    const TTaskOutcome& o = c.outcome;
     const int n = conceptsOf(t);
     const int shown = shownCounterparts(t);
     c.stage.controls.showFormatCaption(captionOf(t), false);
@@ -234,13 +225,13 @@ void MatchingFormat::presentForReview(FormatContext& c)
 
 bool MatchingFormat::hasAnswer(const FormatContext& c) const
 {
-    return c.program.run.position == position_ &&
+    return c.position == position_ &&
            std::any_of(rows_.begin() + 1, rows_.end(), [](int r) { return r > 0; });
 }
 
 std::vector<PupilAct> MatchingFormat::actsForAnswer(const FormatContext& c, const Text& answer) const
 {
-    const TTestTask& t = c.program.task(c.program.run.position);
+    const TTestTask& t = c.task;
     const int n = conceptsOf(t);
     if (static_cast<int>(answer.size()) != n) return {};
     std::vector<PupilAct> acts;

@@ -5,14 +5,10 @@
 
 namespace {
 
-RestorationView& viewOf(FormatContext& c) { return formatView<RestorationView>(c, TTaskFormat::Restoration); }
-
+RestorationView& viewOf(FormatContext& c) { return formatView<RestorationView>(c); }
 
 // Outside hint mode every entry fills its gap; the replay needs to know.
-bool hintRun(const Program& p)
-{
-    return (p.run.reviewing ? p.run.resultMode : p.settings.mode) == TWorkMode::Hint;
-}
+bool hintRun(const FormatContext& c) { return c.shownMode == TWorkMode::Hint; }
 
 } // namespace
 
@@ -38,35 +34,34 @@ GapPlace RestorationFormat::placeOf(const RestorationGap& g) const
 
 void RestorationFormat::present(FormatContext& c)
 {
-    Program& p = c.program;
-    const TTestTask& t = p.currentTask();
+    const TTestTask& t = c.task;
     // Typed gaps take the language of the selector, which stays at hand.
-    c.stage.keyboard.setLanguage(p.inputLanguage);
-    if (p.appearance.keyboardAccess) c.stage.selector.showSelector(p.inputLanguage);
+    c.stage.keyboard.setLanguage(c.language);
+    if (c.appearance.keyboardAccess) c.stage.selector.showSelector(c.language);
     board_ = restorationBoard(t);
     scale_ = viewOf(c).scale();
-    position_ = p.run.position;
+    position_ = c.position;
     gap_ = 0;
     repeat_ = false;
     shift_ = {};
     moving_ = false;
     blinkLeft_ = 0;
-    p.currentOutcome().entered.clear();
-    p.currentOutcome().answerRecord.clear();
+    c.outcome.entered.clear();
+    c.outcome.answerRecord.clear();
     viewOf(c).showBoard(board_);
-    p.run.answerReady = false;
+    c.step.answerReady = false;
     setOkOn(c, false);
     if (board_.gaps.empty()) {
         // Nothing to fill: the answer is complete as it stands.
-        p.run.taskAreaLocked = false;
-        p.run.answerReady = true;
+        c.step.taskAreaLocked = false;
+        c.step.answerReady = true;
         setOkOn(c, true);
         return;
     }
     const RestorationGeometry geometry(scale_, board_);
     const RestorationGap& first = board_.gaps.front();
     pose_ = {};
-    pose_.mode = p.settings.mode;
+    pose_.mode = c.settings.mode;
     pose_.x = geometry.targetX(first.cell, 0) - geometry.scaled(25);
     startPointer(c);
 }
@@ -77,13 +72,13 @@ void RestorationFormat::startPointer(FormatContext& c)
 {
     const RestorationGap* g = current();
     if (!g) return;
-    c.program.run.taskAreaLocked = true;
+    c.step.taskAreaLocked = true;
     viewOf(c).redrawKeyboard();
     const RestorationGeometry geometry(scale_, board_);
     const int from = pose_.x;
     targetX_ = geometry.targetX(g->cell, shift_.of(cellRow(g->cell)));
     pose_.y = geometry.pointerTop(g->cell);
-    const int speed = c.program.appearance.pointerSpeed;
+    const int speed = c.appearance.pointerSpeed;
     // A new row (the target left of the start), speed 0 or a target close
     // by: the pointer stands at the gap at once.
     if (speed == 0 || targetX_ < from || targetX_ - from <= 10) return arrive(c);
@@ -98,20 +93,20 @@ void RestorationFormat::arrive(FormatContext& c)
     pose_.x = targetX_;
     c.timers.stop(TimerId::Pointer);
     viewOf(c).showPointer(pose_);
-    c.program.run.taskAreaLocked = false;
-    const TWorkMode mode = c.program.settings.mode;
-    if ((mode == TWorkMode::Training || mode == TWorkMode::ControlWork) && c.program.run.skipLook != SkipLook::Active)
+    c.step.taskAreaLocked = false;
+    const TWorkMode mode = c.settings.mode;
+    if ((mode == TWorkMode::Training || mode == TWorkMode::ControlWork) && c.step.skipLook != SkipLook::Active)
         setSkipActive(c, true);
 }
 
 void RestorationFormat::pointerTick(FormatContext& c)
 {
-    if (c.program.run.position != position_ || (!moving_ && blinkLeft_ == 0)) {
+    if (c.position != position_ || (!moving_ && blinkLeft_ == 0)) {
         c.timers.stop(TimerId::Pointer);
         return;
     }
     if (blinkLeft_ > 0) return blinkTick(c);
-    const int speed = c.program.appearance.pointerSpeed;
+    const int speed = c.appearance.pointerSpeed;
     const PointerPace pace = pointerPace(speed, scale_.s);
     pose_.x += pace.step;
     pose_.angle += pace.turn;
@@ -122,8 +117,8 @@ void RestorationFormat::pointerTick(FormatContext& c)
 
 void RestorationFormat::changePointerSpeed(FormatContext& c, int)
 {
-    if (!moving_ || c.program.run.position != position_) return;
-    const int speed = c.program.appearance.pointerSpeed;
+    if (!moving_ || c.position != position_) return;
+    const int speed = c.appearance.pointerSpeed;
     if (speed == 0) return arrive(c);
     c.timers.start(TimerId::Pointer, pointerPace(speed, scale_.s).intervalMs);
 }
@@ -146,7 +141,7 @@ void RestorationFormat::blinkTick(FormatContext& c)
 
 bool RestorationFormat::answersBackgroundMayChange(const FormatContext& c) const
 {
-    return position_ != 0 && c.program.run.position == position_ && gap_ == 0;
+    return position_ != 0 && c.position == position_ && gap_ == 0;
 }
 
 // Nothing entered stands on the board yet, so the board drawn afresh, the
@@ -169,7 +164,7 @@ bool RestorationFormat::redrawOwnAnswerArea(FormatContext& c)
 
 void RestorationFormat::pressSymbolKey(FormatContext& c, int key)
 {
-    if (c.program.run.position != position_ || moving_ || blinkLeft_ > 0 || !current()) return;
+    if (c.position != position_ || moving_ || blinkLeft_ > 0 || !current()) return;
     const unsigned char symbol = RestorationGeometry(scale_, board_).symbolOfKey(key);
     if (symbol == 0) return;
     viewOf(c).pressKey(key);
@@ -180,7 +175,7 @@ void RestorationFormat::typeCharacter(FormatContext& c, unsigned char code)
 {
     // Keys typed while the pointer still travels are refused: judging them
     // for the gap ahead would give a free retry.
-    if (!c.program.appearance.keyboardAccess || c.program.run.position != position_ || moving_ ||
+    if (!c.appearance.keyboardAccess || c.position != position_ || moving_ ||
         blinkLeft_ > 0 || !current() || code == 0)
         return;
     enter(c, code, false);
@@ -194,7 +189,7 @@ void RestorationFormat::drawEntry(FormatContext& c, const RestorationGap& g, uns
     if (v == kDeletionSymbol && !board_.deletionInPlace) {
         shift_.closeUp(cellRow(g.cell));
         view.closeUp(at, shift_.count);
-        if (!correct && c.program.settings.mode == TWorkMode::Training) view.markWrongDeletion(at);
+        if (!correct && c.settings.mode == TWorkMode::Training) view.markWrongDeletion(at);
         return;
     }
     view.drawSymbol(at, entryGlyph(v, g.level, colour == SymbolColour::Red), colour);
@@ -202,10 +197,8 @@ void RestorationFormat::drawEntry(FormatContext& c, const RestorationGap& g, uns
 
 void RestorationFormat::enter(FormatContext& c, unsigned char v, bool skipped)
 {
-    Program& p = c.program;
-    TRunState& run = p.run;
-    TTaskOutcome& o = p.currentOutcome();
-    const TWorkMode mode = p.settings.mode;
+    TTaskOutcome& o = c.outcome;
+    const TWorkMode mode = c.settings.mode;
     const RestorationGap g = *current();
     const bool correct = v == g.expected;
     bool blink = false, creditEnds = false;
@@ -213,9 +206,9 @@ void RestorationFormat::enter(FormatContext& c, unsigned char v, bool skipped)
         drawEntry(c, g, v, !feedbackShown(mode) ? SymbolColour::Navy : SymbolColour::Green, true);
     } else {
         if (!repeat_) {
-            ++run.errorTotal;
+            ++c.tally.errorTotal;
             ++o.errors;
-            if (run.skip) ++o.guessableErrors;
+            if (c.step.skip) ++o.guessableErrors;
         }
         switch (mode) {
         case TWorkMode::Hint: blink = true; break;
@@ -228,12 +221,12 @@ void RestorationFormat::enter(FormatContext& c, unsigned char v, bool skipped)
         }
     }
     if (!repeat_) {
-        ++run.itemsCounted;
+        ++c.tally.itemsCounted;
         showProgressDisc(c);
     }
     o.entered.push_back(static_cast<char>(v));
     if (!skipped) o.answerRecord.push_back(static_cast<char>(recordCharacter(v)));
-    run.taskAreaLocked = true;
+    c.step.taskAreaLocked = true;
     if (blink) {
         repeat_ = true;
         blinkLeft_ = kBlinkTicks;
@@ -244,14 +237,14 @@ void RestorationFormat::enter(FormatContext& c, unsigned char v, bool skipped)
     ++gap_;
     if (creditEnds) {
         // The first wrong symbol ends the credit task without OK.
-        run.answerReady = true;
+        c.step.answerReady = true;
         c.control.startJudging();
     } else if (!current()) {
-        run.answerReady = true;
+        c.step.answerReady = true;
         setOkOn(c, true);
         setSkipLook(c, SkipLook::Inactive);
-        run.skip = false;
-        run.taskAreaLocked = false;
+        c.step.skip = false;
+        c.step.taskAreaLocked = false;
         c.stage.sound.playSound("Next");
     } else {
         c.control.startJudging();
@@ -260,7 +253,7 @@ void RestorationFormat::enter(FormatContext& c, unsigned char v, bool skipped)
 
 void RestorationFormat::skip(FormatContext& c)
 {
-    if (c.program.run.position != position_ || !current()) return;
+    if (c.position != position_ || !current()) return;
     enter(c, kSkipSymbol, true);
 }
 
@@ -268,20 +261,18 @@ void RestorationFormat::skip(FormatContext& c)
 
 bool RestorationFormat::judge(FormatContext& c)
 {
-    Program& p = c.program;
-    TRunState& run = p.run;
-    run.wait = false;
+    c.step.wait = false;
     // The time ran out between two gaps: the task is left, and the time-out
     // books the gaps still open.
-    if (!run.inProgress && run.end == RunEnd::None && !run.answerReady) {
+    if (c.timeRanOut && !c.step.answerReady) {
         moving_ = false;
         showRunProgress(c);
         return true;
     }
-    if (run.answerReady) {
-        run.answerReady = false;
+    if (c.step.answerReady) {
+        c.step.answerReady = false;
         setOkOn(c, false);
-        if (freeNavigationMode(p.settings.mode)) setSkipActive(c, true);
+        if (freeNavigationMode(c.settings.mode)) setSkipActive(c, true);
         showRunProgress(c);
         return true;
     }
@@ -289,17 +280,16 @@ bool RestorationFormat::judge(FormatContext& c)
     return false;
 }
 
-void RestorationFormat::bookUnanswered(FormatContext& c, int position)
+void RestorationFormat::bookUnanswered(FormatContext& c)
 {
-    const TTestTask& t = c.program.task(position);
-    const Text& entered = c.program.outcome(position).entered;
-    if (entered.empty()) return TaskFormat::bookUnanswered(c, position);
-    const RestorationBoard board = restorationBoard(t);
-    const int left = static_cast<int>(board.gaps.size()) - replayEntries(board, entered, hintRun(c.program)).touched;
+    const Text& entered = c.outcome.entered;
+    if (entered.empty()) return TaskFormat::bookUnanswered(c);
+    const RestorationBoard board = restorationBoard(c.task);
+    const int left = static_cast<int>(board.gaps.size()) - replayEntries(board, entered, hintRun(c)).touched;
     if (left <= 0) return;
-    c.program.outcome(position).errors += left;
-    c.program.run.errorTotal += left;
-    c.program.run.itemsCounted += left;
+    c.outcome.errors += left;
+    c.tally.errorTotal += left;
+    c.tally.itemsCounted += left;
 }
 
 // ---- hint, review, answers -------------------------------------------------------
@@ -315,14 +305,12 @@ void RestorationFormat::freeHint(FormatContext& c)
 
 void RestorationFormat::presentForReview(FormatContext& c)
 {
-    Program& p = c.program;
-    const int number = p.order[static_cast<std::size_t>(p.run.position)];
-    const TTestTask& t = p.task(number);
+    const TTestTask& t = c.task;
     c.stage.controls.showFormatCaption(captionOf(t), false);
     const RestorationBoard board = restorationBoard(t);
     RestorationView& view = viewOf(c);
     view.showBoard(board);
-    const Replay replay = replayEntries(board, p.outcome(number).entered, hintRun(p));
+    const Replay replay = replayEntries(board, c.outcome.entered, hintRun(c));
     for (const ReplayedGap& e : replay.gaps) {
         const RestorationGap& g = board.gaps[static_cast<std::size_t>(e.gap)];
         const SymbolColour colour = e.afterHint ? SymbolColour::Blue
@@ -337,13 +325,12 @@ void RestorationFormat::presentForReview(FormatContext& c)
 
 bool RestorationFormat::hasAnswer(const FormatContext& c) const
 {
-    return c.program.run.position == position_ && c.program.run.answerReady && !current();
+    return c.position == position_ && c.step.answerReady && !current();
 }
 
 std::vector<PupilAct> RestorationFormat::actsForAnswer(const FormatContext& c, const Text& answer) const
 {
-    const Program& p = c.program;
-    const RestorationBoard board = restorationBoard(p.task(p.run.position));
+    const RestorationBoard board = restorationBoard(c.task);
     const RestorationGeometry geometry(scale_, board);
     std::vector<PupilAct> acts;
     for (char ch : answer) {
@@ -356,7 +343,7 @@ std::vector<PupilAct> RestorationFormat::actsForAnswer(const FormatContext& c, c
         if (key == 0 && v == ' ' && geometry.symbolOfKey(kSpaceKey) != 0) key = kSpaceKey;
         if (key == 0 && v == kDeletionSymbol && geometry.symbolOfKey(kDeletionKey) != 0) key = kDeletionKey;
         if (key != 0) acts.push_back({ActKind::SymbolKey, key, 0, {}});
-        else if (p.appearance.keyboardAccess) acts.push_back({ActKind::TypedCharacter, 0, v, {}});
+        else if (c.appearance.keyboardAccess) acts.push_back({ActKind::TypedCharacter, 0, v, {}});
         else return {};
     }
     return acts;

@@ -25,7 +25,7 @@ public:
     void presentForReview(FormatContext& c) override;
     // All gaps are filled and the answer waits for OK.
     bool hasAnswer(const FormatContext& c) const override;
-    void bookUnanswered(FormatContext& c, int position) override;
+    void bookUnanswered(FormatContext& c) override;
 
     void pressSymbolKey(FormatContext& c, int key) override;
     void typeCharacter(FormatContext& c, unsigned char code) override;

@@ -7,7 +7,7 @@
 namespace {
 
 
-SequenceView& viewOf(FormatContext& c) { return formatView<SequenceView>(c, TTaskFormat::Sequence); }
+SequenceView& viewOf(FormatContext& c) { return formatView<SequenceView>(c); }
 
 unsigned char letterOfPlace(int k) { return static_cast<unsigned char>('A' + k - 1); }
 
@@ -41,9 +41,8 @@ Text SequenceFormat::captionOf(const TTestTask&) { return cpText("Послідо
 
 void SequenceFormat::present(FormatContext& c)
 {
-    Program& p = c.program;
-    const TTestTask& t = p.currentTask();
-    TTaskOutcome& o = p.currentOutcome();
+    const TTestTask& t = c.task;
+    TTaskOutcome& o = c.outcome;
     const int n = windowsOf(t);
     startOrder(t, o);
     // The order as presented, to tell whether the pupil has changed anything.
@@ -53,28 +52,26 @@ void SequenceFormat::present(FormatContext& c)
     everMarked_ = skipped_ = false;
     c.stage.area.showAnswerWindows(windowTexts(o.given, n));
     viewOf(c).showNumberLabels(n);
-    p.run.taskAreaLocked = false;
-    p.run.answerReady = true;
+    c.step.taskAreaLocked = false;
+    c.step.answerReady = true;
     setOkOn(c, true);
     // The skip button acts only where the pupil may move freely between
     // tasks; elsewhere it must not look as if it did.
-    setSkipActive(c, freeNavigationMode(p.settings.mode));
+    setSkipActive(c, freeNavigationMode(c.settings.mode));
 }
 
 void SequenceFormat::unmark(FormatContext& c)
 {
-    if (marked_ != 0) c.program.currentOutcome().selected[static_cast<std::size_t>(marked_)] = false;
+    if (marked_ != 0) c.outcome.selected[static_cast<std::size_t>(marked_)] = false;
     marked_ = 0;
 }
 
 void SequenceFormat::click(FormatContext& c, int k)
 {
-    Program& p = c.program;
-    TRunState& run = p.run;
-    const TTestTask& t = p.currentTask();
-    TTaskOutcome& o = p.currentOutcome();
+    const TTestTask& t = c.task;
+    TTaskOutcome& o = c.outcome;
     const int n = windowsOf(t);
-    if (k < 1 || k > n || anyHint(run)) return;
+    if (k < 1 || k > n || anyHint(c.step)) return;
     if (marked_ == 0) {
         marked_ = k;
         everMarked_ = true;
@@ -82,8 +79,8 @@ void SequenceFormat::click(FormatContext& c, int k)
         c.stage.area.tintWindow(k, Tint::Selected);
         // Touching the order takes the skip away; and while a window is
         // marked there is nothing to confirm, so OK goes dark.
-        if (run.skip) setSkipActive(c, false);
-        run.answerReady = false;
+        if (c.step.skip) setSkipActive(c, false);
+        c.step.answerReady = false;
         setOkOn(c, false);
         return;
     }
@@ -92,7 +89,7 @@ void SequenceFormat::click(FormatContext& c, int k)
     std::swap(o.given[j], o.given[w]);
     std::swap(o.givenLetters[j], o.givenLetters[w]);
     unmark(c);
-    run.answerReady = true;
+    c.step.answerReady = true;
     setOkOn(c, true);
     // Drawn again from the current order, which also takes the yellow mark away.
     c.stage.area.showAnswerWindows(windowTexts(o.given, n));
@@ -100,11 +97,9 @@ void SequenceFormat::click(FormatContext& c, int k)
 
 bool SequenceFormat::judge(FormatContext& c)
 {
-    Program& p = c.program;
-    TRunState& run = p.run;
-    const TWorkMode mode = p.settings.mode;
-    const TTestTask& t = p.currentTask();
-    TTaskOutcome& o = p.currentOutcome();
+    const TWorkMode mode = c.settings.mode;
+    const TTestTask& t = c.task;
+    TTaskOutcome& o = c.outcome;
     const int n = windowsOf(t);
     const bool untouched = !everMarked_;
     unmark(c);
@@ -114,9 +109,9 @@ bool SequenceFormat::judge(FormatContext& c)
     // shows the right one.
     if (mode == TWorkMode::Hint) c.stage.area.showAnswerWindows(windowTexts(t.correct, n));
     if (skipped_ && untouched) {
-        run.errorTotal += n;
+        c.tally.errorTotal += n;
         o.errors += n;
-        run.wait = false;
+        c.step.wait = false;
     } else {
         for (int k = 1; k <= n; ++k) {
             const unsigned char letter = o.givenLetters[static_cast<std::size_t>(k)];
@@ -129,17 +124,17 @@ bool SequenceFormat::judge(FormatContext& c)
             if (mode == TWorkMode::Training || mode == TWorkMode::Credit) c.stage.area.tintWindow(k, Tint::Wrong);
             if (mode == TWorkMode::Hint) {
                 c.stage.area.tintWindow(k, Tint::Hint);
-                run.wait = true;
+                c.step.wait = true;
             }
-            bookGuessableError(p);
+            bookGuessableError(c);
         }
     }
-    run.itemsCounted += n;
+    c.tally.itemsCounted += n;
     // Confirming the order as it was presented is no guess.
     if (untouched && !skipped_) o.guessableErrors = 0;
-    if (run.skip) setSkipActive(c, false);
+    if (c.step.skip) setSkipActive(c, false);
     showRunProgress(c);
-    run.answerReady = false;
+    c.step.answerReady = false;
     return true;
 }
 
@@ -151,14 +146,13 @@ void SequenceFormat::skip(FormatContext& c)
 
 void SequenceFormat::freeHint(FormatContext& c)
 {
-    Program& p = c.program;
-    const TTestTask& t = p.currentTask();
+    const TTestTask& t = c.task;
     const int n = windowsOf(t);
     unmark(c);
     c.stage.area.showAnswerWindows(windowTexts(t.correct, n));
     for (int k = 1; k <= n; ++k) {
         c.stage.area.tintWindow(k, Tint::Hint);
-        p.run.windowHint[static_cast<std::size_t>(k)] = true;
+        c.step.windowHint[static_cast<std::size_t>(k)] = true;
     }
     // The task keeps the pupil's current order: moved later, it comes back
     // as the pupil left it.
@@ -166,27 +160,24 @@ void SequenceFormat::freeHint(FormatContext& c)
 
 void SequenceFormat::presentForReview(FormatContext& c)
 {
-    // A recorded run keeps its tasks under their numbers in the test file.
-    const int number = c.program.order[static_cast<std::size_t>(c.program.run.position)];
-    const TTestTask& t = c.program.task(number);
+    const TTestTask& t = c.task;
     const int n = windowsOf(t);
     c.stage.controls.showFormatCaption(captionOf(t), false);
-    c.stage.area.showAnswerWindows(windowTexts(c.program.outcome(number).given, n));
+    c.stage.area.showAnswerWindows(windowTexts(c.outcome.given, n));
     viewOf(c).showNumberLabels(n);
 }
 
 bool SequenceFormat::hasAnswer(const FormatContext& c) const
 {
-    const Program& p = c.program;
-    const TTaskOutcome& o = p.outcome(p.run.position);
+    const TTaskOutcome& o = c.outcome;
     if (o.done) return false;
-    return currentLetters(p.task(p.run.position), o) != o.presentedLetters;
+    return currentLetters(c.task, o) != o.presentedLetters;
 }
 
 std::vector<PupilAct> SequenceFormat::actsForAnswer(const FormatContext& c, const Text& answer) const
 {
-    const TTestTask& t = c.program.task(c.program.run.position);
-    const TTaskOutcome& o = c.program.outcome(c.program.run.position);
+    const TTestTask& t = c.task;
+    const TTaskOutcome& o = c.outcome;
     const int n = windowsOf(t);
     if (static_cast<int>(answer.size()) != n) return {};
     for (int k = 1; k <= n; ++k)
