@@ -552,10 +552,10 @@ TForm8& Shell::monitoringWindow()
 
 TForm9& Shell::help()
 {
-    if (form9_) return *form9_;
-    form9_ = std::make_unique<TForm9>(fonts_, form1_.get());
-    form9_->setOnShownChanged([this](bool shown) { menu_->helpShown(shown); });
-    return *form9_;
+    if (helpWindow_) return *helpWindow_;
+    helpWindow_ = std::make_unique<TForm9>(fonts_, form1_.get());
+    helpWindow_->setOnShownChanged([this](bool shown) { menu_->helpShown(shown); });
+    return *helpWindow_;
 }
 
 // ---- other windows and the exit ------------------------------------------------
@@ -653,7 +653,7 @@ void Shell::cleanExit()
     // The desktop comes back: nothing of the program stays on top of it.
     form1_->setWindowFlag(Qt::WindowStaysOnTopHint, false);
     for (QWidget* w : std::initializer_list<QWidget*>{form2_.get(), form3_.get(), form5_.get(), form6_, form7_.get(),
-                                                      form8_.get(), form9_.get(), form4_.get()})
+                                                      form8_.get(), helpWindow_.get(), form4_.get()})
         if (w) w->hide();
     stage_->hideFormatControls();
     form1_->allowClose();

@@ -175,7 +175,7 @@ private:
     PasswordPrompt* prompt_ = nullptr; // owned by the main window
     std::unique_ptr<TForm7> form7_;
     std::unique_ptr<TForm8> form8_;
-    std::unique_ptr<TForm9> form9_;
+    std::unique_ptr<TForm9> helpWindow_;
 
     std::unique_ptr<MainStage> stage_;
     std::unique_ptr<RunEngine> engine_;
