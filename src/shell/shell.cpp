@@ -546,8 +546,8 @@ TForm3& Shell::appearanceDialog()
 
 TForm8& Shell::monitoringWindow()
 {
-    if (!form8_) form8_ = std::make_unique<TForm8>(fonts_, program_.programFolder / "REZULT", form1_.get());
-    return *form8_;
+    if (!monitoringWindow_) monitoringWindow_ = std::make_unique<TForm8>(fonts_, program_.programFolder / "REZULT", form1_.get());
+    return *monitoringWindow_;
 }
 
 TForm9& Shell::help()
@@ -570,7 +570,7 @@ void Shell::openAbout() { form5_->open(); }
 
 void Shell::hideMonitoring()
 {
-    if (form8_) form8_->hide();
+    if (monitoringWindow_) monitoringWindow_->hide();
 }
 
 void Shell::openMonitoring() { showCharts(ChartScope::AllRuns); }
@@ -653,7 +653,7 @@ void Shell::cleanExit()
     // The desktop comes back: nothing of the program stays on top of it.
     form1_->setWindowFlag(Qt::WindowStaysOnTopHint, false);
     for (QWidget* w : std::initializer_list<QWidget*>{form2_.get(), form3_.get(), form5_.get(), form6_, form7_.get(),
-                                                      form8_.get(), helpWindow_.get(), form4_.get()})
+                                                      monitoringWindow_.get(), helpWindow_.get(), form4_.get()})
         if (w) w->hide();
     stage_->hideFormatControls();
     form1_->allowClose();

@@ -174,7 +174,7 @@ private:
     TForm6* form6_ = nullptr; // owned by the main window
     PasswordPrompt* prompt_ = nullptr; // owned by the main window
     std::unique_ptr<TForm7> form7_;
-    std::unique_ptr<TForm8> form8_;
+    std::unique_ptr<TForm8> monitoringWindow_;
     std::unique_ptr<TForm9> helpWindow_;
 
     std::unique_ptr<MainStage> stage_;
