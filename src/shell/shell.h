@@ -85,7 +85,7 @@ public:
     void show();
 
     TForm1& mainWindow() { return *form1_; }
-    TForm6& dropDown() { return *form6_; }
+    TForm6& dropDown() { return *dropDown_; }
     TForm4& backdrop() { return *form4_; }
     TForm9& help();
     TForm7& attachment() { return *form7_; }
@@ -171,7 +171,7 @@ private:
     std::unique_ptr<TForm3> form3_;
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TForm5> form5_;
-    TForm6* form6_ = nullptr; // owned by the main window
+    TForm6* dropDown_ = nullptr; // owned by the main window
     PasswordPrompt* prompt_ = nullptr; // owned by the main window
     std::unique_ptr<TForm7> form7_;
     std::unique_ptr<TForm8> monitoringWindow_;
