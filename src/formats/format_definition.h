@@ -1,7 +1,8 @@
-// Everything about one task format behind one interface: its caption, the
-// view it shows beside the answer windows and its rules for a run. The
-// registry (formats/registry.h) lists one definition per format; nothing
-// outside the formats asks which format a task has.
+// Everything about one task format behind one interface: a row of the
+// registry (formats/registry.h) naming the format's own functions, each in
+// its folder: its caption, its blocks of the test file and of the result
+// file, the kit's forms, its rules for a run and the null of its view.
+// Nothing outside the formats asks which format a task has.
 #pragma once
 #include "content/test_file_lines.h"
 #include "content/test_task.h"
@@ -15,42 +16,38 @@
 #include <memory>
 #include <string>
 
-class FormatDefinition {
-public:
-    virtual ~FormatDefinition() = default;
-
-    virtual TTaskFormat code() const = 0;
+struct FormatDefinition {
+    TTaskFormat code;
+    const char* sourceName; // its name in a test source ("single", "matching", ...)
     // The caption shown above a task of this format (cp1251).
-    virtual Text caption(const TTestTask& task) const = 0;
+    Text (*caption)(const TTestTask& task);
 
     // Its block of the test file, the lines after the format line: read
     // (shuffle arranges the variants as a run presents them) and written
     // from the canonical arrangement.
-    virtual void readBlock(TestFileLines& in, TTestTask& task, const BlockPlace& place, Random& random,
-                           bool shuffle) const = 0;
-    virtual void writeBlock(TestFileOut& out, const TTestTask& task, Random& random) const = 0;
+    void (*readBlock)(TestFileLines& in, TTestTask& task, const BlockPlace& place, Random& random, bool shuffle);
+    void (*writeBlock)(TestFileOut& out, const TTestTask& task, Random& random);
 
     // Its part of a task's block in the interactive result file, after the
     // answer record: written from the run (a completion task writes an empty
     // choice as " " into the outcome too), read back for the review.
-    virtual void writeResult(ResultLinesOut& out, const TTestTask& task, TTaskOutcome& outcome) const = 0;
-    virtual void readResult(ResultLinesIn& in, TTestTask& task, TTaskOutcome& outcome) const = 0;
+    void (*writeResult)(ResultLinesOut& out, const TTestTask& task, TTaskOutcome& outcome);
+    void (*readResult)(ResultLinesIn& in, TTestTask& task, TTaskOutcome& outcome);
 
     // The kit's forms of a task (UTF-8): the correct answer as its answer
     // record would hold it, the lines the review of a recorded task shows
-    // below its answer (each ending in a line end), its name and lines in a
-    // test source, and the quiz question it makes.
-    virtual std::string answerKey(const TTestTask& task) const = 0;
-    virtual std::string reviewLines(const TTestTask& task, const TTaskOutcome& outcome) const = 0;
-    virtual std::string sourceName() const = 0;
-    virtual std::unique_ptr<SourceDraft> sourceDraft() const = 0;
-    virtual std::string sourceLines(const TTestTask& task) const = 0;
-    virtual QuizQuestion quizQuestion(const TTestTask& task) const = 0;
+    // below its answer (each ending in a line end), its lines in a test
+    // source, and the quiz question it makes.
+    std::string (*answerKey)(const TTestTask& task);
+    std::string (*reviewLines)(const TTestTask& task, const TTaskOutcome& outcome);
+    std::unique_ptr<SourceDraft> (*sourceDraft)();
+    std::string (*sourceLines)(const TTestTask& task);
+    QuizQuestion (*quizQuestion)(const TTestTask& task);
 
     // The format's rules for one run engine (each engine keeps its own:
     // they remember what one presentation of a task needs).
-    virtual std::unique_ptr<TaskFormat> makeRules() const = 0;
+    std::unique_ptr<TaskFormat> (*makeRules)();
     // What the format shows beside the answer windows, drawn nowhere (tests
-    // and the kit); nothing for a format that shows only the windows.
-    virtual std::unique_ptr<TaskView> makeNullView() const { return nullptr; }
+    // and the kit); none for a format that shows only its windows.
+    std::unique_ptr<TaskView> (*makeNullView)();
 };

@@ -4,7 +4,7 @@
 
 FormatModules::FormatModules()
 {
-    for (const FormatDefinition* format : registeredFormats()) modules_.emplace_back(format->code(), format->makeRules());
+    for (const FormatDefinition* format : registeredFormats()) modules_.emplace_back(format->code, format->makeRules());
 }
 
 TaskFormat& FormatModules::forFormat(TTaskFormat format)

@@ -4,9 +4,9 @@
 NullTaskViews::NullTaskViews()
 {
     for (const FormatDefinition* format : registeredFormats()) {
+        if (!format->makeNullView) continue;
         std::unique_ptr<TaskView> view = format->makeNullView();
-        if (!view) continue;
-        views_.add(format->code(), *view);
+        views_.add(format->code, *view);
         nulls_.push_back(std::move(view));
     }
 }

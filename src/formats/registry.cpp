@@ -26,13 +26,13 @@ std::span<const FormatDefinition* const> registeredFormats()
 const FormatDefinition* findSourceFormat(const std::string& name)
 {
     for (const FormatDefinition* format : registeredFormats())
-        if (format->sourceName() == name) return format;
+        if (format->sourceName == name) return format;
     return nullptr;
 }
 
 const FormatDefinition* findFormat(TTaskFormat code)
 {
     for (const FormatDefinition* format : registeredFormats())
-        if (format->code() == code) return format;
+        if (format->code == code) return format;
     return nullptr;
 }

@@ -46,8 +46,8 @@ TEST(Registry, ListsEveryFormatOnceUnderItsCodeAndItsSourceName)
     for (std::size_t k = 0; k < formats.size(); ++k) {
         const Registered& r = kFormats[k];
         SCOPED_TRACE(r.sourceName);
-        EXPECT_EQ(formats[k]->code(), r.code);
-        EXPECT_EQ(formats[k]->sourceName(), r.sourceName);
+        EXPECT_EQ(formats[k]->code, r.code);
+        EXPECT_EQ(std::string(formats[k]->sourceName), r.sourceName);
         EXPECT_EQ(findFormat(r.code), formats[k]);
         EXPECT_EQ(findSourceFormat(r.sourceName), formats[k]);
         EXPECT_EQ(formats[k]->caption(r.sample()), cpText(r.caption));

@@ -64,7 +64,7 @@ std::vector<TaskRange> toRanges(const std::string& v)
 std::string formatName(TTaskFormat f)
 {
     const FormatDefinition* format = findFormat(f);
-    return format ? format->sourceName() : "single";
+    return format ? format->sourceName : "single";
 }
 
 // "single, multiple, ... or completion": the names a source may give.
@@ -73,7 +73,7 @@ std::string formatNameList()
     std::string list;
     const auto formats = registeredFormats();
     for (std::size_t k = 0; k < formats.size(); ++k)
-        list += (k == 0 ? "" : k + 1 == formats.size() ? " or " : ", ") + formats[k]->sourceName();
+        list += (k == 0 ? "" : k + 1 == formats.size() ? " or " : ", ") + std::string(formats[k]->sourceName);
     return list;
 }
 
@@ -89,7 +89,7 @@ struct TaskDraft {
 TTestTask finishTask(const TaskDraft& d)
 {
     TTestTask t;
-    t.format = d.format->code();
+    t.format = d.format->code;
     if (!d.text) throw Fault{"the task has no text: line"};
     t.text = *d.text;
     return d.lines->finish(t);
@@ -195,7 +195,7 @@ private:
         if (key == "weight") { d.weight = toInt(value, "weight", 1, 99); return; }
         if (key == "link") { d.link = toInt(value, "link", 0, 9); return; }
         if (d.lines->take(l, key, value)) return;
-        throw Fault{"this line means nothing in a [" + d.format->sourceName() + "] task: " + l};
+        throw Fault{"this line means nothing in a [" + std::string(d.format->sourceName) + "] task: " + l};
     }
 
     TestSource* out_;

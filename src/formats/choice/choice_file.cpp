@@ -46,7 +46,7 @@ void readMultipleChoice(TestFileLines& in, TTestTask& t)
 
 } // namespace
 
-void readChoiceBlock(TestFileLines& in, TTestTask& t, Random& random, bool shuffle)
+void readChoiceBlock(TestFileLines& in, TTestTask& t, const BlockPlace&, Random& random, bool shuffle)
 {
     if (t.format == TTaskFormat::SingleChoice) readSingleChoice(in, t);
     else readMultipleChoice(in, t);

@@ -4,5 +4,5 @@
 #pragma once
 #include "content/test_file_lines.h"
 
-void readChoiceBlock(TestFileLines& in, TTestTask& task, Random& random, bool shuffle);
+void readChoiceBlock(TestFileLines& in, TTestTask& task, const BlockPlace& place, Random& random, bool shuffle);
 void writeChoiceBlock(TestFileOut& out, const TTestTask& task, Random& random);

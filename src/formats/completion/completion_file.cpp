@@ -16,7 +16,7 @@ constexpr unsigned char kBlankMark = 0x8B; // '‹' in a passage
 
 } // namespace
 
-void readCompletionBlock(TestFileLines& in, TTestTask& t, Random& random, bool shuffle)
+void readCompletionBlock(TestFileLines& in, TTestTask& t, const BlockPlace&, Random& random, bool shuffle)
 {
     const int n = in.takeNumber("the number of a completion task", 0, 1000);
     t.count = t.countLine = n;

@@ -4,5 +4,5 @@
 #pragma once
 #include "content/test_file_lines.h"
 
-void readCompletionBlock(TestFileLines& in, TTestTask& task, Random& random, bool shuffle);
+void readCompletionBlock(TestFileLines& in, TTestTask& task, const BlockPlace& place, Random& random, bool shuffle);
 void writeCompletionBlock(TestFileOut& out, const TTestTask& task, Random& random);

@@ -7,7 +7,7 @@ constexpr int kMaxEntryLines = 3;
 
 } // namespace
 
-void readEntryBlock(TestFileLines& in, TTestTask& t)
+void readEntryBlock(TestFileLines& in, TTestTask& t, const BlockPlace&, Random&, bool)
 {
     const int n = in.takeNumber("the number of entry lines", 1, kMaxEntryLines);
     t.count = t.countLine = n;

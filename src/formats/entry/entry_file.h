@@ -4,5 +4,5 @@
 #pragma once
 #include "content/test_file_lines.h"
 
-void readEntryBlock(TestFileLines& in, TTestTask& task);
+void readEntryBlock(TestFileLines& in, TTestTask& task, const BlockPlace& place, Random& random, bool shuffle);
 void writeEntryBlock(TestFileOut& out, const TTestTask& task, Random& random);

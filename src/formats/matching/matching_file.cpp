@@ -7,7 +7,7 @@ constexpr int kMaxShownConcepts = 7;
 
 } // namespace
 
-void readMatchingBlock(TestFileLines& in, TTestTask& t)
+void readMatchingBlock(TestFileLines& in, TTestTask& t, const BlockPlace&, Random&, bool)
 {
     const int n = in.takeNumber("the number of left items", 1, kMaxInFile);
     // The file can hold twelve, but the screen offers seven answer windows:

@@ -4,5 +4,5 @@
 #pragma once
 #include "content/test_file_lines.h"
 
-void readMatchingBlock(TestFileLines& in, TTestTask& task);
+void readMatchingBlock(TestFileLines& in, TTestTask& task, const BlockPlace& place, Random& random, bool shuffle);
 void writeMatchingBlock(TestFileOut& out, const TTestTask& task, Random& random);

@@ -10,7 +10,7 @@ bool isLevelDigit(unsigned char b) { return b >= '0' && b <= '2'; }
 
 } // namespace
 
-void readRestorationBlock(TestFileLines& in, TTestTask& t, const BlockPlace& place)
+void readRestorationBlock(TestFileLines& in, TTestTask& t, const BlockPlace& place, Random&, bool)
 {
     const int n = in.takeNumber("the number of a restoration task", 0, 1000);
     t.countLine = n;
@@ -46,7 +46,7 @@ void readRestorationBlock(TestFileLines& in, TTestTask& t, const BlockPlace& pla
     if (!place.folder.empty() && files::findIgnoringCase(place.folder, picture)) t.variants[1] = picture;
 }
 
-void writeRestorationBlock(TestFileOut& out, const TTestTask& t)
+void writeRestorationBlock(TestFileOut& out, const TTestTask& t, Random&)
 {
     out.number(t.countLine);
     out.text(t.text, "the task text");

@@ -5,5 +5,5 @@
 #pragma once
 #include "content/test_file_lines.h"
 
-void readRestorationBlock(TestFileLines& in, TTestTask& task, const BlockPlace& place);
-void writeRestorationBlock(TestFileOut& out, const TTestTask& task);
+void readRestorationBlock(TestFileLines& in, TTestTask& task, const BlockPlace& place, Random& random, bool shuffle);
+void writeRestorationBlock(TestFileOut& out, const TTestTask& task, Random& random);

@@ -12,7 +12,7 @@ constexpr int kMaxSequencePasses = 10000;
 
 } // namespace
 
-void readSequenceBlock(TestFileLines& in, TTestTask& t, Random& random, bool shuffle)
+void readSequenceBlock(TestFileLines& in, TTestTask& t, const BlockPlace&, Random& random, bool shuffle)
 {
     const int n = in.takeNumber("the number of items", 2, kMaxItems);
     t.count = t.countLine = n;
