@@ -178,7 +178,7 @@ void ResultReview::displayTick()
 
 bool ResultReview::idle() const
 {
-    return !timers_.isActive(TimerId::RunClock) && !program_.run.inProgress &&
+    return !timers_.isActive(TimerId::RunClock) && !program_.run.inProgress() &&
            !timers_.isActive(TimerId::Presentation) && !timers_.isActive(TimerId::ReviewStart) &&
            !timers_.isActive(TimerId::ResultAnimation) && !timers_.isActive(TimerId::EndAnimation);
 }

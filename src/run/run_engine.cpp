@@ -43,7 +43,7 @@ FormatContext RunEngine::contextOf(int index)
             p.settings,
             run.reviewing ? run.resultMode : p.settings.mode,
             run.reviewing,
-            !run.inProgress && run.end == RunEnd::None,
+            !run.inProgress() && run.end == RunEnd::None,
             p.appearance,
             p.inputLanguage,
             stage_,
@@ -385,10 +385,8 @@ void RunEngine::startRun()
         askForCard();
         return;
     }
-    run.inProgress = true;
+    run.phase = RunPhase::Running;
     run.end = RunEnd::None;
-    run.iconArmed = true;
-    run.endReached = false;
     run.wait = false;
     run.hintedTaskMoved = false;
     if (run.attempts < 2) {
@@ -405,8 +403,7 @@ void RunEngine::startRun()
         if (!reloadForNextAttempt()) {
             // The test file went away between attempts: the run cannot go on.
             timers_.stop(TimerId::RunClock);
-            run.inProgress = false;
-            run.iconArmed = false;
+            run.phase = RunPhase::Idle;
             p.sets.testFolder.clear();
             setOk(OkLook::Blank);
             return;
@@ -475,7 +472,7 @@ void RunEngine::showTask(int row)
     // An abort is an abort whenever it comes, even in the last seconds.
     if (run.end == RunEnd::Aborted) {
         stage_.sound.playSound("Break");
-        run.iconArmed = false;
+        run.disarm();
         run.position = 1;
         run.answerReady = false;
         renderEndMessage(cpText(" Тест перервано"));
@@ -490,7 +487,7 @@ void RunEngine::showTask(int row)
         stage_.sound.playSound("test");
         stage_.question.renderQuestion(cpText(" Тест завершено"));
         setOk(OkLook::Blank);
-        run.inProgress = false;
+        run.stop();
         run.okEnabled = false;
         run.completedCount = run.position - 1;
         stage_.controls.showSetName();
@@ -509,7 +506,7 @@ void RunEngine::showTimeOut()
     TRunState& run = p.run;
     const bool credit = p.settings.mode == TWorkMode::Credit;
     stage_.sound.playSound("time");
-    run.inProgress = false;
+    run.stop();
     run.okEnabled = false;
     run.end = RunEnd::TimedOut;
     run.answerReady = false;
@@ -556,7 +553,7 @@ void RunEngine::presentationStep()
             FormatContext c = contextOf(number);
             formats_.forFormat(p.task(number).format).presentForReview(c);
         }
-    } else if (taskCurrent && run.inProgress && clockRuns && (!credit || run.errorTotal == 0)) {
+    } else if (taskCurrent && run.inProgress() && clockRuns && (!credit || run.errorTotal == 0)) {
         const TTestTask& t = p.currentTask();
         stage_.area.clearTaskArea();
         stage_.controls.showFormatCaption(currentFormat().caption(t), attachment);
@@ -565,27 +562,27 @@ void RunEngine::presentationStep()
         FormatContext c = context();
         currentFormat().present(c);
     } else {
-        if (!(credit && run.inProgress)) timers_.stop(TimerId::RunClock);
+        if (!(credit && run.inProgress())) timers_.stop(TimerId::RunClock);
         if (run.position > 0) {
             // Only a run that can still be recorded invites the click on its icon.
-            if (!run.inProgress && run.iconArmed) {
+            if (!run.inProgress() && run.iconArmed()) {
                 run.endAnimationTicks = 0;
                 timers_.start(TimerId::EndAnimation);
             }
-            run.endReached = true;
+            run.showEnd();
             if (!run.reviewing) {
                 run.taskAreaLocked = true;
                 stage_.area.clearTaskArea();
             }
             run.okUnlockSecond = run.elapsedSeconds + 1;
-            if (credit && run.inProgress) {
+            if (credit && run.inProgress()) {
                 if (run.completedCount < run.position) run.completedCount = run.position - 2;
                 run.position = 0;
                 ++run.attempts;
             }
         }
     }
-    if (freeNavigationMode(mode) && run.inProgress && !run.skip && currentTaskExists() && !run.reviewing &&
+    if (freeNavigationMode(mode) && run.inProgress() && !run.skip && currentTaskExists() && !run.reviewing &&
         currentFormat().traits().skipsAfterPresenting)
         setSkip(SkipLook::Active, true);
     if (run.position > p.taskCount() && timers_.isActive(TimerId::RunClock) && !run.reviewing)
@@ -597,7 +594,7 @@ void RunEngine::clockTick()
     Program& p = program_;
     TRunState& run = p.run;
     const int limit = limitSeconds(p);
-    if (run.elapsedSeconds == run.okUnlockSecond && run.inProgress) {
+    if (run.elapsedSeconds == run.okUnlockSecond && run.inProgress()) {
         run.okEnabled = true;
         setOk(OkLook::On);
     }
@@ -614,7 +611,7 @@ void RunEngine::clockTick()
     if (run.elapsedSeconds - 1 > limit) {
         stage_.diagram.showClock(run.elapsedSeconds, limit, false);
         timers_.stop(TimerId::RunClock);
-        run.inProgress = false;
+        run.stop();
         setSkip(SkipLook::Inactive, false);
         endOnTimeIfIdle();
     } else {
@@ -683,8 +680,8 @@ void RunEngine::jumpToPetal(int petal)
 void RunEngine::modeIconClick()
 {
     const TRunState& run = program_.run;
-    if (!run.iconArmed) return;
-    if (!run.inProgress && run.endReached && timers_.isActive(TimerId::EndAnimation)) recordRun();
+    if (!run.iconArmed()) return;
+    if (!run.inProgress() && run.endReached() && timers_.isActive(TimerId::EndAnimation)) recordRun();
     else if (program_.settings.mode == TWorkMode::Hint && run.freeHintsUsed < kMaxFreeHints &&
              !timers_.isActive(TimerId::Presentation))
         freeHint();
@@ -694,7 +691,7 @@ void RunEngine::freeHint()
 {
     Program& p = program_;
     TRunState& run = p.run;
-    if (!run.inProgress || !currentTaskExists() || p.currentOutcome().done || run.wait || run.taskAreaLocked ||
+    if (!run.inProgress() || !currentTaskExists() || p.currentOutcome().done || run.wait || run.taskAreaLocked ||
         timers_.isActive(TimerId::Judging))
         return;
     TaskFormat& format = currentFormat();
@@ -753,7 +750,7 @@ void RunEngine::resultAnimationTick()
 
 void RunEngine::closeAsItStands()
 {
-    if (!program_.run.inProgress || !currentTaskExists()) return;
+    if (!program_.run.inProgress() || !currentTaskExists()) return;
     // An answer the pupil confirmed is judged before the run closes.
     if (timers_.isActive(TimerId::Judging)) judgingStep();
     for (TimerId id : {TimerId::Judging, TimerId::Presentation, TimerId::Pointer}) timers_.stop(id);
@@ -781,7 +778,7 @@ void RunEngine::abortRun()
     run.okEnabled = false;
     p.runLetter = static_cast<char>('A' + p.random(24));
     run.end = RunEnd::Aborted;
-    run.inProgress = false;
+    run.stop();
     closeJournal();
     run.wait = false;
     p.sets.testFolder.clear();

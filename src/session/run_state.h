@@ -71,6 +71,18 @@ struct TaskStep {
     bool okLit() const { return okLook == OkLook::On; }
 };
 
+// Where the run stands. The engine moves it on; whoever asks whether a run
+// goes on, whether its end has been shown or whether the mode icon may still
+// record it reads it here.
+enum class RunPhase {
+    Idle,          // no run on its way (a test may be open, a recorded run on screen)
+    Running,       // the tasks are presented and answered
+    Ending,        // the run has stopped; its end is on its way to the screen
+    Ended,         // the end is shown; a click on the spinning icon records the run
+    AttemptFailed, // credit: the attempt failed and its end is shown; OK lights for the next
+    Closed,        // the end has been shown and nothing is left to record
+};
+
 struct TRunState : RunTally, TaskStep {
     int position = 0;          // 0 none, 1..N current task, N+1 past the last
     int completedCount = 0;    // tasks completed, as shown at the end and recorded
@@ -80,12 +92,10 @@ struct TRunState : RunTally, TaskStep {
     int attempts = 0;          // credit: the current attempt (1 at opening), else 0
     int bestCorrect = 0;       // credit: best items - errors over the attempts
     int freeHintsUsed = 0;     // hint mode, at most 2
-    bool inProgress = false;
+    RunPhase phase = RunPhase::Idle;
     bool okEnabled = false;    // an OK press is accepted (without a task it starts the run)
     bool reviewing = false;    // a recorded run is being reviewed
     RunEnd end = RunEnd::None;
-    bool endReached = false;   // the end has been shown and waits for recording
-    bool iconArmed = false;    // a click on the mode icon may record the run
     std::string resultName;    // the interactive result file of this run
     Text pupilName;
     Text pupilClass;
@@ -103,4 +113,35 @@ struct TRunState : RunTally, TaskStep {
     bool cardShown = false;         // the registration card takes the pupil's name
     int endAnimationTicks = 0;
     int resultFrame = 0;
+
+    // The run goes on: its clock counts and its tasks may be answered.
+    bool inProgress() const { return phase == RunPhase::Running || phase == RunPhase::AttemptFailed; }
+    // The end has been shown.
+    bool endReached() const
+    {
+        return phase == RunPhase::Ended || phase == RunPhase::AttemptFailed || phase == RunPhase::Closed;
+    }
+    // A click on the mode icon may still record the run.
+    bool iconArmed() const { return phase != RunPhase::Idle && phase != RunPhase::Closed; }
+
+    // The run stops (its time is up, it is finished or aborted): a failed
+    // attempt's end is already shown.
+    void stop()
+    {
+        if (phase == RunPhase::Running) phase = RunPhase::Ending;
+        else if (phase == RunPhase::AttemptFailed) phase = RunPhase::Ended;
+    }
+    // The end the run came to is on the screen now.
+    void showEnd()
+    {
+        if (phase == RunPhase::Ending) phase = RunPhase::Ended;
+        else if (phase == RunPhase::Running) phase = RunPhase::AttemptFailed;
+        else if (phase == RunPhase::Idle) phase = RunPhase::Closed;
+    }
+    // Nothing may record the run any more (it is recorded or aborted).
+    void disarm()
+    {
+        if (phase == RunPhase::Ending) phase = RunPhase::Idle;
+        else if (phase == RunPhase::Ended) phase = RunPhase::Closed;
+    }
 };

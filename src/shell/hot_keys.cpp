@@ -21,7 +21,7 @@ bool HotKeys::taskCurrent() const
 {
     const TRunState& run = program_.run;
     // A restoration task shows its board instead of answer windows.
-    return run.inProgress && run.position >= 1 && run.position <= program_.taskCount() &&
+    return run.inProgress() && run.position >= 1 && run.position <= program_.taskCount() &&
            (stage_.answerWindowCount() > 0 || stage_.restorationPanel().active());
 }
 

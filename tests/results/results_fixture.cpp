@@ -146,9 +146,7 @@ void endRun(Program& p)
     p.run.elapsedSeconds = 75;
     p.run.position = p.taskCount() + 1;
     p.run.completedCount = p.taskCount();
-    p.run.inProgress = false;
-    p.run.endReached = true;
-    p.run.iconArmed = true;
+    p.run.phase = RunPhase::Ended;
 }
 
 std::vector<Text> linesOf(const Text& bytes)

@@ -24,7 +24,6 @@ std::unique_ptr<Program> finishedControlRun(const std::filesystem::path& program
     p->run.itemsCounted = 1;
     p->run.position = 2;
     p->run.completedCount = 1;
-    p->run.endReached = true;
-    p->run.iconArmed = true;
+    p->run.phase = RunPhase::Ended;
     return p;
 }

@@ -285,7 +285,7 @@ private:
     bool ended() const
     {
         const TRunState& r = program_->run;
-        return (!r.inProgress && r.endReached && clock_.isActive(TimerId::EndAnimation)) || r.end == RunEnd::Aborted ||
+        return (!r.inProgress() && r.endReached() && clock_.isActive(TimerId::EndAnimation)) || r.end == RunEnd::Aborted ||
                !program_->testOpen();
     }
 
