@@ -45,19 +45,6 @@ std::string giftEscaped(const std::string& s)
     return out;
 }
 
-std::string xmlEscaped(const std::string& s)
-{
-    std::string out;
-    for (char c : s) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '"') out += "&quot;";
-        else out += c;
-    }
-    return out;
-}
-
 // Characters that end or split an answer of an embedded (cloze) gap.
 std::string clozeEscaped(const std::string& s)
 {
