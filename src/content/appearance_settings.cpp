@@ -70,9 +70,17 @@ AppearanceSettings ReadAppearance(const Text& fileBytes, AppearanceSettings inFo
 AppearanceSettings ReadAppearance(const std::filesystem::path& programFolder, AppearanceSettings inForce,
                                   bool adoptProgramBackground)
 {
-    const auto bytes = files::read(appearanceFilePath(programFolder), {fileLimits::kAnyFile, true});
+    const auto bytes = files::read(appearanceFilePath(programFolder), {fileLimits::kSettingsFile, true});
     if (!bytes) return inForce;
     return ReadAppearance(*bytes, std::move(inForce), adoptProgramBackground);
+}
+
+std::optional<Text> appearanceFileNotice(const std::filesystem::path& programFolder)
+{
+    const auto read = files::readFile(appearanceFilePath(programFolder), {fileLimits::kSettingsFile, true});
+    if (read.fault != files::ReadFault::TooLarge) return std::nullopt;
+    return cpText("Файл оформлення Decor/decorU.ini пошкоджено: він завеликий. Діє типове оформлення; "
+                  "\"OK\" в \"Оформлення\" запише файл наново.");
 }
 
 Text appearanceFileBytes(const AppearanceSettings& values, const Text& oldBytes)
@@ -93,5 +101,7 @@ bool WriteAppearance(const std::filesystem::path& programFolder, const Appearanc
     const auto path = appearanceFilePath(programFolder);
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    return files::writeAtomic(path, appearanceFileBytes(values, files::read(path).value_or(Text())));
+    // What else the file holds is kept, unless it is a damaged one.
+    const Text old = files::read(path, {fileLimits::kSettingsFile, true}).value_or(Text());
+    return files::writeAtomic(path, appearanceFileBytes(values, old));
 }

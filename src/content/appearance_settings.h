@@ -9,6 +9,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 
 struct AppearanceSettings {
     Text testSet;                                 // "набор тестів"; empty: the base folder's last set
@@ -48,6 +49,11 @@ std::filesystem::path appearanceFilePath(const std::filesystem::path& programFol
 AppearanceSettings ReadAppearance(const Text& fileBytes, AppearanceSettings inForce, bool adoptProgramBackground);
 AppearanceSettings ReadAppearance(const std::filesystem::path& programFolder, AppearanceSettings inForce,
                                   bool adoptProgramBackground);
+
+// A settings file beyond the size of its kind is a damaged one: it is not
+// read (the values in force stay) and saving writes it anew. The message
+// for the teacher when that is so, else nothing.
+std::optional<Text> appearanceFileNotice(const std::filesystem::path& programFolder);
 
 // All values, in the dialog's order, over what the file already holds.
 Text appearanceFileBytes(const AppearanceSettings& values, const Text& oldBytes = {});

@@ -345,6 +345,7 @@ void Shell::show()
     f.raise();
     f.activateWindow();
     startTimer_.start();
+    if (const auto notice = appearanceFileNotice(program_.programFolder)) messages_.showMessage(*notice);
     // In the full-screen modes the desktop is shut out from the start; the
     // windowed mode waits for the appearance dialog's lock.
     if (layout_.fullScreen) QTimer::singleShot(0, this, &Shell::engageLock);

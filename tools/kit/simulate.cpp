@@ -1,4 +1,5 @@
 #include "kit/simulate.h"
+#include "content/appearance_settings.h"
 #include "content/class_registration.h"
 #include "content/installation_settings.h"
 #include "content/test_sets.h"
@@ -132,6 +133,7 @@ public:
         Program& p = *program_;
         p.programFolder = o.programFolder;
         p.installation = InstallationSettings::load(p.programFolder);
+        if (const auto notice = appearanceFileNotice(p.programFolder)) messages_.showMessage(*notice);
         p.registration = loadClassRegistration(p.programFolder, &messages_);
         p.sets.setName = o.set;
         if (o.seeded) p.random.seed(o.seed);
