@@ -4,7 +4,12 @@
 #include "main_window_fixture.h"
 #include "pupil_order_and_fill_in.h"
 
+#include "content/attachment_files.h"
+#include "core/line_reader.h"
+#include "shell/attachment_window.h"
+
 #include <QLineEdit>
+#include <QTextEdit>
 
 #ifdef SOT_SAMPLE_SCHOOL
 
@@ -89,6 +94,24 @@ TEST_F(SampleRunTest, APupilTakesTheFractionsTestOfTheSampleSet)
     EXPECT_EQ(p().score.score, 120);
 
     expectEveryPetalYellow(8);
+}
+
+// A text page shows its first line only: every page of the sample is one
+// line, and the table of the equations test is a text shown whole.
+TEST_F(SampleRunTest, EveryAttachmentOfTheSampleShowsAllOfIt)
+{
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder / "Base_U")) {
+        if (!entry.is_regular_file() || !entry.path().filename().string().starts_with("D")) continue;
+        if (entry.path().extension() != ".txt") continue;
+        const auto lines = splitLines(files::read(entry.path()).value());
+        EXPECT_EQ(lines.size(), 1u) << entry.path();
+    }
+    const auto equations = folder / "Base_U" / "Математика" / "Рівняння";
+    EXPECT_EQ(findAttachment(equations, 2).kind, AttachmentKind::Text);
+    ASSERT_TRUE(shell->attachment().PrepareAttachment(equations, 2, form().geometry()));
+    const QString shown = shell->attachment().textBox()->toPlainText();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("корінь з 144  = 12"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("Перевірка")));
 }
 
 } // namespace
