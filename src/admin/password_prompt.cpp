@@ -1,7 +1,6 @@
 #include "admin/password_prompt.h"
 #include "platform/font_catalogue.h"
 
-#include <QDateTime>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -73,12 +72,11 @@ private:
 
 } // namespace
 
-PasswordPrompt::PasswordPrompt(QWidget* mainWindow, const QRect& banner, double s, const FontCatalogue& fonts,
-                               std::filesystem::path standing)
-    : QWidget(mainWindow), s_(s), standing_(std::move(standing))
+PasswordPrompt::PasswordPrompt(QWidget* window, const QRect& strip, double s, const FontCatalogue& fonts)
+    : QWidget(window), s_(s)
 {
     setObjectName("PasswordPrompt");
-    setGeometry(banner);
+    setGeometry(strip);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     captionFont_ = fonts.font("Arial", scaled(10, s), true);
@@ -87,19 +85,14 @@ PasswordPrompt::PasswordPrompt(QWidget* mainWindow, const QRect& banner, double 
     cross_ = new CloseCross(this, fonts.font("Arial", scaled(11, s), true), [this] { dismiss(); });
     const int side = scaled(18, s);
     cross_->setGeometry(width() - side - scaled(4, s), (height() - side) / 2, side, side);
-    loadPasswordStanding(standing_, entry_, now());
+    clock_.start();
     pause_.setInterval(1000);
     connect(&pause_, &QTimer::timeout, this, &PasswordPrompt::showPause);
     hide();
 }
 
-// The wall clock: a pause has to last across a new start of the program.
-std::int64_t PasswordPrompt::now() const { return QDateTime::currentMSecsSinceEpoch(); }
-
-void PasswordPrompt::keepStanding(int wrongBefore)
-{
-    if (entry_.wrongInARow() != wrongBefore) keepPasswordStanding(standing_, entry_);
-}
+// A steady clock: setting the computer's clock neither ends nor stretches a pause.
+std::int64_t PasswordPrompt::now() const { return clock_.elapsed(); }
 
 QRect PasswordPrompt::entryRect() const
 {
@@ -107,11 +100,13 @@ QRect PasswordPrompt::entryRect() const
     return {left, (height() - h) / 2, cross_->x() - scaled(8, s_) - left, h};
 }
 
-void PasswordPrompt::ask(int password, const QImage& background, std::function<void()> granted)
+void PasswordPrompt::ask(const std::string& guarded, int password, const QImage& background,
+                         std::function<void()> granted)
 {
+    guarded_ = guarded;
     background_ = background;
     granted_ = std::move(granted);
-    entry_.begin(password);
+    entry().begin(password);
     notice_.clear();
     show();
     raise();
@@ -123,9 +118,7 @@ void PasswordPrompt::ask(int password, const QImage& background, std::function<v
 void PasswordPrompt::dismiss()
 {
     if (!isVisible()) return;
-    const int wrong = entry_.wrongInARow();
-    entry_.close(now());
-    keepStanding(wrong);
+    entry().close(now());
     granted_ = nullptr;
     pause_.stop();
     hide();
@@ -134,7 +127,7 @@ void PasswordPrompt::dismiss()
 
 void PasswordPrompt::showPause()
 {
-    const std::int64_t wait = entry_.waitMs(now());
+    const std::int64_t wait = entry().waitMs(now());
     notice_ = wait > 0 ? QString::fromStdString(pauseMessage(wait)) : QString();
     if (wait > 0 && !pause_.isActive()) pause_.start();
     if (wait == 0) pause_.stop();
@@ -146,9 +139,7 @@ void PasswordPrompt::keyPressEvent(QKeyEvent* event)
     int digit = 0;
     const PasswordKey kind = keyKind(*event, &digit);
     event->accept();
-    const int wrong = entry_.wrongInARow();
-    const EntryStep step = entry_.key(kind, digit, now());
-    keepStanding(wrong);
+    const EntryStep step = entry().key(kind, digit, now());
     switch (step) {
     case EntryStep::Accepted: {
         auto granted = std::move(granted_);
@@ -200,7 +191,7 @@ void PasswordPrompt::paintEvent(QPaintEvent*)
     }
     p.setFont(maskFont_);
     p.setPen(Qt::black);
-    const QString masks(entry_.digits(), QChar(0x25CF));
+    const QString masks(entry().digits(), QChar(0x25CF));
     p.drawText(box.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, masks);
     if (hasFocus()) {
         const int x = box.left() + 5 + p.fontMetrics().horizontalAdvance(masks);

@@ -172,9 +172,8 @@ void Shell::startUp(const ShellOptions& options)
     form5_ = std::make_unique<TForm5>(pieceOf(pictures_, pictures::kAboutArt), fonts_, layout_.s, form1_.get());
     form6_ = new TForm6(form1_.get());
     const PixelRect& banner = form1_->rects().banner;
-    const auto decor = files::findIgnoringCase(program_.programFolder, "Decor").value_or(program_.programFolder / "Decor");
     prompt_ = new PasswordPrompt(form1_.get(), QRect(banner.left, banner.top, banner.width, banner.height), layout_.s,
-                                 fonts_, decor / "password.state");
+                                 fonts_);
     form7_ = std::make_unique<TForm7>(layout_, stage_->textSlots(), fonts_, messages_, form1_.get());
     stage_->setAttachmentWindow(form7_.get());
 
@@ -614,7 +613,8 @@ void Shell::askPassword(std::function<void()> granted)
         return;
     }
     const MainScreenLook* look = stage_->look();
-    prompt_->ask(program_.password.value(), look ? look->pieces.banner : QImage(), std::move(granted));
+    prompt_->ask(program_.sets.testFolder.string(), program_.password.value(), look ? look->pieces.banner : QImage(),
+                 std::move(granted));
 }
 
 void Shell::openSettings()

@@ -87,17 +87,35 @@ TEST_F(TeacherTest, FiveWrongEntriesRefuseEvenTheRightPasswordForAWhile)
     EXPECT_FALSE(shell->settingsDialog().isVisible());
 }
 
-TEST_F(TeacherTest, StartingTheProgramAgainEndsNoPause)
+// A pupil guessing at one test's password locks that test only, and only
+// until the program is started again (which only a teacher can do).
+TEST_F(TeacherTest, APauseBelongsToItsTestAndEndsWithTheProgram)
 {
     ASSERT_NO_FATAL_FAILURE(startWithPassword(123));
+    TTestSettings other = runSettings(4);
+    other.password = 456;
+    installTest(folder, kSet, "Інший тест", choiceTasks(), other);
+    ASSERT_NO_FATAL_FAILURE(startAndOpen());
     clickSettings();
     for (int k = 0; k < 5; ++k) typeIntoPrompt("99999x");
+    ASSERT_TRUE(prompt().notice().startsWith(QString::fromUtf8("Зачекайте")));
+
+    ASSERT_NO_FATAL_FAILURE(chooseFromTheTestList("Інший тест"));
+    ASSERT_TRUE(waitUntil([this] { return p().password.value() == 456 && p().run.okLit; }));
+    clickSettings();
+    ASSERT_TRUE(prompt().asking());
+    EXPECT_TRUE(prompt().notice().isEmpty());
+    typeIntoPrompt("456");
+    EXPECT_TRUE(shell->settingsDialog().isVisible());
+    shell->settingsDialog().close();
+
     ASSERT_NO_FATAL_FAILURE(startAndOpen());
     clickSettings();
     ASSERT_TRUE(prompt().asking());
+    EXPECT_TRUE(prompt().notice().isEmpty());
     typeIntoPrompt("123");
-    EXPECT_FALSE(shell->settingsDialog().isVisible());
-    EXPECT_TRUE(prompt().notice().startsWith(QString::fromUtf8("Зачекайте")));
+    EXPECT_TRUE(shell->settingsDialog().isVisible());
+    EXPECT_FALSE(std::filesystem::exists(folder / "Decor" / "password.state"));
 }
 
 TEST_F(TeacherTest, ThePromptDrawsMasksInTheBannerStrip)
