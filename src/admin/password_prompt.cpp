@@ -1,5 +1,6 @@
 #include "admin/password_prompt.h"
 #include "platform/font_catalogue.h"
+#include "presentation/contrast.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -53,7 +54,13 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
     }
-    QColor colour() const { return underMouse() ? kBrightRed : kDarkRed; }
+    QColor colour() const { return underMouse() ? hover_ : normal_; }
+    void setInks(const QColor& normal, const QColor& hover)
+    {
+        normal_ = normal;
+        hover_ = hover;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -68,6 +75,7 @@ protected:
 
 private:
     std::function<void()> clicked_;
+    QColor normal_ = kDarkRed, hover_ = kBrightRed;
 };
 
 } // namespace
@@ -105,6 +113,7 @@ void PasswordPrompt::ask(const std::string& guarded, int password, const QImage&
 {
     guarded_ = guarded;
     background_ = background;
+    chooseInks();
     granted_ = std::move(granted);
     entry().begin(password);
     notice_.clear();
@@ -113,6 +122,19 @@ void PasswordPrompt::ask(const std::string& guarded, int password, const QImage&
     setFocus(Qt::OtherFocusReason);
     showPause();
     update();
+}
+
+// The caption keeps its yellow with a red shadow where that reads; on a
+// light strip (the lavender of "Накат", a dialog) it is navy with a white
+// one. The cross turns light on a dark strip.
+void PasswordPrompt::chooseInks()
+{
+    const QColor under = background_.isNull() ? QColor(160, 150, 200) : meanColour(background_);
+    const bool yellowReads = contrastRatio(Qt::yellow, under) >= kTextContrast;
+    captionInk_ = yellowReads ? QColor(Qt::yellow) : QColor(0, 0, 128);
+    shadowInk_ = yellowReads ? QColor(Qt::red) : QColor(Qt::white);
+    const QColor cross = readableOn(under, kDarkRed, QColor(255, 176, 176), kLargeTextContrast);
+    static_cast<CloseCross*>(cross_)->setInks(cross, cross == kDarkRed ? kBrightRed : QColor(Qt::white));
 }
 
 void PasswordPrompt::dismiss()
@@ -174,9 +196,9 @@ void PasswordPrompt::paintEvent(QPaintEvent*)
     p.setFont(captionFont_);
     const QRect caption(scaled(6, s_), 0, entryRect().left() - scaled(6, s_), height());
     const QString text = QString::fromUtf8("Пароль:");
-    p.setPen(Qt::red);
+    p.setPen(shadowInk_);
     p.drawText(caption.translated(1, 1), Qt::AlignVCenter | Qt::AlignLeft, text);
-    p.setPen(Qt::yellow);
+    p.setPen(captionInk_);
     p.drawText(caption, Qt::AlignVCenter | Qt::AlignLeft, text);
 
     const QRect box = entryRect();

@@ -50,6 +50,7 @@ private:
     QRect entryRect() const;
     void showPause();
     std::int64_t now() const;
+    void chooseInks();
     PasswordEntry& entry() { return entries_.of(guarded_); }
     const PasswordEntry& entry() const { return const_cast<PasswordPrompt*>(this)->entry(); }
 
@@ -57,6 +58,7 @@ private:
     QFont captionFont_, maskFont_, noticeFont_;
     QImage background_;
     QWidget* cross_ = nullptr;
+    QColor captionInk_{Qt::yellow}, shadowInk_{Qt::red};
     PasswordEntries entries_;
     std::string guarded_;
     QElapsedTimer clock_;

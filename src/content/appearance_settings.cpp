@@ -78,9 +78,25 @@ AppearanceSettings ReadAppearance(const std::filesystem::path& programFolder, Ap
 std::optional<Text> appearanceFileNotice(const std::filesystem::path& programFolder)
 {
     const auto read = files::readFile(appearanceFilePath(programFolder), {fileLimits::kSettingsFile, true});
-    if (read.fault != files::ReadFault::TooLarge) return std::nullopt;
-    return cpText("Файл оформлення Decor/decorU.ini пошкоджено: він завеликий. Діє типове оформлення; "
-                  "\"OK\" в \"Оформлення\" запише файл наново.");
+    if (read.fault == files::ReadFault::TooLarge)
+        return cpText("Файл оформлення Decor/decorU.ini пошкоджено: він завеликий. Діє типове оформлення; "
+                      "\"OK\" в \"Оформлення\" запише файл наново.");
+    if (!read) return std::nullopt;
+    const Text name = ReadAppearance(read.bytes, AppearanceSettings{}, true).resultsFile;
+    if (!usableResultsFileName(name)) return unusableResultsFileNameMessage(name);
+    return std::nullopt;
+}
+
+bool usableResultsFileName(const Text& name)
+{
+    return name.empty() || files::isPlainFileName(cp1251::toUtf8(name) + ".Db");
+}
+
+Text unusableResultsFileNameMessage(const Text& name)
+{
+    return cpText("Назва файлу результатів \"") + name +
+           cpText("\" неприпустима (у ній є / \\ або :): загальні результати не записуються. "
+                  "Виберіть іншу назву в \"Оформлення\".");
 }
 
 Text appearanceFileBytes(const AppearanceSettings& values, const Text& oldBytes)

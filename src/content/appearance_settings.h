@@ -55,6 +55,12 @@ AppearanceSettings ReadAppearance(const std::filesystem::path& programFolder, Ap
 // for the teacher when that is so, else nothing.
 std::optional<Text> appearanceFileNotice(const std::filesystem::path& programFolder);
 
+// A general results file name the program can write: none (empty), or a
+// plain file name of the "REZULT" folder (no path separator, no ":").
+bool usableResultsFileName(const Text& name);
+// What the teacher is told of a name that is not.
+Text unusableResultsFileNameMessage(const Text& name);
+
 // All values, in the dialog's order, over what the file already holds.
 Text appearanceFileBytes(const AppearanceSettings& values, const Text& oldBytes = {});
 bool WriteAppearance(const std::filesystem::path& programFolder, const AppearanceSettings& values);

@@ -1,4 +1,5 @@
 #include "teacher_fixture.h"
+#include "support/drawn_contrast.h"
 
 namespace {
 
@@ -118,6 +119,8 @@ TEST_F(TeacherTest, APauseBelongsToItsTestAndEndsWithTheProgram)
     EXPECT_FALSE(std::filesystem::exists(folder / "Decor" / "password.state"));
 }
 
+// "Пароль:" reads on the strip: yellow with its red shadow where the strip is
+// dark, navy where it is light (the lavender of the default background).
 TEST_F(TeacherTest, ThePromptDrawsMasksInTheBannerStrip)
 {
     ASSERT_NO_FATAL_FAILURE(startWithPassword(123));
@@ -127,14 +130,19 @@ TEST_F(TeacherTest, ThePromptDrawsMasksInTheBannerStrip)
     EXPECT_EQ(prompt().geometry(), banner);
     const QImage shot = prompt().grab().toImage();
     keepScreenshot(shot, "password_prompt");
-    // "Пароль:" in yellow somewhere on the left of the strip.
-    bool yellow = false;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width() / 3; ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            if (c.red() > 230 && c.green() > 230 && c.blue() < 40) yellow = true;
-        }
-    EXPECT_TRUE(yellow);
+    const QRect caption(0, 0, shot.width() / 3, shot.height());
+    EXPECT_GE(drawnContrast(shot, caption).ratio, kTextContrast);
+    EXPECT_EQ(prompt().maskedDigits(), 2);
+
+    prompt().dismiss();
+    QImage dark(banner.size(), QImage::Format_RGB32);
+    dark.fill(QColor(40, 40, 90));
+    prompt().ask("dark", 123, dark, [] {});
+    const QImage onDark = prompt().grab().toImage();
+    const DrawnContrast d = drawnContrast(onDark, caption);
+    EXPECT_GE(d.ratio, kTextContrast);
+    EXPECT_GT(d.ink.red(), 200);
+    EXPECT_GT(d.ink.green(), 200) << "yellow";
 }
 
 } // namespace

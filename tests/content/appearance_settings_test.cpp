@@ -157,6 +157,21 @@ TEST_F(AppearanceFile, AFileBeyondItsSizeIsNotReadAndSavingWritesItAnew)
     EXPECT_EQ(ReadAppearance(dir, AppearanceSettings{}, true), chosen());
 }
 
+TEST_F(AppearanceFile, AResultsNameNoFileCanHaveIsSaidWhenTheFileIsRead)
+{
+    std::filesystem::create_directories(dir / "Decor");
+    for (const char* name : {"10А/алгебра", "C:журнал", "..\\вгору"}) {
+        ASSERT_TRUE(files::writeAtomic(dir / "Decor" / "decorU.ini", cpText("[результати]\r\nComboBox3=") + cpText(name)));
+        const auto notice = appearanceFileNotice(dir);
+        ASSERT_TRUE(notice) << name;
+        EXPECT_NE(notice->find(cpText(name)), Text::npos);
+    }
+    for (const char* name : {"", "10А алгебра", "journal.2025"}) {
+        ASSERT_TRUE(files::writeAtomic(dir / "Decor" / "decorU.ini", cpText("[результати]\r\nComboBox3=") + cpText(name)));
+        EXPECT_FALSE(appearanceFileNotice(dir)) << name;
+    }
+}
+
 TEST_F(AppearanceFile, AHandWrittenFileKeepsItsOtherLinesWhenWritten)
 {
     std::filesystem::create_directories(dir / "Decor");
