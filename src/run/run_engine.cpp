@@ -503,6 +503,7 @@ void RunEngine::presentationStep()
     TRunState& run = p.run;
     if (stage_.question.transitionPending()) {
         stage_.question.transitionStep();
+        timers_.start(TimerId::Presentation, kTransitionStepMs);
         return;
     }
     stage_.controls.setMenuEnabled(MenuCaption::Exit, true);

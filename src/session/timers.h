@@ -18,6 +18,11 @@ enum class TimerId {
 
 constexpr int kTimerCount = static_cast<int>(TimerId::Count);
 
+// The pace of a transition's steps once it has begun: the timer resolution
+// the effects were drawn for, so that a pupil sees them move. The first step
+// and the presentation step come at the timer's own 1 ms.
+constexpr int kTransitionStepMs = 15;
+
 constexpr int defaultInterval(TimerId id)
 {
     switch (id) {

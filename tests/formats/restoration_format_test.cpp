@@ -111,7 +111,7 @@ TEST(RestorationFormat, SpeedZeroPutsThePointerAtEachGapAtOnce)
         RunHarness h({twoGaps()}, settingsWith(1, TWorkMode::Training));
         h.program().appearance.pointerSpeed = speed;
         h.engine().pressOk();
-        for (int i = 0; i < 200 && !h.presenting() && !h.clock().isActive(TimerId::Pointer); ++i) h.advanceMs(1);
+        for (int i = 0; i < 2000 && !h.presenting() && !h.clock().isActive(TimerId::Pointer); ++i) h.advanceMs(1);
         if (speed == 0) {
             EXPECT_FALSE(h.clock().isActive(TimerId::Pointer)) << "no travel";
             EXPECT_EQ(view(h).pointerFrames, 1);
