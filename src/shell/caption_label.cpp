@@ -82,8 +82,8 @@ void CaptionLabel::paintEvent(QPaintEvent*)
     }
     p.setPen(colour_);
     p.setFont(font());
-    const int flags = bordered_ ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop;
-    p.drawText(rect(), flags, text_);
+    if (bordered_) p.drawText(rect().adjusted(2, 1, -3, -1), alignment_, text_);
+    else p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, text_);
 }
 
 void CaptionLabel::mouseMoveEvent(QMouseEvent*) { emit hovered(); }

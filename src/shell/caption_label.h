@@ -24,6 +24,8 @@ public:
     // `opaque` is set); invalid leaves it transparent.
     void setBackground(const QColor& colour, bool opaque = false);
     void setBordered(bool bordered);
+    // Where a bordered caption sets its text (centred unless told).
+    void setAlignment(int flags) { alignment_ = flags; }
     // Menu captions: the colour of the state, opaque while highlighted.
     void setState(CaptionState state);
     CaptionState state() const { return state_; }
@@ -51,6 +53,7 @@ private:
     QColor background_;
     bool opaque_ = false;
     bool bordered_ = false;
+    int alignment_ = Qt::AlignCenter;
     bool autoSize_ = true;
     CaptionState state_ = CaptionState::Enabled;
 };

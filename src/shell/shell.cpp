@@ -320,6 +320,8 @@ void Shell::connectMainWindow()
         for (int k : stage_->windowsAt(at)) engine_->act({ActKind::WindowClick, k, 0, {}});
     });
     connect(f.PaintBox2(), &PictureBox::released, this, [this](QPoint at) { diagramClick(at); });
+    // The prompt that points at the mode icon takes the click the icon would.
+    connect(f.pressHint(), &CaptionLabel::clicked, this, [this] { engine_->act({ActKind::ModeIcon, 0, 0, {}}); });
     connect(f.Image1(), &PictureBox::moved, menu_.get(), &MenuController::titleHover);
     connect(f.Image1(), &PictureBox::released, menu_.get(), &MenuController::titleClick);
     connect(&f, &TForm1::surfacePressed, menu_.get(), &MenuController::surfacePressed);

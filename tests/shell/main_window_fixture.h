@@ -24,6 +24,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 
@@ -72,6 +73,19 @@ bool waitUntil(Condition condition, int timeoutMs = 2000)
         QTest::qWait(5);
     }
     return true;
+}
+
+// With SOT_SCREENSHOTS naming a folder, a window's picture is kept there to
+// be looked at. It is rendered, not grabbed: the offscreen screen is smaller
+// than the windows laid out for a large one.
+inline void keepWindowPicture(QWidget& w, const std::string& name)
+{
+    const char* folder = std::getenv("SOT_SCREENSHOTS");
+    if (!folder) return;
+    QImage shot(w.size(), QImage::Format_RGB32);
+    shot.fill(Qt::black);
+    w.render(&shot);
+    shot.save(QString::fromStdString((std::filesystem::path(folder) / (name + ".png")).string()));
 }
 
 // The window tests show the program at a fixed size and leave the desktop
