@@ -48,3 +48,14 @@ QColor readableOn(const QColor& background, const QColor& preferred, const QColo
     if (a >= ratio) return preferred;
     return contrastRatio(other, background) > a ? other : preferred;
 }
+
+QColor readableGrey(const QColor& ground, double ratio)
+{
+    for (int d = 0; d <= 128; ++d)
+        for (const int level : {128 - d, 128 + d}) {
+            if (level < 0 || level > 255) continue;
+            const QColor grey(level, level, level);
+            if (contrastRatio(grey, ground) >= ratio) return grey;
+        }
+    return relativeLuminance(ground) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+}

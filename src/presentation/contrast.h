@@ -14,6 +14,9 @@ double contrastRatio(const QColor& a, const QColor& b);
 // The mean colour of a rectangle of a picture (the whole picture when the
 // rectangle is empty), what a text drawn over it stands on.
 QColor meanColour(const QImage& picture, QRect where = {});
+// The grey nearest the middle grey (128, 128, 128) that reads on the ground
+// at the ratio: darker on a light ground, lighter on a dark one.
+QColor readableGrey(const QColor& ground, double ratio);
 // The first of the two colours that reads on the background at the ratio,
 // else whichever of them reads better.
 QColor readableOn(const QColor& background, const QColor& preferred, const QColor& other,

@@ -28,6 +28,9 @@ public:
     void setAlignment(int flags) { alignment_ = flags; }
     // Menu captions: the colour of the state, opaque while highlighted.
     void setState(CaptionState state);
+    // What the caption stands on (the menu strip's colour under it): its
+    // disabled grey is one that reads there.
+    void setGround(const QColor& ground);
     CaptionState state() const { return state_; }
     // Grows or shrinks to the text (menu captions); a fixed caption keeps its size.
     void setAutoSize(bool on);
@@ -56,4 +59,5 @@ private:
     int alignment_ = Qt::AlignCenter;
     bool autoSize_ = true;
     CaptionState state_ = CaptionState::Enabled;
+    QColor ground_;
 };

@@ -159,6 +159,7 @@ public:
     void showDiagram();
     void showClockPicture();
     void hidePressHint();
+    void groundCaptions();
 
     // The exit question in the title window, the caption of the zone under
     // the pointer, and the title card back.

@@ -8,6 +8,10 @@
 #include <QImage>
 #include <QRect>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 struct DrawnContrast {
     QColor ground, ink;
     double ratio = 1;
@@ -42,4 +46,34 @@ inline DrawnContrast drawnContrast(const QImage& picture, QRect where, int edge 
             }
         }
     return d;
+}
+
+// How a light or dark sign stands out at its edges: for the pixels of the
+// fill colour (within the tolerance), the contrast with the pixel a few
+// steps away in one diagonal direction where that is no longer fill; the
+// median for each of the four directions, and the weakest of them. A sign
+// with a shadow on one side only reads poorly on its other sides.
+inline double edgeContrast(const QImage& picture, QRect where, const QColor& fill, int tolerance = 40, int step = 2)
+{
+    const auto isFill = [&](QRgb c) {
+        return std::abs(qRed(c) - fill.red()) + std::abs(qGreen(c) - fill.green()) + std::abs(qBlue(c) - fill.blue()) <=
+               tolerance;
+    };
+    where = where.intersected(picture.rect());
+    double weakest = 21;
+    bool any = false;
+    for (const QPoint d : {QPoint(-step, -step), QPoint(step, -step), QPoint(-step, step), QPoint(step, step)}) {
+        std::vector<double> ratios;
+        for (int y = where.top(); y <= where.bottom(); ++y)
+            for (int x = where.left(); x <= where.right(); ++x) {
+                const QPoint out(x + d.x(), y + d.y());
+                if (!isFill(picture.pixel(x, y)) || !picture.rect().contains(out) || isFill(picture.pixel(out))) continue;
+                ratios.push_back(contrastRatio(fill, picture.pixelColor(out)));
+            }
+        if (ratios.empty()) continue;
+        any = true;
+        std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+        weakest = std::min(weakest, ratios[ratios.size() / 2]);
+    }
+    return any ? weakest : 1;
 }
