@@ -3,6 +3,7 @@
 
 #include "core/cp1251.h"
 #include "core/files.h"
+#include "markup/centred_layout.h"
 #include "markup/layout_markup.h"
 #include "presentation/markup_raster.h"
 #include "presentation/raster_toolkit.h"
@@ -134,6 +135,8 @@ int TextSlots::RenderSlot(const RenderRequest& r)
         return lastLayout_.cell;
     }
     slot = backgroundFor(r.slot, r.width, r.height);
+    const int across = centringFor(lastLayout_, r.width);
+    markup::shiftAcross(lastLayout_, across);
     if (r.slot == kTitleSlot) {
         // The light glyphs over a dark copy that shows as their shadow (or
         // their outline); the lines come out light.
@@ -141,6 +144,7 @@ int TextSlots::RenderSlot(const RenderRequest& r)
         for (const QPoint d : titleDarkOffsets()) paintDisplayList(slot, shiftedGlyphs(dark, d), r.colour, fonts_);
         layout.glyphOffset = kTitleShadow;
         lastLayout_ = markup::LayoutMarkup(layout);
+        markup::shiftAcross(lastLayout_, across);
         paintDisplayList(slot, lastLayout_, backgrounds_.titleHighlight, fonts_);
     } else {
         paintDisplayList(slot, lastLayout_, r.colour, fonts_);
@@ -179,11 +183,14 @@ QImage TextSlots::RenderTitle(const Text& title, const std::filesystem::path& fo
     layout.draw = true;
     layout.maximumSize = r.maximumSize;
     layout.fillInLengths = fillInLengths_;
-    const markup::DisplayList dark = markup::LayoutMarkup(layout);
+    markup::DisplayList dark = markup::LayoutMarkup(layout);
+    const int across = centringFor(dark, r.width);
+    markup::shiftAcross(dark, across);
     // The light glyphs over a dark copy that shows as their shadow; the
     // lines come out light.
     layout.glyphOffset = kTitleShadow;
     lastLayout_ = markup::LayoutMarkup(layout);
+    markup::shiftAcross(lastLayout_, across);
 
     const std::vector<QPoint> darkAt = titleDarkOffsets();
     QImage out(width, height, QImage::Format_RGB32);
@@ -196,6 +203,14 @@ QImage TextSlots::RenderTitle(const Text& title, const std::filesystem::path& fo
         into.drawImage(0, top / 3, raster::reduce3x3(band));
     }
     return out;
+}
+
+// In windows stretched sideways (sx above sy) a text stands in the middle of
+// its box instead of at its left; where the design's proportions hold, the
+// layout stays as it is.
+int TextSlots::centringFor(const markup::DisplayList& list, int width) const
+{
+    return backgrounds_.sx > backgrounds_.sy + 1e-9 ? markup::centringShift(list, width) : 0;
 }
 
 // Where the title's dark copy goes: beneath the light glyphs as their

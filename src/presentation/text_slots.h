@@ -69,6 +69,7 @@ public:
 
 private:
     std::vector<QPoint> titleDarkOffsets() const;
+    int centringFor(const markup::DisplayList& list, int width) const;
     static markup::DisplayList shiftedGlyphs(const markup::DisplayList& list, QPoint by);
     QImage backgroundFor(int slot, int width, int height) const;
     QImage titleBackground(int width, int height, int top, int rows) const;
