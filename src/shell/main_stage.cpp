@@ -338,7 +338,7 @@ void MainStage::drawAnswerTexts()
         r.colour = text_.answers;
         requests.push_back(r);
     }
-    renderAtCommonSize(slots_, requests);
+    answersCell_ = renderAtCommonSize(slots_, requests);
     {
         QPainter p(&area->editablePicture());
         for (int k = 1; k <= n; ++k) {

@@ -138,6 +138,8 @@ public:
     // where the blanks start, in pixels of that window.
     FillInPlaces showPassageWindow(const Text& passage, const markup::FillInLengths& lengths, bool tall);
     QRect answerWindow(int k) const { return windows_[static_cast<std::size_t>(k)]; }
+    // The cell of the answer windows' texts as last drawn (their common size).
+    int answersCell() const { return answersCell_; }
     InputLanguage language() const { return language_; }
     // Turns keys into the characters of the language in force.
     const KeyboardTranslator& keyboardTranslator() const { return keyboard_; }
@@ -216,6 +218,7 @@ private:
     bool promptShown_ = false;       // ... and it is the registration prompt
     std::vector<Text> answerTexts_;
     std::vector<QRect> windows_;     // [1..n] in task-area pixels
+    int answersCell_ = 0;
     std::array<QImage, kMaxWindows + 1> saved_{}; // pixels under a selected tint
     InputLanguage language_ = InputLanguage::Ukrainian;
     KeyboardTranslator keyboard_;
