@@ -265,6 +265,10 @@ void RunEngine::showCard()
     }
     p.run.cardShown = true;
     stage_.views.card.showCard(fields);
+    // The card begins a new pupil, who types the name in Ukrainian (the
+    // field has the focus at once) and starts in it: the language the pupil
+    // before chose stays behind.
+    chooseLanguage(static_cast<int>(InputLanguage::Ukrainian));
 }
 
 // Every change of the typed name field: the card is filled, and OK starts

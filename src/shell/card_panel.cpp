@@ -49,8 +49,10 @@ void CardPanel::createFields()
                      [this](int, const QString& line) { choosePupil(line); });
     QObject::connect(name_, &CardNameField::nameChanged, area,
                      [this](const Text& name) { context_.act(PupilAct{ActKind::CardName, 0, 0, name}); });
-    QObject::connect(name_, &CardNameField::clickedInto, area,
-                     [this] { context_.stage.setLanguage(InputLanguage::Ukrainian); });
+    // A click into the name field sets Ukrainian for the keys and the selector alike.
+    QObject::connect(name_, &CardNameField::clickedInto, area, [this] {
+        context_.act(PupilAct{ActKind::Language, 0, static_cast<int>(InputLanguage::Ukrainian), {}});
+    });
 }
 
 void CardPanel::showCard(const CardFields& fields)

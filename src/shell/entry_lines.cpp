@@ -38,8 +38,6 @@ QString panelText(InputLanguage language)
 
 } // namespace
 
-bool selectorShownOn(const ScreenLayout& layout) { return layout.screenWidth <= 800 || layout.fullScreen; }
-
 // Typing into the selector or its list is swallowed; Escape still closes the list.
 class EntryLines::SelectorKeys : public QObject {
 public:
@@ -217,7 +215,9 @@ void EntryLines::showSelector(InputLanguage language)
     palette.setColor(QPalette::Window, look ? QColor::fromRgb(look->box) : QColor(Qt::white));
     palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
     panel_->setPalette(palette);
-    selector_->setVisible(selectorShownOn(context_.form.layout()));
+    // Shown in every window mode: the keys are translated by the program
+    // itself, so the selector is the pupil's only way to another language.
+    selector_->show();
     selector_->raise();
 }
 

@@ -2,6 +2,7 @@
 // the answer lines in the language of the selector, the line's key rule
 // refuses what a line cannot take, and OK judges and colours the lines.
 #include "main_window_fixture.h"
+#include "content/appearance_settings.h"
 #include "shell/entry_lines.h"
 #include "support/entry_tasks.h"
 
@@ -187,6 +188,31 @@ TEST_F(EntryWindowTest, TheTypedAnswerReadsBesideItsPrompt)
         }
         EXPECT_LT(entry().line(1)->geometry().bottom(), shell->stage().answerWindow(2).top());
     }
+}
+
+// In the windowed mode of a screen wider than 800 pixels the selector shows
+// as well: the keys are the program's own, and without it no Latin letter
+// could be typed.
+TEST_F(EntryWindowTest, TheWindowedModeShowsTheSelectorAndEnglishCanBeTyped)
+{
+    shell.reset();
+    AppearanceSettings windowed;
+    windowed.fullScreen = false;
+    ASSERT_TRUE(WriteAppearance(folder, windowed));
+    screenSize = QSize(1920, 1080);
+    ASSERT_NO_FATAL_FAILURE(startTheProgram());
+    ASSERT_FALSE(form().layout().fullScreen);
+    ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+    ASSERT_NO_FATAL_FAILURE(openTheTest());
+    ASSERT_NO_FATAL_FAILURE(startTheRun());
+    ASSERT_NO_FATAL_FAILURE(activate());
+    ASSERT_TRUE(entry().selector()->isVisible());
+    keepWindowPicture(form(), "entry-windowed-1920");
+    ASSERT_NO_FATAL_FAILURE(chooseLanguage(1));
+    entry().line(2)->setFocus();
+    ASSERT_TRUE(waitUntil([this] { return entry().line(2)->hasFocus(); }));
+    for (const DesktopKey& k : {kKeyC, kKeyA, kKeyT}) ASSERT_NO_FATAL_FAILURE(press(k));
+    EXPECT_EQ(entry().line(2)->text(), QString::fromLatin1("cat"));
 }
 
 } // namespace
