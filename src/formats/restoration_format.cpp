@@ -267,9 +267,14 @@ bool RestorationFormat::judge(FormatContext& c)
     Program& p = c.program;
     TRunState& run = p.run;
     run.wait = false;
-    // The time ran out between two gaps: the task is left, and the time-out
+    // The time ran out between two gaps: with some gaps filled the task
+    // waits for OK like any answer begun; untouched, it is left. The time-out
     // books the gaps still open.
     if (!run.inProgress && run.end == RunEnd::None && !run.answerReady) {
+        if (waitsAtTimeOut(c)) {
+            readyAtTimeOut(c);
+            return false;
+        }
         moving_ = false;
         showRunProgress(c);
         return true;
@@ -334,6 +339,27 @@ void RestorationFormat::presentForReview(FormatContext& c)
 bool RestorationFormat::hasAnswer(const FormatContext& c) const
 {
     return c.program.run.position == position_ && c.program.run.answerReady && !current();
+}
+
+bool RestorationFormat::waitsAtTimeOut(const FormatContext& c) const
+{
+    return c.program.run.position == position_ && (hasAnswer(c) || gap_ > 0);
+}
+
+void RestorationFormat::readyAtTimeOut(FormatContext& c)
+{
+    TRunState& run = c.program.run;
+    if (run.answerReady) return;
+    moving_ = false;
+    blinkLeft_ = 0;
+    repeat_ = false;
+    c.timers.stop(TimerId::Pointer);
+    // No more symbols: what is given is confirmed as it stands.
+    run.taskAreaLocked = true;
+    run.answerReady = true;
+    setOkOn(c, true);
+    setSkipLook(c, SkipLook::Inactive);
+    run.skip = false;
 }
 
 std::vector<PupilAct> RestorationFormat::actsForAnswer(const FormatContext& c, const Text& answer) const

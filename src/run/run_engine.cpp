@@ -603,7 +603,10 @@ void RunEngine::endOnTimeIfIdle()
     if (!currentTaskExists() || run.reviewing || run.end == RunEnd::Aborted) return;
     if (timers_.isActive(TimerId::Judging) || timers_.isActive(TimerId::Presentation)) return;
     FormatContext c = context();
-    if (!run.wait && currentFormat().hasAnswer(c)) return;
+    if (!run.wait && currentFormat().waitsAtTimeOut(c)) {
+        currentFormat().readyAtTimeOut(c);
+        return;
+    }
     run.wait = false;
     run.hintedTaskMoved = false;
     run.taskAreaLocked = true;
