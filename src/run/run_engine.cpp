@@ -57,7 +57,8 @@ OpenOutcome RunEngine::openTest(const std::string& menuCaption)
 {
     Program& p = program_;
     for (TimerId id : {TimerId::Start, TimerId::Presentation, TimerId::RunClock, TimerId::Judging,
-                       TimerId::EndAnimation, TimerId::ResultAnimation, TimerId::Pointer, TimerId::ReviewStart})
+                       TimerId::EndAnimation, TimerId::ResultAnimation, TimerId::Pointer, TimerId::ReviewStart,
+                       TimerId::OkHold})
         timers_.stop(id);
     closeJournal();
     if (review_) review_->testOpened();
@@ -130,7 +131,7 @@ void RunEngine::pressOk()
             journal_->runStarted(p);
             journaling_ = true;
         }
-    } else if (run.answerReady && currentTaskExists() && !timers_.isActive(TimerId::Judging) &&
+    } else if (run.answerReady && !run.okHeld && currentTaskExists() && !timers_.isActive(TimerId::Judging) &&
                !timers_.isActive(TimerId::Presentation)) {
         startJudging();
     }
@@ -234,6 +235,8 @@ void RunEngine::formatAct(const PupilAct& a)
     case ActKind::TypedCharacter: format.typeCharacter(c, static_cast<unsigned char>(a.value)); break;
     default: break;
     }
+    // Working on the task is no double click: its OK needs no more waiting.
+    if (program_.run.okHeld) releaseOk();
 }
 
 // ---- the registration card -----------------------------------------------
@@ -336,6 +339,7 @@ void RunEngine::timerFired(TimerId id)
         if (review_) review_->displayTick();
         else timers_.stop(TimerId::ReviewStart);
         break;
+    case TimerId::OkHold: releaseOk(); break;
     case TimerId::Count: break;
     }
     // The end animations change nothing a resumed run needs.
@@ -438,10 +442,31 @@ void RunEngine::bookUndoneTasksWrong()
     for (int t = 1; t <= p.taskCount(); ++t) formats_.forFormat(p.task(t).format).bookUnanswered(c, t);
 }
 
+// A task whose answer is ready the moment it shows (a sequence, typed lines)
+// keeps its OK dark for a moment: the second press of a double click on the
+// OK before it is not taken as the confirmation of this one.
+void RunEngine::holdOk()
+{
+    program_.run.okHeld = true;
+    setOk(OkLook::Off);
+    timers_.start(TimerId::OkHold);
+}
+
+void RunEngine::releaseOk()
+{
+    timers_.stop(TimerId::OkHold);
+    TRunState& run = program_.run;
+    if (!run.okHeld) return;
+    run.okHeld = false;
+    if (run.answerReady && currentTaskExists() && !run.reviewing) setOk(OkLook::On);
+}
+
 void RunEngine::showTask(int row)
 {
     Program& p = program_;
     TRunState& run = p.run;
+    timers_.stop(TimerId::OkHold);
+    run.okHeld = false;
     const bool credit = p.settings.mode == TWorkMode::Credit;
     run.windowHint.fill(false);
     run.windowAnsweredCorrectly.fill(false);
@@ -535,6 +560,7 @@ void RunEngine::presentationStep()
         stage_.diagram.markPetal(run.position, PetalColour::Chosen);
         stage_.diagram.showTaskNumber(run.position);
         currentFormat().present(c);
+        if (run.answerReady && run.okLit) holdOk();
     } else {
         if (!(credit && run.inProgress)) timers_.stop(TimerId::RunClock);
         if (run.position > 0) {
@@ -729,7 +755,7 @@ void RunEngine::closeAsItStands()
     if (!program_.run.inProgress || !currentTaskExists()) return;
     // An answer the pupil confirmed is judged before the run closes.
     if (timers_.isActive(TimerId::Judging)) judgingStep();
-    for (TimerId id : {TimerId::Judging, TimerId::Presentation, TimerId::Pointer}) timers_.stop(id);
+    for (TimerId id : {TimerId::Judging, TimerId::Presentation, TimerId::Pointer, TimerId::OkHold}) timers_.stop(id);
     stage_.area.hideFormatControls();
     showTimeOut();
     stage_.question.startTransition(2);
@@ -748,7 +774,7 @@ void RunEngine::abortRun()
         stage_.controls.setMenuEnabled(m, false);
     stage_.controls.setMenuEnabled(MenuCaption::Test, true);
     for (TimerId id : {TimerId::Judging, TimerId::Presentation, TimerId::RunClock, TimerId::Pointer,
-                       TimerId::ResultAnimation})
+                       TimerId::ResultAnimation, TimerId::OkHold})
         timers_.stop(id);
     stage_.area.hideFormatControls();
     run.okEnabled = false;

@@ -53,6 +53,7 @@ struct TRunState {
     bool inProgress = false;
     bool okEnabled = false;    // an OK press is accepted (without a task it starts the run)
     bool okLit = false;        // the OK button shows its on look
+    bool okHeld = false;       // a task ready at once: OK waits a moment before it takes a press
     bool answerReady = false;  // the current answer may be confirmed
     bool wait = false;         // after judging, the run waits for OK
     bool skip = false;         // the skip button is active (or the task was just skipped)

@@ -48,6 +48,7 @@ protected:
     // OK on the task on screen, the icon clicked: the run is recorded.
     void runTheRestAndRecord()
     {
+        ASSERT_TRUE(waitUntil([this] { return p().run.okLit; }));
         click(form().Image10());
         ASSERT_TRUE(waitUntil([this] { return p().run.endAnimationTicks >= FlowerDiagram::kFirstSpinTick; }, 5000));
         click(form().PaintBox2(), iconCentre());
