@@ -70,12 +70,23 @@ CounterpartsPlaces MatchingPanel::places() const
     p.left = origin.x() + l.x(430);
     p.width = form.Image3()->width() * 9 / 10;
     p.openTop = origin.y() + l.y(25);
-    p.minimisedTop = origin.y() + l.y(370);
-    p.minimisedHeight = l.y(190);
+    // Out of the way is above the banner and the skip button, over the
+    // title: down over the question window it would hide the question.
+    p.minimisedTop = p.openTop;
+    p.minimisedHeight = parkedHeight();
     p.maximisedTop = origin.y() + 25;
     p.maximisedHeight = form.height() * 7 / 8;
     p.collapsedTop = origin.y() + 25;
     return p;
+}
+
+// The room from the window's open top down to the banner strip and the
+// skip button: the window there hides only the test's title.
+int MatchingPanel::parkedHeight() const
+{
+    const TForm1& form = context_.form;
+    const int floor = std::min(form.Image4()->y(), form.Image5()->y());
+    return std::max(kCollapsedHeight, floor - form.layout().y(25) - 2);
 }
 
 // The height at which the opening stops: the first step past 4/7 of the
@@ -108,11 +119,10 @@ void MatchingPanel::openCounterparts(const std::vector<CounterpartRow>& rows, in
     given_.assign(rows.size(), false);
     window_->setPlaces(places());
     placeBoxes();
-    const ScreenLayout& l = context_.form.layout();
     review_ = opening == CounterpartsOpening::Review;
     if (review_) {
-        renderRows(TForm10::contentHeight(l.y(140)));
-        window_->setGeometryFromTop(places().openTop, l.y(140));
+        renderRows(TForm10::contentHeight(parkedHeight()));
+        window_->setGeometryFromTop(places().openTop, parkedHeight());
         window_->show();
         showBoxes();
         return;
@@ -235,9 +245,9 @@ void MatchingPanel::setBoxLetter(int k, int row, LetterBoxLook look)
 }
 
 // The open window covers the OK button, the clock and the diagram. Once
-// every concept has its letter it goes down over the question window, as
-// minimising does, so the answer can be confirmed; a window the pupil has
-// placed himself stays where it is.
+// every concept has its letter it goes up over the title, as minimising
+// does, so the answer can be confirmed with the question in sight; a window
+// the pupil has placed himself stays where it is.
 void MatchingPanel::stepAsideWhenAnswered()
 {
     if (review_ || !window_ || !window_->isVisible() || timer_.isActive()) return;

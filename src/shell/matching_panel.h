@@ -41,6 +41,7 @@ private:
     void makeWidgets();
     CounterpartsPlaces places() const;
     int openedHeight() const;
+    int parkedHeight() const;
     void placeBoxes();
     void showBoxes();
     void tick();

@@ -78,13 +78,17 @@ bool waitUntil(Condition condition, int timeoutMs = 2000)
 // With SOT_SCREENSHOTS naming a folder, a window's picture is kept there to
 // be looked at. It is rendered, not grabbed: the offscreen screen is smaller
 // than the windows laid out for a large one.
-inline void keepWindowPicture(QWidget& w, const std::string& name)
+// Windows of their own over it (the counterparts, a dialog) are drawn at
+// their places.
+inline void keepWindowPicture(QWidget& w, const std::string& name, std::initializer_list<QWidget*> over = {})
 {
     const char* folder = std::getenv("SOT_SCREENSHOTS");
     if (!folder) return;
     QImage shot(w.size(), QImage::Format_RGB32);
     shot.fill(Qt::black);
     w.render(&shot);
+    for (QWidget* top : over)
+        if (top && top->isVisible()) top->render(&shot, top->mapToGlobal(QPoint()) - w.mapToGlobal(QPoint()));
     shot.save(QString::fromStdString((std::filesystem::path(folder) / (name + ".png")).string()));
 }
 
