@@ -28,6 +28,14 @@ RunEngine::RunEngine(Program& program, Stage& stage, Timers& timers, FormatLooku
 
 TaskFormat& RunEngine::currentFormat() { return formats_.forFormat(program_.currentTask().format); }
 
+// A recorded run read back keeps its tasks under their numbers in the test
+// file: the task shown at a position is the one the order names there.
+TaskFormat& RunEngine::reviewedFormat()
+{
+    const Program& p = program_;
+    return formats_.forFormat(p.task(p.order[static_cast<std::size_t>(p.run.position)]).format);
+}
+
 bool RunEngine::currentTaskExists() const
 {
     return program_.run.position >= 1 && program_.run.position <= program_.taskCount();
@@ -69,7 +77,6 @@ OpenOutcome RunEngine::openTest(const std::string& menuCaption)
                               p.runLetter};
     const TestOpening opening = ::openTest(request, p.test, p.settings, p.random, &stage_.messages);
     p.password.adopt(p.settings.password);
-    p.sets.previousTestFolder = p.sets.testFolder;
     p.sets.testName = opening.testName;
     p.run = TRunState{};
     p.score = RunScore{};
@@ -104,14 +111,11 @@ OpenOutcome RunEngine::openTest(const std::string& menuCaption)
     if (p.settings.personification) stage_.keyboard.setLanguage(InputLanguage::Ukrainian);
     // The start music is loaded and stopped: a run begins in silence.
     stage_.sound.playMusic("Start", false);
-    // The opening effect brings the idle picture in; its presentation step
-    // then lights OK. Reopening the same test just lights it.
-    if (p.sets.testFolder != p.sets.previousTestFolder) {
-        stage_.question.startTransition(0);
-        timers_.start(TimerId::Presentation);
-    } else {
-        setOk(OkLook::On);
-    }
+    // The opening effect brings the idle picture in, also when the same test
+    // opens again (a question of a review would stay on screen otherwise);
+    // its presentation step then lights OK.
+    stage_.question.startTransition(0);
+    timers_.start(TimerId::Presentation);
     return {OpenOutcome::Kind::Opened, n};
 }
 
@@ -123,7 +127,6 @@ void RunEngine::pressOk()
     TRunState& run = p.run;
     if (run.okEnabled && run.position == 0 && p.idle && !timers_.isActive(TimerId::Presentation) &&
         p.testOpen() && p.taskCount() >= 1) {
-        p.sets.previousTestFolder.clear();
         setOk(OkLook::Off);
         timers_.start(TimerId::Start);
         // The journal begins with the OK that starts the run itself, after the card.
@@ -552,7 +555,11 @@ void RunEngine::presentationStep()
     if (run.reviewing) {
         // Each reviewed task starts from the empty task area.
         stage_.area.clearTaskArea();
-        if (taskCurrent) currentFormat().presentForReview(c);
+        if (taskCurrent) {
+            reviewedFormat().presentForReview(c);
+            const TTestTask& shown = p.task(p.order[static_cast<std::size_t>(run.position)]);
+            stage_.controls.showFormatCaption(formatCaption(shown.format, shown.correctCount), attachment);
+        }
     } else if (taskCurrent && run.inProgress && clockRuns && (!credit || run.errorTotal == 0)) {
         const TTestTask& t = p.currentTask();
         stage_.area.clearTaskArea();

@@ -61,6 +61,7 @@ public:
 
     // The operations of the run, open for scenario tests.
     void startRun();
+    TaskFormat& reviewedFormat();
     void holdOk();
     void releaseOk();
     void showTask(int row);

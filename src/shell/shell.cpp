@@ -113,7 +113,6 @@ void Shell::startUp(const ShellOptions& options)
     program_.random.seedFromClock();
     program_.run = TRunState{};
     program_.sets.testFolder.clear();
-    program_.sets.previousTestFolder.clear();
     program_.runLetter = static_cast<char>('A' + program_.random(22));
     program_.idle = true;
 

@@ -5,6 +5,9 @@
 #include "pupil_order_and_fill_in.h"
 
 #include "content/attachment_files.h"
+#include "kit/verbs.h"
+#include "run/result_review.h"
+#include "shell/entry_lines.h"
 #include "core/line_reader.h"
 #include "shell/attachment_window.h"
 
@@ -112,6 +115,60 @@ TEST_F(SampleRunTest, EveryAttachmentOfTheSampleShowsAllOfIt)
     const QString shown = shell->attachment().textBox()->toPlainText();
     EXPECT_TRUE(shown.contains(QString::fromUtf8("корінь з 144  = 12"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QString::fromUtf8("Перевірка")));
+}
+
+// A recorded control work of the equations test (its tasks shuffled) read
+// back: its task of two typed lines shows both lines as the pupil typed them.
+TEST_F(SampleRunTest, TheReviewOfTheEquationsShowsBothTypedLines)
+{
+    shell.reset();
+    const auto equations = folder / "Base_U" / "Математика" / "Рівняння";
+    for (const auto& f : files::regularFiles(equations))
+        if (f.ends_with(".rez") || f == "Monitor.dm") std::filesystem::remove(equations / f);
+    std::FILE* out = std::tmpfile();
+    ASSERT_EQ(kit::run({"key", equations.string()}, out, out), 0);
+    std::rewind(out);
+    std::string key;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, out)) > 0;) key.append(buf, n);
+    std::fclose(out);
+    const auto answers = folder / "answers.txt";
+    ASSERT_TRUE(files::writeAtomic(answers, key));
+    std::FILE* quiet = std::tmpfile();
+    ASSERT_EQ(kit::run({"simulate", folder.string(), "Математика", "Рівняння", answers.string(), "--pupil",
+                        "Тарас Мельник", "--seconds-per-task", "5"},
+                       quiet, quiet),
+              0);
+    std::fclose(quiet);
+    testFolder = equations;
+    ASSERT_EQ(resultFiles(testFolder), 1);
+    ASSERT_NO_FATAL_FAILURE(startTheProgram());
+    ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+    ASSERT_NO_FATAL_FAILURE(chooseFromTheTestList("Рівняння"));
+    ASSERT_TRUE(waitUntil([this] { return p().testOpen(); }));
+    hover(caption(MenuCaption::Result));
+    click(caption(MenuCaption::Result));
+    const std::string name = p().sets.results.names.front();
+    QLabel* item = shell->dropDown().itemLabel(QString::fromStdString(name));
+    ASSERT_NE(item, nullptr);
+    hover(item);
+    click(item);
+    ASSERT_TRUE(waitUntil([&] { return p().sets.reviewedResult == name && !shell->review().displayStarting(); }));
+    bool seen = false;
+    for (int position = 1; position <= p().taskCount() && !seen; ++position) {
+        click(form().Image5());
+        ASSERT_TRUE(waitUntil([&] { return p().run.position == position && p().run.reviewing; })) << position;
+        ASSERT_NO_FATAL_FAILURE(waitForThePresentation());
+        if (p().task(p().order[static_cast<std::size_t>(position)]).format != TTaskFormat::DirectEntry) continue;
+        seen = true;
+        EntryLines& lines = shell->stage().entryLines();
+        ASSERT_TRUE(lines.line(1)->isVisible());
+        ASSERT_TRUE(lines.line(2)->isVisible());
+        EXPECT_EQ(lines.line(1)->text(), QStringLiteral("8"));
+        EXPECT_EQ(lines.line(2)->text(), QStringLiteral("100"));
+        keepWindowPicture(form(), "review-equations-entry-1024");
+    }
+    EXPECT_TRUE(seen);
 }
 
 } // namespace
