@@ -523,7 +523,7 @@ void Shell::captionBack(MenuCaption caption)
 TForm2& Shell::settingsDialog()
 {
     if (form2_) return *form2_;
-    form2_ = std::make_unique<TForm2>(form1_.get());
+    form2_ = std::make_unique<TForm2>(form1_.get(), layout_.s);
     // Saved settings count from the next opening of the test: until then
     // neither the settings nor the results of the old ones are offered.
     connect(form2_.get(), &TForm2::saved, this, [this] {
