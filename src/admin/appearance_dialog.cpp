@@ -2,6 +2,7 @@
 #include "admin/appearance_dialog_rules.h"
 #include "admin/class_list_editor.h"
 #include "admin/password_prompt.h"
+#include "platform/widget_scale.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
 #include "core/files.h"
@@ -108,7 +109,7 @@ Text textOf(const QComboBox* c) { return cp1251Text(c->currentText()); }
 } // namespace
 
 TForm3::TForm3(Program& program, ShellActions& shell, MessagePort& messages, const FontCatalogue& fonts,
-               QWidget* owner)
+               QWidget* owner, double scale)
     : QDialog(owner), program_(program), shell_(shell), messages_(messages)
 {
     setObjectName("TForm3");
@@ -132,9 +133,6 @@ TForm3::TForm3(Program& program, ShellActions& shell, MessagePort& messages, con
     pages_->addWidget(classes_);
     buildLookTab(look);
     buildOptionsTab(options);
-    // In front of the options, over the row of the results file it guards:
-    // the dialog is modal, so a prompt on the main window could not be reached.
-    prompt_ = new PasswordPrompt(options, QRect(0, 34, kWidth, 36), 1.0, fonts);
 
     ok1_ = new QPushButton("OK", this);
     ok1_->setObjectName("BitBtn1");
@@ -151,6 +149,11 @@ TForm3::TForm3(Program& program, ShellActions& shell, MessagePort& messages, con
     captionTimer_.setInterval(kCaptionInterval);
     connect(&captionTimer_, &QTimer::timeout, this, &TForm3::captionTick);
     recolour(QString::fromUtf8("Дощ"));
+    scaleWidgetTree(this, scale);
+    // In front of the options, over the row of the results file it guards:
+    // the dialog is modal, so a prompt on the main window could not be reached.
+    const auto at = [scale](int design) { return scaledLength(design, scale); };
+    prompt_ = new PasswordPrompt(options, QRect(0, at(34), at(kWidth), at(36)), scale, fonts);
 }
 
 void TForm3::buildLookTab(QWidget* page)
@@ -308,7 +311,7 @@ void TForm3::openAt(const AppearanceDialogPlace& place)
     proportional_->setEnabled(!smallScreen && s.fullScreen);
     fullScreen_->setEnabled(place.screenWidth != 800);
 
-    const int left = place.mainWindow.left() + qRound(45 * place.sx) + (place.taskAreaWidth - kWidth) / 2;
+    const int left = place.mainWindow.left() + qRound(45 * place.sx) + (place.taskAreaWidth - width()) / 2;
     move(left, place.mainWindow.top() + qRound(75 * place.sy));
     tabs_->setCurrentIndex(1);
     selectTab(1);

@@ -36,7 +36,9 @@ struct AppearanceDialogPlace {
 class TForm3 : public QDialog {
     Q_OBJECT
 public:
-    TForm3(Program& program, ShellActions& shell, MessagePort& messages, const FontCatalogue& fonts, QWidget* owner);
+    // scale: the main window's uniform scale, which the dialog grows by.
+    TForm3(Program& program, ShellActions& shell, MessagePort& messages, const FontCatalogue& fonts, QWidget* owner,
+           double scale = 1);
 
     // Fills every control from the settings in force and shows the dialog on
     // its "Налаштування" tab.

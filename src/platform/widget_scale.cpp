@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -27,28 +28,24 @@ bool managesItsInsides(const QWidget* w)
            qobject_cast<const QLineEdit*>(w) || qobject_cast<const QLabel*>(w);
 }
 
-void scaleFont(QWidget* w, double factor)
-{
-    QFont f = w->font();
-    if (f.pixelSize() > 0) f.setPixelSize(scaledLength(f.pixelSize(), factor));
-    else if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * factor);
-    w->setFont(f);
-}
-
-void scaleChildren(QWidget* parent, double factor)
+void scaleGeometry(QWidget* parent, double factor)
 {
     const bool laidOut = parent->layout() != nullptr;
     for (QObject* o : parent->children()) {
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || w->isWindow()) continue;
-        if (w->testAttribute(Qt::WA_SetFont)) scaleFont(w, factor);
         if (!laidOut) {
             const QRect g = w->geometry();
-            if (w->minimumSize() == w->maximumSize()) w->setFixedSize(scaled(w->size(), factor));
-            w->setGeometry(scaledLength(g.x(), factor), scaledLength(g.y(), factor), scaledLength(g.width(), factor),
-                           scaledLength(g.height(), factor));
+            // A control only placed takes its size from its text when shown.
+            if (!w->testAttribute(Qt::WA_Resized)) {
+                w->move(scaledLength(g.x(), factor), scaledLength(g.y(), factor));
+            } else {
+                if (w->minimumSize() == w->maximumSize()) w->setFixedSize(scaled(w->size(), factor));
+                w->setGeometry(scaledLength(g.x(), factor), scaledLength(g.y(), factor),
+                               scaledLength(g.width(), factor), scaledLength(g.height(), factor));
+            }
         }
-        if (!managesItsInsides(w)) scaleChildren(w, factor);
+        if (!managesItsInsides(w)) scaleGeometry(w, factor);
     }
 }
 
@@ -59,8 +56,19 @@ int scaledLength(double design, double factor) { return static_cast<int>(std::lr
 void scaleWidgetTree(QWidget* root, double factor)
 {
     if (!root || std::abs(factor - 1.0) < 0.01) return;
-    scaleChildren(root, factor);
-    scaleFont(root, factor);
+    // Every widget of the tree takes its own font, scaled once: a style
+    // sheet keeps a parent's font from reaching its children.
+    QList<QWidget*> all = root->findChildren<QWidget*>();
+    all.prepend(root);
+    std::vector<QFont> fonts;
+    for (QWidget* w : all) fonts.push_back(w->font());
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        QFont f = fonts[static_cast<std::size_t>(i)];
+        if (f.pixelSize() > 0) f.setPixelSize(scaledLength(f.pixelSize(), factor));
+        else if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * factor);
+        all[i]->setFont(f);
+    }
+    scaleGeometry(root, factor);
     if (root->minimumSize() == root->maximumSize()) root->setFixedSize(scaled(root->size(), factor));
     else root->resize(scaled(root->size(), factor));
 }

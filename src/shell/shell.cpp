@@ -538,7 +538,7 @@ TForm2& Shell::settingsDialog()
 TForm3& Shell::appearanceDialog()
 {
     if (form3_) return *form3_;
-    form3_ = std::make_unique<TForm3>(program_, *this, messages_, fonts_, form1_.get());
+    form3_ = std::make_unique<TForm3>(program_, *this, messages_, fonts_, form1_.get(), layout_.s);
     connect(form3_.get(), &TForm3::applied, this, [this] { QTimer::singleShot(1, this, &Shell::applyAppearance); });
     connect(form3_.get(), &TForm3::closedByUser, this, [this] { captionBack(MenuCaption::Decor); });
     return *form3_;
