@@ -553,7 +553,7 @@ TForm8& Shell::monitoringWindow()
 TForm9& Shell::help()
 {
     if (form9_) return *form9_;
-    form9_ = std::make_unique<TForm9>(fonts_, form1_.get());
+    form9_ = std::make_unique<TForm9>(fonts_, form1_.get(), layout_.s);
     form9_->setOnShownChanged([this](bool shown) { menu_->helpShown(shown); });
     return *form9_;
 }
