@@ -21,11 +21,13 @@ QColor levelColour(Level level);
 QColor resultBarColour();      // lime
 QColor achievementBarColour(); // (0, 50, 255)
 
-// New charts; the caller owns them (a chart view takes them over).
-QChart* buildResultChart(const ChartFigures& figures, const FontCatalogue& fonts);
+// New charts; the caller owns them (a chart view takes them over). scale:
+// the main window's, which the charts' text grows by on a large screen.
+QChart* buildResultChart(const ChartFigures& figures, const FontCatalogue& fonts, double scale = 1);
 // decimalPoint: the separator of the mean grade under the chart.
-QChart* buildAchievementChart(const ChartFigures& figures, const FontCatalogue& fonts, QChar decimalPoint);
-QChart* buildSuccessChart(const ChartFigures& figures, const FontCatalogue& fonts);
+QChart* buildAchievementChart(const ChartFigures& figures, const FontCatalogue& fonts, QChar decimalPoint,
+                              double scale = 1);
+QChart* buildSuccessChart(const ChartFigures& figures, const FontCatalogue& fonts, double scale = 1);
 
 // A bar chart's page: perPage bars from the first, kept inside the bars;
 // returns the first bar shown. Charts without bars are left alone.

@@ -42,7 +42,7 @@ MatchingPanel::~MatchingPanel()
 void MatchingPanel::makeWidgets()
 {
     if (!window_) {
-        window_ = new TForm10(&context_.form);
+        window_ = new TForm10(&context_.form, context_.form.layout().s);
         window_->setHeightChanged([this](int h) { heightChanged(h); });
     }
     for (int k = 1; k <= kMaxWindows; ++k) {
@@ -86,7 +86,7 @@ int MatchingPanel::parkedHeight() const
 {
     const TForm1& form = context_.form;
     const int floor = std::min(form.Image4()->y(), form.Image5()->y());
-    return std::max(kCollapsedHeight, floor - form.layout().y(25) - 2);
+    return std::max(window_ ? window_->stripHeight() : kCollapsedHeight, floor - form.layout().y(25) - 2);
 }
 
 // The height at which the opening stops: the first step past 4/7 of the
@@ -121,13 +121,13 @@ void MatchingPanel::openCounterparts(const std::vector<CounterpartRow>& rows, in
     placeBoxes();
     review_ = opening == CounterpartsOpening::Review;
     if (review_) {
-        renderRows(TForm10::contentHeight(parkedHeight()));
+        renderRows(window_->contentHeight(parkedHeight()));
         window_->setGeometryFromTop(places().openTop, parkedHeight());
         window_->show();
         showBoxes();
         return;
     }
-    renderRows(TForm10::contentHeight(openedHeight()));
+    renderRows(window_->contentHeight(openedHeight()));
     window_->hide();
     ticks_ = 0;
     timer_.start();
@@ -185,7 +185,7 @@ void MatchingPanel::tick()
 
 void MatchingPanel::heightChanged(int windowHeight)
 {
-    const int height = TForm10::contentHeight(windowHeight);
+    const int height = window_->contentHeight(windowHeight);
     if (timer_.isActive() || height < kSmallestLayout || height == renderedHeight_ || rows_.empty()) return;
     renderRows(height);
 }

@@ -546,7 +546,7 @@ TForm3& Shell::appearanceDialog()
 
 TForm8& Shell::monitoringWindow()
 {
-    if (!form8_) form8_ = std::make_unique<TForm8>(fonts_, program_.programFolder / "REZULT", form1_.get());
+    if (!form8_) form8_ = std::make_unique<TForm8>(fonts_, program_.programFolder / "REZULT", form1_.get(), layout_.s);
     return *form8_;
 }
 

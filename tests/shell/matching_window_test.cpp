@@ -61,7 +61,7 @@ protected:
     void expectNothingHidden(const QWidget* window)
     {
         ASSERT_TRUE(window->isVisible());
-        ASSERT_GT(window->height(), kCollapsedHeight + 40) << "room for the counterparts";
+        ASSERT_GT(window->height(), static_cast<const TForm10*>(window)->stripHeight() + 40) << "room for the counterparts";
         for (QWidget* w : std::initializer_list<QWidget*>{form().Image2(), form().Image10(), form().PaintBox1(),
                                                            form().PaintBox2(), form().Image4(), form().Image5()}) {
             const QRect onScreen(form().mapToGlobal(w->pos()), w->size());
@@ -137,7 +137,8 @@ TEST_F(MatchingWindowTest, APupilMatchesWithTheMouse)
     click(window, window->commandRect(WindowCommand::Close).center());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->y(), origin.y() + 25);
-    EXPECT_EQ(window->height(), kCollapsedHeight);
+    EXPECT_EQ(window->height(), window->stripHeight());
+    EXPECT_EQ(window->stripHeight(), std::lround(20 * l.s)) << "the title strip grows with the screen";
     window->setWindowState(Qt::WindowMinimized);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->y(), origin.y() + l.y(25));
