@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int kPieInterval = 100; // ms per degree
-constexpr int kRightArrowInset = 22; // the arrow's left edge from the chart's right edge
 
 bool isBarChart(ChartKind kind) { return kind != ChartKind::Success; }
 
@@ -219,7 +218,7 @@ void TForm8::placeArrows()
     for (ChartKind kind : {ChartKind::Result, ChartKind::Achievement}) {
         const QWidget* v = view(kind);
         leftArrow(kind)->move(2, 2);
-        rightArrow(kind)->move(v->width() - kRightArrowInset, 2);
+        rightArrow(kind)->move(v->width() - rightArrow(kind)->width() - 2, 2);
     }
 }
 
