@@ -188,9 +188,11 @@ TEST_F(MonitoringWindowTest, CommandsChangeTheBarsPerPageWithinTheirLimitsAndThe
     mouse(QEvent::MouseMove, 60 + barWidth + 10, Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, 60 + barWidth + 10, Qt::NoButton);
     EXPECT_EQ(w.firstBar(ChartKind::Result), 1);
-    // The right arrow stays 22 pixels from the chart's right edge.
+    // The right arrow stays 2 pixels from the chart's right edge, at the size the screen gives it.
     w.resize(700, 400);
-    EXPECT_EQ(w.rightArrow(ChartKind::Result)->x(), w.view(ChartKind::Result)->width() - 22);
+    EXPECT_EQ(w.rightArrow(ChartKind::Result)->width(), std::lround(20 * form().layout().s));
+    EXPECT_EQ(w.rightArrow(ChartKind::Result)->x(),
+              w.view(ChartKind::Result)->width() - w.rightArrow(ChartKind::Result)->width() - 2);
 
     w.chartAction(ChartKind::Success)->trigger();
     EXPECT_TRUE(w.view(ChartKind::Success)->isVisible());
