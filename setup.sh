@@ -17,6 +17,7 @@ PACKAGES=(
   libxkbcommon-dev xkb-data
   libx11-dev libxext-dev x11-xkb-utils
   dpkg-dev desktop-file-utils appstream
+  lintian man-db procps strace x11-utils debootstrap
 )
 
 install_packages() {
@@ -52,6 +53,8 @@ case "${1:-}" in
     install_packages
     build
     ctest --preset default -j "$(jobs)"
+    # What the package's checks found (lintian, the validators, the clean root).
+    cat build/package-report.txt build/package-install-report.txt 2>/dev/null || true
     # The plain C++ layer once more under AddressSanitizer and UBSan.
     cmake --preset sanitize >/dev/null
     cmake --build --preset sanitize -j "$(jobs)"

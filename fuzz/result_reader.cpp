@@ -1,4 +1,5 @@
-// Any bytes as an interactive result file read back for the review.
+// Any bytes as an interactive result file read back for the review, and
+// for the answers the item analysis counts.
 #include "results/result_reader.h"
 #include "session/program.h"
 
@@ -15,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     Program& p = *program;
     p.settings.reviewInCompiledOrder = size % 2 == 1;
-    readResultBytes(Text(reinterpret_cast<const char*>(data), size), p);
+    const Text bytes(reinterpret_cast<const char*>(data), size);
+    readResultBytes(bytes, p);
+    readResultAnswers(bytes);
     return 0;
 }

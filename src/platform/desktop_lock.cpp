@@ -51,6 +51,26 @@ std::filesystem::path sessionLockStateFile()
     return lockStateFile(display ? display : "");
 }
 
+LockSession lockSessionOf(const char* examSession, const char* waylandDisplay, const char* sessionType)
+{
+    const auto given = [](const char* v) { return v && *v; };
+    const bool wayland = given(waylandDisplay) || (sessionType && std::string(sessionType) == "wayland");
+    if (!wayland) return LockSession::X11;
+    return given(examSession) ? LockSession::ExamSession : LockSession::WaylandDesktop;
+}
+
+LockSession currentLockSession()
+{
+    return lockSessionOf(std::getenv("SOT_EXAM_SESSION"), std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"));
+}
+
+std::string waylandLockNotice()
+{
+    return "На цій стільниці (Wayland) програма не може заблокувати комп'ютер: учень зможе перейти до інших "
+           "програм. Для контрольної роботи вийдіть із системи й на екрані входу виберіть сеанс "
+           "«Система обробки тестів (іспит)».";
+}
+
 DesktopLock::DesktopLock(LockSteps steps, std::filesystem::path stateFile, Notice notice)
     : steps_(std::move(steps)), stateFile_(std::move(stateFile)), notice_(std::move(notice))
 {

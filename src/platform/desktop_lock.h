@@ -49,6 +49,20 @@ std::filesystem::path lockStateFile(const std::string& display);
 // The state file of the display this process runs on ($DISPLAY).
 std::filesystem::path sessionLockStateFile();
 
+// Where the program runs, as far as its lock is concerned: an X11 session
+// (the lock holds), an ordinary Wayland desktop (no client may keep itself
+// above the others or take the keyboard: the desktop cannot be locked), or
+// the exam session, whose compositor shows this program alone.
+enum class LockSession { X11, WaylandDesktop, ExamSession };
+
+// From the session's values: $SOT_EXAM_SESSION (set by the exam session's
+// start), $WAYLAND_DISPLAY and $XDG_SESSION_TYPE; null when unset.
+LockSession lockSessionOf(const char* examSession, const char* waylandDisplay, const char* sessionType);
+LockSession currentLockSession();
+
+// What the program tells the teacher once on a Wayland desktop (UTF-8).
+std::string waylandLockNotice();
+
 class DesktopLock {
 public:
     // Told once per step that could not be applied, and for failures of the

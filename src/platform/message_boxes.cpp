@@ -13,7 +13,7 @@ void MessageBoxes::showMessage(const Text& message)
         box_->setAttribute(Qt::WA_DeleteOnClose);
         box_->setIcon(QMessageBox::NoIcon);
         box_->setStandardButtons(QMessageBox::Ok);
-        box_->setWindowTitle(QString::fromUtf8("Система обробки тестiв"));
+        box_->setWindowTitle(QString::fromUtf8("Система обробки тестів"));
         // The main window stays on top in full screen; its messages must show above it.
         box_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         box_->setWindowModality(Qt::ApplicationModal);

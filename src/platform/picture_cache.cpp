@@ -69,21 +69,33 @@ void keep(const PictureList& list, const std::filesystem::path& file)
     files::writeAtomic(file, out);
 }
 
+bool isPictureListName(const std::string& name)
+{
+    return name.rfind("pictures-", 0) == 0 && name.size() > 13 && name.compare(name.size() - 4, 4, ".raw") == 0;
+}
+
+// The copies of other builds in folder, newest first.
+std::vector<std::filesystem::path> otherBuilds(const std::filesystem::path& folder, const std::filesystem::path& kept)
+{
+    std::error_code ec;
+    std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> others;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path() != kept && isPictureListName(entry.path().filename().string()) && entry.is_regular_file(ec))
+            others.emplace_back(entry.last_write_time(ec), entry.path());
+    std::sort(others.begin(), others.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::filesystem::path> paths;
+    for (auto& other : others) paths.push_back(std::move(other.second));
+    return paths;
+}
+
 // Every new build of the program keeps its own copy; the copies of earlier
 // builds would otherwise pile up in the folder, one with every update. The
 // newest other one stays, for two builds used by turns on one machine.
 void forgetOtherBuilds(const std::filesystem::path& folder, const std::filesystem::path& kept)
 {
     std::error_code ec;
-    std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> others;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.path() != kept && name.rfind("pictures-", 0) == 0 && entry.path().extension() == ".raw" &&
-            entry.is_regular_file(ec))
-            others.emplace_back(entry.last_write_time(ec), entry.path());
-    }
-    std::sort(others.begin(), others.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (std::size_t k = 1; k < others.size(); ++k) std::filesystem::remove(others[k].second, ec);
+    const auto others = otherBuilds(folder, kept);
+    for (std::size_t k = 1; k < others.size(); ++k) std::filesystem::remove(others[k], ec);
 }
 
 } // namespace
@@ -101,4 +113,32 @@ void GetPicturesListKept(PictureList& list, const std::filesystem::path& folder)
         keep(list, keptPicturesFile(folder));
         forgetOtherBuilds(folder, keptPicturesFile(folder));
     }
+}
+
+void GetPicturesListShipped(PictureList& list, const std::vector<std::filesystem::path>& folders)
+{
+    for (const auto& folder : folders)
+        if (readKept(list, keptPicturesFile(folder))) return;
+    GetPicturesList(list);
+}
+
+void forgetOtherPictureLists(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    for (const auto& other : otherBuilds(folder, keptPicturesFile(folder))) std::filesystem::remove(other, ec);
+}
+
+void forgetUserPictureCache(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    std::vector<std::filesystem::path> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        const bool look = name.rfind("look-", 0) == 0 && entry.path().extension() == ".raw";
+        const bool torn = name.rfind(".look-", 0) == 0 && name.size() > 5 && name.compare(name.size() - 5, 5, ".tmp~") == 0;
+        if ((isPictureListName(name) || look || torn) && entry.is_regular_file(ec)) kept.push_back(entry.path());
+    }
+    for (const auto& file : kept) std::filesystem::remove(file, ec);
+    // Only an empty folder goes: anything else in it is not ours to remove.
+    if (std::filesystem::is_empty(folder, ec) && !ec) std::filesystem::remove(folder, ec);
 }

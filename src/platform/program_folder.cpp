@@ -3,7 +3,10 @@
 #include "content/test_sets.h"
 #include "core/files.h"
 
+#include <sys/vfs.h>
 #include <unistd.h>
+
+#include <array>
 
 namespace fs = std::filesystem;
 
@@ -26,6 +29,32 @@ std::vector<fs::path> sampleFoldersFor(const fs::path& binFolder)
 {
     const fs::path prefix = binFolder.parent_path();
     return {prefix / "share" / "sot" / "school", prefix / "school"};
+}
+
+std::vector<fs::path> shippedPictureFoldersFor(const fs::path& binFolder)
+{
+    const fs::path prefix = binFolder.parent_path();
+    return {prefix / "lib" / "sot" / "pictures", prefix / "pictures"};
+}
+
+bool onNetworkFileSystem(const fs::path& folder)
+{
+    struct statfs st {};
+    if (::statfs(folder.c_str(), &st) != 0) return false;
+    // NFS, SMB, CIFS, SMB2, AFS, Coda, Ceph, 9p, FUSE (sshfs and the like).
+    constexpr std::array<unsigned long, 9> kNetwork = {0x6969,     0x517B,     0xFF534D42, 0xFE534D42, 0x5346414F,
+                                                       0x73757245, 0x00C36400, 0x01021997, 0x65735546};
+    const auto type = static_cast<unsigned long>(st.f_type);
+    for (const unsigned long t : kNetwork)
+        if (t == type) return true;
+    return false;
+}
+
+fs::path keptLookFolder(const fs::path& programFolder)
+{
+    if (programFolder.empty() || onNetworkFileSystem(programFolder)) return {};
+    const auto decor = files::findIgnoringCase(programFolder, "Decor").value_or(programFolder / "Decor");
+    return decor / "cache";
 }
 
 namespace {

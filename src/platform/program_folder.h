@@ -36,6 +36,18 @@ std::filesystem::path userProgramFolder(const char* xdgDataHome, const char* hom
 // beside it under share/, or laid out by the build beside bin/.
 std::vector<std::filesystem::path> sampleFoldersFor(const std::filesystem::path& binFolder);
 
+// Where a program in binFolder finds the picture list shipped with it:
+// installed beside it under lib/sot, or painted by the build beside bin/.
+std::vector<std::filesystem::path> shippedPictureFoldersFor(const std::filesystem::path& binFolder);
+
+// Where the look of the main screen is kept between starts: the folder
+// "cache" of the program folder's Decor, so that every account working in
+// the folder shares it and nothing is written beside it. None on a network
+// file system, where reading a kept look takes longer than building it.
+std::filesystem::path keptLookFolder(const std::filesystem::path& programFolder);
+// Whether folder lies on a file system of another computer (NFS, SMB, ...).
+bool onNetworkFileSystem(const std::filesystem::path& folder);
+
 // Whether folder is a program folder: it holds the test base.
 bool holdsTestBase(const std::filesystem::path& folder);
 

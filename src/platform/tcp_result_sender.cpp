@@ -11,9 +11,8 @@
 
 namespace {
 
-// A socket to the host (digits as the teacher typed them) and port whose
-// connection attempt has begun; -1 when none can begin.
-int startConnecting(const JournalEndpoint& to)
+// The numeric address and port; nothing when it is none.
+addrinfo* numericAddress(const std::string& host, int port)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -21,10 +20,27 @@ int startConnecting(const JournalEndpoint& to)
     // Only numeric addresses: a name lookup would stop the window while it waits.
     hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
     addrinfo* found = nullptr;
-    if (::getaddrinfo(to.host.c_str(), std::to_string(to.port).c_str(), &hints, &found) != 0 || !found) return -1;
-    const int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return nullptr;
+    return found;
+}
+
+// A socket to the host (digits as the teacher typed them) and port whose
+// connection attempt has begun, from the given address when there is one;
+// -1 when none can begin.
+int startConnecting(const JournalEndpoint& to, const std::string& from)
+{
+    addrinfo* found = numericAddress(to.host, to.port);
+    if (!found) return -1;
+    addrinfo* source = from.empty() ? nullptr : numericAddress(from, 0);
+    int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && !from.empty() &&
+        (!source || source->ai_family != found->ai_family || ::bind(fd, source->ai_addr, source->ai_addrlen) != 0)) {
+        ::close(fd);
+        fd = -1;
+    }
     const bool started = fd >= 0 && (::connect(fd, found->ai_addr, found->ai_addrlen) == 0 || errno == EINPROGRESS);
     ::freeaddrinfo(found);
+    if (source) ::freeaddrinfo(source);
     if (!started && fd >= 0) ::close(fd);
     return started ? fd : -1;
 }
@@ -65,7 +81,7 @@ TcpResultSender::~TcpResultSender()
 
 void TcpResultSender::send(const JournalEndpoint& to, const Text& message, std::function<void(bool)> done)
 {
-    const int fd = startConnecting(to);
+    const int fd = startConnecting(to, from_);
     if (fd < 0) {
         done(false);
         return;

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <memory>
+#include <string>
 #include <vector>
 
 class TcpResultSender : public QObject, public ResultSender {
@@ -21,6 +22,9 @@ public:
     ~TcpResultSender() override;
 
     void send(const JournalEndpoint& to, const Text& message, std::function<void(bool delivered)> done) override;
+    // The address of this computer to send from (a computer on two networks,
+    // where the journal allows only one of them); empty: the system chooses.
+    void sendFrom(std::string address) { from_ = std::move(address); }
 
 private:
     struct Connection;
@@ -29,5 +33,6 @@ private:
     void finish(Connection* c, bool delivered);
 
     int timeoutMs_;
+    std::string from_;
     std::vector<std::unique_ptr<Connection>> connections_;
 };

@@ -169,6 +169,10 @@ QChart* buildSuccessChart(const ChartFigures& f, const FontCatalogue& fonts, dou
     return chart;
 }
 
+QChart* newMonitoringChart(const Text& title, const FontCatalogue& fonts) { return newChart(title, fonts); }
+
+void setBarCount(QChart* chart, int bars) { chart->setProperty(kBarsProperty, bars); }
+
 int barCount(const QChart* chart) { return chart->property(kBarsProperty).toInt(); }
 
 int showBarPage(QChart* chart, int first, int perPage)

@@ -14,7 +14,8 @@
 
 class FontCatalogue;
 
-enum class ChartKind { Result, Achievement, Success };
+// Analysis: the view "Аналіз завдань", drawn apart from the three charts.
+enum class ChartKind { Result, Achievement, Success, Analysis };
 
 // The colour of each level's slice and the achievement bars.
 QColor levelColour(Level level);
@@ -28,6 +29,11 @@ QChart* buildResultChart(const ChartFigures& figures, const FontCatalogue& fonts
 QChart* buildAchievementChart(const ChartFigures& figures, const FontCatalogue& fonts, QChar decimalPoint,
                               double scale = 1);
 QChart* buildSuccessChart(const ChartFigures& figures, const FontCatalogue& fonts, double scale = 1);
+
+// A chart with the monitoring charts' title, background and no legend.
+QChart* newMonitoringChart(const Text& title, const FontCatalogue& fonts);
+// Tells showBarPage how many categories a bar chart of one's own has.
+void setBarCount(QChart* chart, int bars);
 
 // A bar chart's page: perPage bars from the first, kept inside the bars;
 // returns the first bar shown. Charts without bars are left alone.

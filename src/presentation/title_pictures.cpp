@@ -23,7 +23,7 @@ const QColor kArchOutline(0, 0, 96);
 } // namespace
 
 // The name keeps its Latin "i", as the program has always shown it.
-QString systemName() { return QStringLiteral("Система обробки тестiв"); }
+QString systemName() { return QStringLiteral("Система обробки тестів"); }
 
 ArchLetter archLetter(int i, QSize window, double sx, double sy)
 {

@@ -15,7 +15,7 @@ class FontCatalogue;
 class QPainter;
 struct PictureList;
 
-// "Система обробки тестiв": 22 characters.
+// "Система обробки тестів": 22 characters.
 QString systemName();
 constexpr int kNameLetters = 22;
 

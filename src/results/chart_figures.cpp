@@ -84,6 +84,14 @@ int meanTenthsOf(long long gradeSum, std::size_t runs)
 
 } // namespace
 
+std::vector<int> taskSuccesses(const MonitorGroup& group, const ChartTest& test)
+{
+    std::vector<int> bars;
+    bars.reserve(test.tasks.size());
+    for (const TaskCounts& task : runTasks(group, test)) bars.push_back(success(task));
+    return bars;
+}
+
 ChartFigures chartFigures(const std::vector<MonitorGroup>& groups, const ChartTest& test,
                           const std::set<std::string>& kept, ChartScope scope, std::string_view selected)
 {

@@ -66,6 +66,9 @@ std::string resultKey(std::string_view resultName);
 // inside the test folder, are not among them.
 std::set<std::string> keptResultNames(const std::filesystem::path& testFolder);
 
+// The bar of each task for one run, 0..100, in the order of the test file.
+std::vector<int> taskSuccesses(const MonitorGroup& group, const ChartTest& test);
+
 // kept: as keptResultNames gives them. selected: the result of OneResult.
 ChartFigures chartFigures(const std::vector<MonitorGroup>& groups, const ChartTest& test,
                           const std::set<std::string>& kept, ChartScope scope, std::string_view selected = {});

@@ -93,6 +93,21 @@ ReceivedMessage checkJournalMessage(const Text& bytes)
     for (int t = 0; t < m.taskCount; ++t)
         if (!isNumber(l[static_cast<std::size_t>(14 + t)]))
             return faulty(std::move(m), "the percentage of task " + std::to_string(t + 1) + " is no number");
+    // Numbers no run can have: kept, they would be graded and charted as if real.
+    const auto outOfRange = [&](std::size_t i, const char* what, int low, int high) {
+        const int v = std::stoi(l[i]);
+        if (v >= low && v <= high) return false;
+        m.fault = "line " + std::to_string(i + 1) + ": " + what + " " + std::to_string(v) + " is out of range (" +
+                  std::to_string(low) + " to " + std::to_string(high) + ")";
+        return true;
+    };
+    if (outOfRange(2, "the elapsed time", 0, kMaxRunSeconds) ||
+        outOfRange(11, "the success percentage", kMinPercent, 100) ||
+        outOfRange(12, "the score", kMinPercent, 120))
+        return faulty(std::move(m), m.fault);
+    for (int t = 0; t < m.taskCount; ++t)
+        if (outOfRange(static_cast<std::size_t>(14 + t), "the percentage of a task", kMinPercent, 100))
+            return faulty(std::move(m), m.fault);
     m.wellFormed = true;
     return m;
 }

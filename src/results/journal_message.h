@@ -28,8 +28,15 @@ struct ReceivedMessage {
     int taskCount = 0;
 };
 
+// The widest values a run can send: a year of elapsed time, and scores and
+// percentages that many errors per item can push below zero but never past
+// their top (120 points, 100 %).
+constexpr int kMaxRunSeconds = 366 * 24 * 3600;
+constexpr int kMinPercent = -1000000;
+
 // Checks the shape: CR LF after every line and no other line break, the
 // task count in line 14 and 14 + 2N lines in all, a work mode, the flags and
-// the numbers where numbers belong, and no more bytes than a receiver keeps.
+// the numbers where numbers belong, within what a run can have, and no more
+// bytes than a receiver keeps.
 // The sender checks every message this way before it is queued.
 ReceivedMessage checkJournalMessage(const Text& bytes);

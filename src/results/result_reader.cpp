@@ -14,17 +14,21 @@ namespace {
 // without a chosen row).
 class ResultCursor {
 public:
+    // bytes: outlives the cursor.
     explicit ResultCursor(const Text& bytes) : bytes_(bytes)
     {
         const auto eof = bytes_.find('\x1A');
-        if (eof != Text::npos) bytes_.resize(eof);
+        if (eof != TextView::npos) bytes_ = bytes_.substr(0, eof);
     }
     bool atEnd() const { return pos_ >= bytes_.size(); }
 
     Text line()
     {
-        const std::size_t end = std::min(bytes_.find_first_of("\r\n", pos_), bytes_.size());
-        Text l = bytes_.substr(pos_, end - pos_);
+        // A plain scan: a set of two line ends searched byte by byte costs a
+        // call for every byte of a result file.
+        std::size_t end = pos_;
+        while (end < bytes_.size() && bytes_[end] != '\r' && bytes_[end] != '\n') ++end;
+        Text l(bytes_.substr(pos_, end - pos_));
         pos_ = end;
         skipLineEnd();
         return l;
@@ -34,7 +38,7 @@ public:
     Text raw(int count)
     {
         const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), bytes_.size() - pos_);
-        Text r = bytes_.substr(pos_, n);
+        Text r(bytes_.substr(pos_, n));
         pos_ += n;
         while (!atEnd() && bytes_[pos_] != '\r' && bytes_[pos_] != '\n') ++pos_;
         skipLineEnd();
@@ -69,7 +73,7 @@ private:
         }
     }
 
-    Text bytes_;
+    TextView bytes_;
     std::size_t pos_ = 0;
 };
 
@@ -159,6 +163,18 @@ bool formatLines(ResultCursor& in, TTestTask& task, TTaskOutcome& o)
     return false;
 }
 
+// The block after its task number; false when its format is unknown and
+// nothing after it can be placed.
+bool taskBlock(ResultCursor& in, TTestTask& task, TTaskOutcome& o)
+{
+    task.format = static_cast<TTaskFormat>(in.number());
+    task.text = in.line();
+    o.guessableErrors = in.number();
+    o.errors = in.number();
+    o.answerRecord = in.line();
+    return formatLines(in, task, o);
+}
+
 // One block per position; a block whose task number is not a task of the
 // file is read past and placed nowhere.
 void taskBlocks(ResultCursor& in, Program& p)
@@ -171,12 +187,7 @@ void taskBlocks(ResultCursor& in, Program& p)
         TTestTask& task = placed ? p.task(t) : scratchTask;
         TTaskOutcome& o = placed ? p.outcome(t) : scratchOutcome;
         if (placed) p.order[static_cast<std::size_t>(position)] = t;
-        task.format = static_cast<TTaskFormat>(in.number());
-        task.text = in.line();
-        o.guessableErrors = in.number();
-        o.errors = in.number();
-        o.answerRecord = in.line();
-        if (!formatLines(in, task, o)) return;
+        if (!taskBlock(in, task, o)) return;
     }
 }
 
@@ -234,6 +245,33 @@ void readResultBytes(const Text& bytes, Program& p)
         if (!o.done) o.errors = p.task(t).items;
     }
     if (p.settings.reviewInCompiledOrder) sortIntoCompiledOrder(p.order, std::clamp(run.completedCount, 0, n));
+}
+
+std::vector<RecordedAnswer> readResultAnswers(const Text& bytes)
+{
+    ResultCursor in(bytes);
+    in.line();
+    const Text modeLine = in.line();
+    TWorkMode mode = TWorkMode::Hint;
+    if (modeLine.empty() || !workModeFromStored(static_cast<unsigned char>(modeLine[0]), &mode) ||
+        !keepsTaskBlocks(static_cast<int>(mode)))
+        return {};
+    const int n = std::clamp(in.number(), 0, kMaxTasks);
+    for (int line = 4; line <= 15; ++line) in.line();
+    std::vector<RecordedAnswer> answers;
+    // One task's tables are large; every block is read over the same ones,
+    // whose other values nothing here looks at.
+    TTestTask task;
+    TTaskOutcome o;
+    for (int position = 1; position <= n && !in.atEnd(); ++position) {
+        RecordedAnswer a;
+        a.task = in.number();
+        const bool known = taskBlock(in, task, o);
+        a.answer = std::move(o.answerRecord);
+        answers.push_back(std::move(a));
+        if (!known) break;
+    }
+    return answers;
 }
 
 ResultReading readResult(Program& p, std::string_view menuName, MessagePort& messages)

@@ -1,5 +1,7 @@
 #include "run/run_journal.h"
+#include "core/cp1251.h"
 #include "core/files.h"
+#include "core/fnv_hash.h"
 #include "session/program.h"
 
 #include <fcntl.h>
@@ -7,10 +9,51 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdio>
 
 namespace {
 
-constexpr const char* kMagic = "SOT-RUN 1";
+constexpr std::string_view kMagic = "SOT-RUN 2";
+// The first program's journals: no checksums, no digest of the test.
+constexpr std::string_view kOldMagic = "SOT-RUN 1";
+// " #" and eight hex digits close every line after the first.
+constexpr std::size_t kSumLength = 10;
+
+std::string sumOf(std::string_view content)
+{
+    char buf[9];
+    std::snprintf(buf, sizeof buf, "%08x", static_cast<unsigned>(fnv1a(content.data(), content.size()) & 0xffffffffu));
+    return buf;
+}
+
+// A line as written: its content, its checksum, the line end.
+std::string sealed(std::string_view content)
+{
+    std::string line(content);
+    line += " #";
+    line += sumOf(content);
+    line += '\n';
+    return line;
+}
+
+// A line that holds a whole sealed line and more: two lines run together
+// by a changed line end, which no torn write leaves.
+bool holdsASealedLine(std::string_view line)
+{
+    for (std::size_t at = line.find(" #"); at != std::string_view::npos; at = line.find(" #", at + 1))
+        if (at + kSumLength < line.size() && line.substr(at + 2, 8) == sumOf(line.substr(0, at))) return true;
+    return false;
+}
+
+// The content of a sealed line (without its line end); nothing when its
+// checksum does not match.
+std::optional<std::string_view> unsealed(std::string_view line)
+{
+    if (line.size() < kSumLength || line.substr(line.size() - kSumLength, 2) != " #") return std::nullopt;
+    const std::string_view content = line.substr(0, line.size() - kSumLength);
+    if (line.substr(line.size() - 8) != sumOf(content)) return std::nullopt;
+    return content;
+}
 
 std::string hex(std::string_view bytes)
 {
@@ -60,6 +103,10 @@ bool headerLine(const std::vector<std::string_view>& f, RunJournalHeader& h)
 {
     if (f.size() != 2) return false;
     if (f[0] == "open") return number(f[1], &h.openSeed);
+    if (f[0] == "digest") {
+        const auto [p, ec] = std::from_chars(f[1].data(), f[1].data() + f[1].size(), h.testDigest, 16);
+        return f[1].size() == 16 && ec == std::errc{} && p == f[1].data() + f[1].size();
+    }
     const auto text = unhex(f[1]);
     if (!text) return false;
     if (f[0] == "test") h.testName = *text;
@@ -121,35 +168,56 @@ std::filesystem::path runJournalPath(const std::filesystem::path& testFolder)
 std::optional<RunJournalData> parseRunJournal(const Text& bytes)
 {
     RunJournalData data;
-    std::string_view rest(bytes);
-    bool magic = false, begun = false;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        if (end == std::string_view::npos) {
-            data.tornTail = true;
-            break;
-        }
-        const std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end + 1);
-        if (!magic) {
-            if (line != kMagic) return std::nullopt;
-            magic = true;
-            continue;
-        }
-        const auto f = fields(line);
-        if (!begun) {
-            if (line == "begin") begun = true;
-            else if (!headerLine(f, data.header)) return std::nullopt;
-            continue;
-        }
-        const auto e = eventLine(f);
-        if (!e) {
-            data.tornTail = true;
-            break;
-        }
-        data.events.push_back(*e);
+    const std::string_view all(bytes);
+    const std::size_t first = all.find('\n');
+    if (first == std::string_view::npos) return std::nullopt;
+    const std::string_view magic = all.substr(0, first);
+    if (magic == kOldMagic) {
+        data.fault = JournalFault::OldVersion;
+        return data;
     }
-    if (!begun) return std::nullopt;
+    if (magic != kMagic) {
+        data.fault = JournalFault::Damaged;
+        return data;
+    }
+    bool begun = false;
+    std::size_t at = first + 1;
+    data.keptBytes = at;
+    while (at < all.size()) {
+        const std::size_t end = all.find('\n', at);
+        if (end == std::string_view::npos) {
+            // Cut short by the end of the program while it wrote.
+            data.tornTail = true;
+            break;
+        }
+        const std::string_view line = all.substr(at, end - at);
+        const auto content = unsealed(line);
+        const bool last = end + 1 == all.size() || all.find('\n', end + 1) == std::string_view::npos;
+        if (!content) {
+            // A power cut may leave its last line garbled; any other line
+            // that fails its checksum was changed after it was written.
+            if (last && begun && !holdsASealedLine(line)) data.tornTail = true;
+            else data.fault = JournalFault::Damaged;
+            break;
+        }
+        const auto f = fields(*content);
+        if (!begun) {
+            if (*content == "begin") begun = true;
+            else if (!headerLine(f, data.header)) {
+                data.fault = JournalFault::Damaged;
+                break;
+            }
+        } else if (const auto e = eventLine(f)) {
+            data.events.push_back(*e);
+        } else {
+            data.fault = JournalFault::Damaged;
+            break;
+        }
+        at = end + 1;
+        data.keptBytes = at;
+    }
+    // A run whose header never reached the disk left nothing to resume.
+    if (!begun && data.fault == JournalFault::None) return std::nullopt;
     return data;
 }
 
@@ -169,10 +237,48 @@ int actCount(const RunJournalData& data)
     return n;
 }
 
+bool interruptedRun(const RunJournalData& data) { return data.fault != JournalFault::None || actCount(data) > 0; }
+
+std::uint64_t testDigest(const std::filesystem::path& folder)
+{
+    std::uint64_t h = kFnvStart;
+    for (const char* name : {"test.txt", "config.ini"}) {
+        const auto path = files::findIgnoringCase(folder, name);
+        const auto bytes = path ? files::read(*path, {fileLimits::kTestFile, false}) : std::nullopt;
+        // A file that is missing and one that is empty are told apart.
+        const std::string size = bytes ? std::to_string(bytes->size()) : "-";
+        h = fnv1a(h, size.data(), size.size() + 1);
+        if (bytes) h = fnv1a(h, bytes->data(), bytes->size());
+    }
+    return h;
+}
+
+Text journalRefusal(const RunJournalData& data, const std::filesystem::path& testFolder)
+{
+    switch (data.fault) {
+    case JournalFault::OldVersion:
+        return cpText("Перервану роботу записала попередня версія програми: продовжити її не можна.");
+    case JournalFault::Damaged: return cpText("Запис перерваної роботи пошкоджено: продовжити її не можна.");
+    case JournalFault::None: break;
+    }
+    if (data.header.testName != testFolder.filename().string())
+        return cpText("Запис перерваної роботи належить іншому тесту: продовжити її з цим тестом не можна.");
+    if (data.header.testDigest != testDigest(testFolder))
+        return cpText("Тест змінено після того, як роботу було перервано: продовжити її не можна.");
+    return {};
+}
+
+std::filesystem::path refusedJournalPath(const std::filesystem::path& journal)
+{
+    std::filesystem::path aside = journal;
+    aside += ".refused";
+    return aside;
+}
+
 void MemoryJournal::runStarted(const Program& p)
 {
     data = RunJournalData{};
-    data.header = {p.openSeed, p.sets.testName, p.run.pupilName, p.run.pupilClass};
+    data.header = {p.openSeed, p.sets.testName, p.run.pupilName, p.run.pupilClass, testDigest(p.sets.testFolder)};
     closed = false;
 }
 
@@ -227,34 +333,46 @@ void RunJournalFile::runStarted(const Program& p)
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd_ < 0) return;
     pending_ = std::string(kMagic) + "\n";
-    pending_ += "open " + std::to_string(p.openSeed) + "\n";
-    pending_ += "test " + hex(p.sets.testName) + "\n";
-    pending_ += "pupil " + hex(p.run.pupilName) + "\n";
-    pending_ += "class " + hex(p.run.pupilClass) + "\n";
-    pending_ += "begin\n";
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(testDigest(p.sets.testFolder)));
+    add("open " + std::to_string(p.openSeed));
+    add("test " + hex(p.sets.testName));
+    add("pupil " + hex(p.run.pupilName));
+    add("class " + hex(p.run.pupilClass));
+    add(std::string("digest ") + digest);
+    add("begin");
     flush(true);
     files::syncFolderOf(path_);
 }
 
-bool RunJournalFile::continueIn(const std::filesystem::path& path)
+bool RunJournalFile::continueIn(const std::filesystem::path& path, std::size_t keptBytes)
 {
     closeFile();
     pending_.clear();
     path_ = path;
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
-    return fd_ >= 0;
+    if (fd_ < 0) return false;
+    // Appended after a torn line, the next acts would join it and be lost
+    // with it at the next reading; the cut is on the disk before they come.
+    if (::ftruncate(fd_, static_cast<off_t>(keptBytes)) != 0 || ::fdatasync(fd_) != 0) {
+        closeFile();
+        return false;
+    }
+    return true;
 }
+
+void RunJournalFile::add(const std::string& content) { pending_ += sealed(content); }
 
 void RunJournalFile::seedDrawn(std::uint64_t seed, std::int64_t ms)
 {
     if (fd_ < 0) return;
-    pending_ += "s " + std::to_string(ms) + " " + std::to_string(seed) + "\n";
+    add("s " + std::to_string(ms) + " " + std::to_string(seed));
 }
 
 void RunJournalFile::timerHandled(TimerId id, std::int64_t ms)
 {
     if (fd_ < 0) return;
-    pending_ += "t " + std::to_string(ms) + " " + std::to_string(static_cast<int>(id)) + "\n";
+    add("t " + std::to_string(ms) + " " + std::to_string(static_cast<int>(id)));
     // The clock's seconds reach the disk's cache each second; only the acts
     // wait for the disk itself.
     if (id == TimerId::RunClock) flush(false);
@@ -263,8 +381,8 @@ void RunJournalFile::timerHandled(TimerId id, std::int64_t ms)
 void RunJournalFile::actHandled(const PupilAct& a, std::int64_t ms)
 {
     if (fd_ < 0) return;
-    pending_ += "a " + std::to_string(ms) + " " + std::to_string(static_cast<int>(a.kind)) + " " +
-                std::to_string(a.index) + " " + std::to_string(a.value) + " " + hex(a.text) + "\n";
+    add("a " + std::to_string(ms) + " " + std::to_string(static_cast<int>(a.kind)) + " " + std::to_string(a.index) +
+        " " + std::to_string(a.value) + " " + hex(a.text));
     ++acts_;
     flush(true);
 }

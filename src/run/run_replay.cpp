@@ -1,5 +1,6 @@
 #include "run/run_replay.h"
 #include "content/test_sets.h"
+#include "core/cp1251.h"
 
 namespace {
 
@@ -58,6 +59,12 @@ ReplayResult resumeRun(RunEngine& engine, RunJournalFile& file, const std::files
                        Timers& timers, ManualClock* clock, const RunJournalData& journal,
                        const ReplayObserver& beforeAct)
 {
+    if (Text refusal = journalRefusal(journal, path.parent_path()); !refusal.empty()) {
+        ReplayResult refused;
+        refused.reason = cp1251::toUtf8(refusal);
+        refused.refusal = std::move(refusal);
+        return refused;
+    }
     // The kept events must not be kept a second time while they are replayed.
     engine.setJournal(nullptr);
     const ReplayResult replayed = replayRun(engine, program, timers, clock, journal, beforeAct);
@@ -65,7 +72,7 @@ ReplayResult resumeRun(RunEngine& engine, RunJournalFile& file, const std::files
         engine.setJournal(&file);
         return replayed;
     }
-    file.continueIn(path);
+    file.continueIn(path, journal.keptBytes);
     engine.continueJournal(&file);
     return replayed;
 }

@@ -13,6 +13,7 @@
 struct ReplayResult {
     bool ok = false;
     std::string reason; // why the run could not be rebuilt
+    Text refusal;       // cp1251, for the pupil: the journal is not this test's as it is now
     int acts = 0;       // acts handed to the engine
 };
 
@@ -27,7 +28,9 @@ ReplayResult replayRun(RunEngine& engine, Program& program, Timers& timers, Manu
 
 // The interrupted run kept at path, rebuilt, then going on writing to the
 // same journal through file; a run that cannot be rebuilt leaves the engine
-// with file as its journal for the runs to come.
+// with file as its journal for the runs to come. A journal that does not
+// belong to the test beside it, as that test is now, is refused before
+// anything is replayed.
 ReplayResult resumeRun(RunEngine& engine, RunJournalFile& file, const std::filesystem::path& path, Program& program,
                        Timers& timers, ManualClock* clock, const RunJournalData& journal,
                        const ReplayObserver& beforeAct = {});

@@ -106,7 +106,13 @@ void CaptionLabel::mouseMoveEvent(QMouseEvent*) { emit hovered(); }
 
 void CaptionLabel::enterEvent(QEnterEvent*) { emit hovered(); }
 
-void CaptionLabel::mousePressEvent(QMouseEvent* event) { event->accept(); }
+// A pointer that rested on the caption while the menu was lit has never
+// hovered it; the press shows it is there, so it counts as the hover first.
+void CaptionLabel::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton) emit hovered();
+}
 
 void CaptionLabel::mouseReleaseEvent(QMouseEvent* event)
 {

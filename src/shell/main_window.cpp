@@ -26,7 +26,7 @@ TForm1::TForm1(const ScreenLayout& layout, const FontCatalogue& fonts)
     : QWidget(nullptr), layout_(layout), rects_(mainScreenRects(layout))
 {
     setObjectName("TForm1");
-    setWindowTitle(QString::fromUtf8("Система обробки тестiв"));
+    setWindowTitle(QString::fromUtf8("Система обробки тестів"));
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     if (layout.fullScreen) flags |= Qt::WindowStaysOnTopHint;
     setWindowFlags(flags);

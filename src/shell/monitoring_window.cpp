@@ -2,6 +2,7 @@
 #include "platform/font_catalogue.h"
 #include "platform/widget_scale.h"
 #include "platform/qt_text.h"
+#include "shell/analysis_view.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
@@ -23,7 +24,7 @@ namespace {
 
 constexpr int kPieInterval = 100; // ms per degree
 
-bool isBarChart(ChartKind kind) { return kind != ChartKind::Success; }
+bool isBarChart(ChartKind kind) { return kind == ChartKind::Result || kind == ChartKind::Achievement; }
 
 QString utf8(const char* text) { return QString::fromUtf8(text); }
 
@@ -48,6 +49,9 @@ TForm8::TForm8(const FontCatalogue& fonts, std::filesystem::path pdfFolder, QWid
         layout->addWidget(v);
         views_[i] = v;
     }
+    analysis_ = new AnalysisView(fonts_, this);
+    analysis_->hide();
+    layout->addWidget(analysis_);
     for (ChartKind kind : {ChartKind::Result, ChartKind::Achievement}) {
         auto& pair = arrows_[index(kind)];
         for (int side = 0; side < 2; ++side) {
@@ -71,8 +75,8 @@ void TForm8::buildMenus()
     auto* bar = new QMenuBar(this);
     layout()->setMenuBar(bar);
     QMenu* charts = bar->addMenu(utf8("Діаграми"));
-    const std::array<const char*, 3> names = {"Результат", "Досягнення", "Успішність"};
-    for (ChartKind kind : {ChartKind::Result, ChartKind::Achievement, ChartKind::Success}) {
+    const std::array<const char*, 4> names = {"Результат", "Досягнення", "Успішність", "Аналіз завдань"};
+    for (ChartKind kind : {ChartKind::Result, ChartKind::Achievement, ChartKind::Success, ChartKind::Analysis}) {
         QAction* a = charts->addAction(utf8(names[index(kind)]));
         connect(a, &QAction::triggered, this, [this, kind] { showChart(kind); });
         chartActions_[index(kind)] = a;
@@ -99,8 +103,10 @@ void TForm8::showFigures(const ChartFigures& figures, QSize size)
     const bool all = figures.scope == ChartScope::AllRuns;
     chartActions_[index(ChartKind::Achievement)]->setEnabled(all);
     chartActions_[index(ChartKind::Success)]->setEnabled(all);
+    chartActions_[index(ChartKind::Analysis)]->setEnabled(all);
     setWindowTitle(qtText(chartWindowCaption(figures.scope)));
 
+    chartSize_ = size;
     resize(size);
     const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (screen) move(screen->geometry().center() - rect().center());
@@ -114,10 +120,23 @@ void TForm8::showFigures(const ChartFigures& figures, QSize size)
     activateWindow();
 }
 
+void TForm8::setAnalysis(const ItemAnalysis& analysis) { analysis_->setAnalysis(analysis); }
+
 void TForm8::showChart(ChartKind kind)
 {
+    const bool wasAnalysis = visible_ == ChartKind::Analysis;
     visible_ = kind;
     for (std::size_t i = 0; i < views_.size(); ++i) views_[i]->setVisible(i == index(kind));
+    analysis_->setVisible(kind == ChartKind::Analysis);
+    // A table needs more room than a chart: the window grows for it, centred
+    // where it stood, and goes back for the charts.
+    if ((kind == ChartKind::Analysis) != wasAnalysis && chartSize_.isValid()) {
+        const QPoint centre = geometry().center();
+        QSize size = kind == ChartKind::Analysis ? chartSize_ * 9 / 5 : chartSize_;
+        if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size());
+        resize(size);
+        move(centre - rect().center());
+    }
     if (kind == ChartKind::Success) pieTimer_.start();
     else pieTimer_.stop();
     placeArrows();
@@ -133,6 +152,7 @@ void TForm8::setPage(ChartKind kind, int first, int perPage)
 
 void TForm8::changePerPage(ChartKind kind, int by)
 {
+    if (kind == ChartKind::Analysis) analysis_->changePerPage(by);
     if (!isBarChart(kind)) return;
     const int perPage = std::clamp(barsPerPage(kind) + by, kMinBarsPerPage, kMaxBarsPerPage);
     setPage(kind, firstBar(kind), perPage);
@@ -144,6 +164,7 @@ void TForm8::showFewerBars() { changePerPage(visible_, -1); }
 
 void TForm8::panBars(int bars)
 {
+    if (visible_ == ChartKind::Analysis) analysis_->pan(bars);
     if (isBarChart(visible_)) setPage(visible_, firstBar(visible_) + bars, barsPerPage(visible_));
 }
 
@@ -155,13 +176,14 @@ void TForm8::turnPie()
 
 QString TForm8::printVisible()
 {
-    QChart* c = chart(visible_);
+    QChart* c = visible_ == ChartKind::Analysis ? analysis_->chart() : chart(visible_);
     if (!c->scene()) return {};
     const QRectF source = c->sceneBoundingRect();
     const auto paint = [&](QPaintDevice& device) {
         QPainter painter;
         if (!painter.begin(&device)) return false;
         painter.setRenderHint(QPainter::Antialiasing);
+        if (visible_ == ChartKind::Analysis) return analysis_->paintSheet(painter) && painter.end();
         const QRect page = painter.viewport();
         const QSize fitted = source.size().toSize().scaled(page.size(), Qt::KeepAspectRatio);
         c->scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(fitted)), source);

@@ -8,6 +8,7 @@
 #include "platform/message_boxes.h"
 #include "presentation/monitoring_charts.h"
 #include "results/chart_figures.h"
+#include "results/item_analysis.h"
 
 #include <QAction>
 #include <QChartView>
@@ -18,6 +19,7 @@
 #include <array>
 #include <filesystem>
 
+class AnalysisView;
 class FontCatalogue;
 
 class TForm8 : public QWidget {
@@ -30,6 +32,10 @@ public:
     // Fills the three charts anew and shows the result chart in a window
     // of that size, centred on the screen.
     void showFigures(const ChartFigures& figures, QSize size);
+
+    // The figures of the view "Аналіз завдань", for the next showFigures of all runs.
+    void setAnalysis(const ItemAnalysis& analysis);
+    AnalysisView* analysisView() const { return analysis_; }
 
     const ChartFigures& figures() const { return figures_; }
     ChartKind visibleChart() const { return visible_; }
@@ -75,7 +81,9 @@ private:
     ChartFigures figures_;
     ChartKind visible_ = ChartKind::Result;
     std::array<QChartView*, 3> views_{};
-    std::array<QAction*, 3> chartActions_{};
+    std::array<QAction*, 4> chartActions_{};
+    AnalysisView* analysis_ = nullptr;
+    QSize chartSize_;
     std::array<std::array<QToolButton*, 2>, 2> arrows_{};
     std::array<int, 3> perPage_{kResultBarsPerPage, kResultBarsPerPage, 0};
     std::array<int, 3> first_{};

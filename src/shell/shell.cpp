@@ -4,11 +4,13 @@
 #include "admin/appearance_dialog.h"
 #include "session/appearance_in_force.h"
 #include "platform/picture_cache.h"
+#include "platform/program_folder.h"
 #include "presentation/kept_look.h"
 #include "platform/qt_text.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
 #include "core/files.h"
+#include "results/item_analysis_reading.h"
 #include "results/recorded_result.h"
 #include "run/run_replay.h"
 #include "shell/about_window.h"
@@ -33,7 +35,6 @@
 #include <QWindow>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstdio>
@@ -64,12 +65,11 @@ QImage take(std::shared_future<PictureWorker::Pictures>& job, const std::functio
     return pictures.empty() ? QImage() : pictures.front();
 }
 
-std::filesystem::path pictureCacheFolder(const ShellOptions& options)
+std::filesystem::path pictureCacheFolder(const ShellOptions& options, const std::filesystem::path& programFolder)
 {
+    if (!options.keepPictures) return {};
     if (!options.pictureCache.empty()) return options.pictureCache;
-    const QString standard = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (standard.isEmpty()) return {};
-    return std::filesystem::path(standard.toStdString()) / "sot";
+    return keptLookFolder(programFolder);
 }
 
 } // namespace
@@ -116,7 +116,7 @@ void Shell::startUp(const ShellOptions& options)
     program_.runLetter = static_cast<char>('A' + program_.random(22));
     program_.idle = true;
 
-    GetPicturesListKept(pictures_, options.keepPictures ? pictureCacheFolder(options) : std::filesystem::path());
+    GetPicturesListShipped(pictures_, options.shippedPictures);
     makeDecorFolders(program_.programFolder);
     program_.appearanceSettings = AppearanceSettings{};
     readAppearanceInForce(program_, true);
@@ -238,8 +238,7 @@ void Shell::applyLook(bool running)
         if (keeping_.valid()) keeping_.wait();
         keeping_ = std::async(std::launch::async, std::move(write));
     };
-    look_ = ApplyThemeKept(pictures_, layout_, lookChoice(),
-                           options_.keepPictures ? pictureCacheFolder(options_) : std::filesystem::path(),
+    look_ = ApplyThemeKept(pictures_, layout_, lookChoice(), pictureCacheFolder(options_, program_.programFolder),
                            running ? inBackground : LookKeeper());
     stage_->setLook(look_);
     const AppearanceSettings& a = program_.appearanceSettings;
@@ -360,6 +359,12 @@ void Shell::engageLock()
         x11LockSteps(display, {form1_->winId(), form4_->locked() ? form4_->winId() : 0, layout_.fullScreen}), stateFile,
         [](const std::string& notice) { std::fprintf(stderr, "sot: %s\n", notice.c_str()); });
     lock_->engage();
+    // On a Wayland desktop the steps above hold nothing: the teacher is told
+    // once, with the way to the session that does keep the pupil inside.
+    if (currentLockSession() == LockSession::WaylandDesktop) {
+        std::fprintf(stderr, "sot: the desktop cannot be locked on Wayland; the exam session keeps the pupil inside\n");
+        messages_.showMessage(cpText(waylandLockNotice()));
+    }
     if (display && !options_.executable.empty() && !startLockGuardian(options_.executable, stateFile))
         std::fprintf(stderr, "sot: the lock's watcher could not be started; `sot --unlock` puts things back\n");
     // A pop-up of ours ends the grab: it is taken again when a window of
@@ -595,6 +600,8 @@ void Shell::showCharts(ChartScope scope)
         messages_.showMessage(cpText("Нема даних"));
         return;
     }
+    if (scope == ChartScope::AllRuns)
+        monitoringWindow().setAnalysis(analyseItems(readAnalysisInput(program_.sets.testFolder, program_.settings).input));
     monitoringWindow().showFigures(*figures, QSize(layout_.x(400), layout_.y(300)));
 }
 
@@ -668,7 +675,15 @@ void Shell::offerResume()
     if (!program_.testOpen()) return;
     const auto path = runJournalPath(program_.sets.testFolder);
     const auto journal = readRunJournal(path);
-    if (!journal || actCount(*journal) == 0) return;
+    if (!journal || !interruptedRun(*journal)) return;
+    // A journal that is not this test's as it stands now would replay its
+    // acts onto other tasks: it is said why, and put aside for the teacher.
+    if (const Text refusal = journalRefusal(*journal, program_.sets.testFolder); !refusal.empty()) {
+        std::error_code ec;
+        std::filesystem::rename(path, refusedJournalPath(path), ec);
+        messages_.showMessage(refusal);
+        return;
+    }
     const QString pupil = qtText(journal->header.pupilName);
     const QString text = pupil.isEmpty() ? QString::fromUtf8("Роботу з цим тестом перервано. Продовжити її?")
                                          : QString::fromUtf8("Роботу учня %1 перервано. Продовжити її?").arg(pupil);
@@ -703,7 +718,7 @@ void Shell::takeUpInterruptedRun()
     const auto set = baseFolder(program_.programFolder) / program_.sets.setName;
     for (const std::string& test : program_.sets.tests) {
         const auto journal = readRunJournal(runJournalPath(set / test));
-        if (!journal || actCount(*journal) == 0) continue;
+        if (!journal || !interruptedRun(*journal)) continue;
         stopStartSequence();
         menu_->openTest(QString::fromStdString(menuCaptionFor(test)));
         return;

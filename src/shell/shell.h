@@ -36,6 +36,7 @@
 
 #include <array>
 #include <filesystem>
+#include <vector>
 #include <future>
 #include <memory>
 
@@ -62,8 +63,11 @@ struct ShellOptions {
     // Take a picture of the desktop at start-up (the exit question's
     // thumbnail and the proportional backdrop).
     bool grabDesktop = true;
-    // Where the painted picture list and the built look are kept between
-    // starts; empty: the user's cache folder.
+    // Where the picture list shipped with the program lies; without one
+    // found there the list is painted afresh.
+    std::vector<std::filesystem::path> shippedPictures;
+    // Where the built look is kept between starts; empty: the program
+    // folder's own (see keptLookFolder).
     std::filesystem::path pictureCache;
     bool keepPictures = true;
     // Keep the pupil inside: full screen above everything, the keyboard

@@ -10,7 +10,9 @@
 #include "support/journal_process.h"
 #include "support/temp_folder.h"
 
+#include <QDate>
 #include <QDateTime>
+#include <QTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -115,6 +117,33 @@ TEST_F(ClassBoard, ARunAppearsWithinTwoSecondsWithItsNameShownAsText)
     screenshot("board.png");
 }
 
+TEST_F(ClassBoard, EachRunShowsWhenThePupilSavedItAndTodayIsTheDayItWasSaved)
+{
+    const auto savedAt = [](int k, const std::string& pupil, const std::string& time, const QDate& day) {
+        Text m = journalMessage(k, pupil, "6-А", "Дроби", {100}, 120, day.toString("dd.MM.yy").toStdString());
+        m.replace(m.find("10:00:00"), 8, time);
+        return m;
+    };
+    const QDate today = QDate::currentDate();
+    ASSERT_EQ(deliver(receiver->port(), savedAt(1, "Аня", "10:05:00", today)), Delivery::Confirmed);
+    // Resent from an outbox after the journal was away: done earlier, arrived later.
+    ASSERT_EQ(deliver(receiver->port(), savedAt(2, "Борис", "08:15:00", today)), Delivery::Confirmed);
+    // Done yesterday, sent again from a review today: not one of today's runs.
+    ASSERT_EQ(deliver(receiver->port(), savedAt(3, "Віра", "11:00:00", today.addDays(-1))), Delivery::Confirmed);
+    startBrowser();
+    ASSERT_TRUE(browser->open(base + "/"));
+    ASSERT_TRUE(browser->waitFor("document.querySelectorAll('#runs tbody tr').length === 2"));
+    EXPECT_EQ(column("pupil"), (QStringList{"Аня", "Борис"})) << "by the time each was saved";
+    EXPECT_EQ(column("time"), (QStringList{"10:05", "08:15"}));
+    const QString arrived = QTime::currentTime().toString("HH:mm");
+    EXPECT_EQ(column("received").value(1), arrived) << "and when it arrived, beside";
+    // One saved between the two goes between them.
+    send(4, "Гліб", "6-А", "Дроби", {100}, 120);
+    ASSERT_TRUE(browser->waitFor("document.querySelectorAll('#runs tbody tr').length === 3", 4000));
+    EXPECT_EQ(column("pupil"), (QStringList{"Аня", "Гліб", "Борис"}));
+    screenshot("board-saved-times.png");
+}
+
 TEST_F(ClassBoard, TheFiltersNarrowTheListByTestAndClass)
 {
     send(1, "Аня", "5-А", "Дроби", {100}, 120);
@@ -197,25 +226,9 @@ TEST_F(ClassBoard, ATestsPageDrawsTheThreeChartsAndOffersItsCsv)
 // A connection from the given loopback address to the board: what it answers to a GET of "/".
 QByteArray fetchFrom(const char* source, quint16 port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     // The board keeps a connection open after its answer; a second of quiet ends the reading.
-    const timeval wait{1, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    sockaddr_in from{}, to{};
-    from.sin_family = to.sin_family = AF_INET;
-    ::inet_pton(AF_INET, source, &from.sin_addr);
-    ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-    to.sin_port = htons(port);
-    QByteArray got;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0 &&
-        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
-        const char ask[] = "GET / HTTP/1.1\r\nHost: board\r\nConnection: close\r\n\r\n";
-        ::send(fd, ask, sizeof ask - 1, MSG_NOSIGNAL);
-        char buf[4096];
-        for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) got.append(buf, n);
-    }
-    ::close(fd);
-    return got;
+    return exchange(connectFrom(source, port),
+                    "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\nConnection: close\r\n\r\n");
 }
 
 TEST(ClassBoardGate, OnlyTheAllowedAddressesGetAnAnswer)

@@ -26,6 +26,8 @@ public:
     // Evaluates until the expression is true; false after timeoutMs.
     bool waitFor(const QString& expression, int timeoutMs = 5000);
     bool screenshot(const QString& path);
+    // The page laid out and shot as on a screen of that size.
+    void resize(int width, int height);
     // Alerts and the like that the pages opened: a name that ran as a script would open one.
     int dialogs() const { return dialogs_; }
 

@@ -149,6 +149,12 @@ bool HeadlessBrowser::waitFor(const QString& expression, int timeoutMs)
     return waitUntil([&] { return evaluate("!!(" + expression + ")").toBool(); }, timeoutMs);
 }
 
+void HeadlessBrowser::resize(int width, int height)
+{
+    call("Emulation.setDeviceMetricsOverride",
+         {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}});
+}
+
 bool HeadlessBrowser::screenshot(const QString& path)
 {
     const QJsonObject r = call("Page.captureScreenshot", {{"format", "png"}});

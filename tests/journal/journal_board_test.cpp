@@ -75,6 +75,38 @@ TEST(DecodedRun, AnEmptyClassAndAResendFromAReview)
     EXPECT_TRUE(r.tasks.empty());
 }
 
+TEST(DecodedRun, OnlyTheDigitsOfAMonitoringPasswordAreMasked)
+{
+    struct Case {
+        const char* line2;
+        const char* kept;
+    } const cases[] = {
+        {"S00-54321", "S00-*****"}, {"S07-1", "S07-*"}, {"S00", "S00"},          {"S00-", "S00-"},
+        {"S00-12a", "S00-12a"},     {"-42", "-**"},      {"S0-1-22", "S0-1-**"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line2);
+        EXPECT_EQ(withPasswordMasked(messageOf({"m100", c.line2, "754"})), messageOf({"m100", c.kept, "754"}));
+    }
+    EXPECT_EQ(withPasswordMasked("m100\r\nS00-54321"), "m100\r\nS00-*****") << "a stream cut short";
+    EXPECT_EQ(withPasswordMasked("S00-54321"), "S00-54321") << "no second line";
+}
+
+TEST(DecodedRun, ARunIsSavedWhenItsDateAndTimeSayOrElseWhenItArrived)
+{
+    DecodedRun r;
+    r.runDate = "2026-12-21";
+    r.savedTime = "08:15:00";
+    EXPECT_EQ(savedStampOf(r, "2026-12-22T09:00:00"), "2026-12-21T08:15:00");
+    for (const char* time : {"8:15:00", "24:00:00", "08:60:00", "08-15-00", ""}) {
+        r.savedTime = time;
+        EXPECT_EQ(savedStampOf(r, "2026-12-22T09:00:00"), "2026-12-22T09:00:00") << time;
+    }
+    r.savedTime = "08:15:00";
+    r.runDate = "";
+    EXPECT_EQ(savedStampOf(r, "2026-12-22T09:00:00"), "2026-12-22T09:00:00");
+}
+
 TEST(DecodedRun, GradeOfAScore)
 {
     struct Case {

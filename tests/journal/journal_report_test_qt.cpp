@@ -39,8 +39,7 @@ protected:
         ResultsDatabase d(target);
         ASSERT_TRUE(d.open());
         const auto keep = [&](int k, const std::string& cls, const std::string& date, const std::string& test) {
-            Text m = journalMessage(k, "Учень " + std::to_string(k), cls, test, {100, 50}, 90);
-            m.replace(m.find("21.12.26"), 8, date);
+            const Text m = journalMessage(k, "Учень " + std::to_string(k), cls, test, {100, 50}, 90, date);
             ASSERT_EQ(d.keep(m, "127.0.0.1", "2026-12-21T10:00:00").kind, StoreOutcome::Kind::Stored);
         };
         keep(1, "5-А", "01.09.26", "Дроби");

@@ -12,10 +12,10 @@
 namespace {
 
 // A well-formed message of one task.
-Text messageOf(const std::string& result, const std::string& pupil)
+Text messageOf(const std::string& result, const std::string& pupil, const std::string& subject = "S00")
 {
     Text m;
-    for (const std::string& line : {result, std::string("S00"), std::string("75"), std::string("09:05:00"),
+    for (const std::string& line : {result, subject, std::string("75"), std::string("09:05:00"),
                                     std::string("2"), std::string("0"), std::string("1"), pupil, std::string(" -"),
                                     std::string("07.03.25"), std::string("Test"), std::string("100"),
                                     std::string("120"), std::string("1"), std::string("100"), std::string("A")})
@@ -102,6 +102,34 @@ TEST_F(Store, JournalCsvGetsTheRowACrashLeftOutAndLosesAHalfRow)
     afterCrash.keep(messageOf("d321", "Третій"), "127.0.0.1", "t");
     EXPECT_EQ(linesIn(csv()), 4u);
     EXPECT_EQ(csv().find("c7"), std::string::npos);
+}
+
+TEST_F(Store, AMonitoringPasswordIsKeptMaskedInEveryFileAndTheFilesOfBeforeAreMasked)
+{
+    {
+        JournalStore store(dir);
+        EXPECT_EQ(store.keep(messageOf("m123", "Коваль", "S00-54321"), "127.0.0.1", "t").kind,
+                  StoreOutcome::Kind::Stored);
+        EXPECT_EQ(store.keep(messageOf("m123", "Коваль", "S00-54321"), "127.0.0.1", "t").kind,
+                  StoreOutcome::Kind::Duplicate);
+        store.keep(messageOf("m124", "Коваль", "S00-54321") + "junk", "127.0.0.1", "t");
+    }
+    // Files an earlier receiver left with the password in the clear.
+    write("messages/000004-m200.txt", messageOf("m200", "Оля", "S00-777"));
+    write("journal.csv", csv() + "2025-03-07T09:05:00,m200,S00-777,75\r\n2025-03-07T09:06:00,\"=m2\",\"S01-9\",75\r\n");
+    write("malformed/000005.txt", "x\r\nS02-4242\r\n");
+    JournalStore restarted(dir);
+    EXPECT_EQ(restarted.keep(messageOf("m200", "Оля", "S00-777"), "127.0.0.1", "t").kind, StoreOutcome::Kind::Duplicate)
+        << "told again by the masked message";
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+        if (!e.is_regular_file()) continue;
+        const Text bytes = files::read(e.path()).value_or("");
+        for (const char* digits : {"54321", "777", "-9\"", "4242"})
+            EXPECT_EQ(bytes.find(digits), std::string::npos) << e.path() << " keeps " << digits;
+    }
+    EXPECT_EQ(*files::read(dir / "messages" / "000001-m123.txt"), messageOf("m123", "Коваль", "S00-*****"));
+    EXPECT_NE(csv().find(",m123,S00-*****,"), std::string::npos) << csv();
+    EXPECT_NE(csv().find(",\"S01-*\",75"), std::string::npos) << csv();
 }
 
 TEST_F(Store, APupilNamedLikeAFormulaIsTextInJournalCsv)

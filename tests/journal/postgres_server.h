@@ -10,7 +10,9 @@
 
 class PostgresServer {
 public:
-    PostgresServer();
+    // durable: every commit on the disk, as a school's server keeps it (the
+    // tests' servers skip that, which only a power cut could tell).
+    explicit PostgresServer(bool durable = false);
     ~PostgresServer();
     // Empty when the server is up; otherwise why it is not (for a skip or a failure).
     QString problem() const { return problem_; }
@@ -20,6 +22,9 @@ public:
     QString url() const;
     // Stopped and started again, as a school's server after an update.
     bool restart();
+    // The same in two steps, with the journal's messages arriving in between.
+    bool stop();
+    bool start();
 
 private:
     bool run(const QString& program, const QStringList& args, int timeoutMs);
@@ -31,5 +36,6 @@ private:
     QString problem_;
     bool absent_ = false;
     bool started_ = false;
+    bool durable_ = false;
     int uid_ = -1, gid_ = -1;
 };

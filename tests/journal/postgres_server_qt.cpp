@@ -26,7 +26,7 @@ QString serverBinaries()
 
 } // namespace
 
-PostgresServer::PostgresServer()
+PostgresServer::PostgresServer(bool durable) : durable_(durable)
 {
     bin_ = serverBinaries();
     if (bin_.isEmpty()) {
@@ -94,13 +94,25 @@ bool PostgresServer::run(const QString& program, const QStringList& args, int ti
 // A socket in the folder and no TCP at all: nothing outside this test can reach it.
 QString PostgresServer::options() const
 {
-    return "-k " + dir_->path() + " -c listen_addresses= -p 5432 -c fsync=off";
+    return "-k " + dir_->path() + " -c listen_addresses= -p 5432" + (durable_ ? "" : " -c fsync=off");
 }
 
 bool PostgresServer::restart()
 {
     return run(bin_ + "/pg_ctl", {"-D", dir_->filePath("data"), "-o", options(), "-l", dir_->filePath("server.log"),
                                   "-m", "fast", "-w", "-t", "30", "restart"},
+               40000);
+}
+
+bool PostgresServer::stop()
+{
+    return run(bin_ + "/pg_ctl", {"-D", dir_->filePath("data"), "-m", "fast", "-w", "-t", "30", "stop"}, 40000);
+}
+
+bool PostgresServer::start()
+{
+    return run(bin_ + "/pg_ctl", {"-D", dir_->filePath("data"), "-o", options(), "-l", dir_->filePath("server.log"),
+                                  "-w", "-t", "30", "start"},
                40000);
 }
 

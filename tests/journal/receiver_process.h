@@ -3,6 +3,7 @@
 // and a sender that delivers one message the way the program does.
 #pragma once
 #include "core/text.h"
+#include "support/journal_process.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -18,6 +19,11 @@ public:
     bool started();
     quint16 port() const { return port_; }
     quint16 boardPort() const { return board_; }
+    bool running() const { return process_.state() == QProcess::Running; }
+    qint64 pid() const { return process_.processId(); }
+    long peakKilobytes() const;
+    // Gives it no more than this many open files, as a small system would (before launch).
+    void limitFiles(int files);
     QString output();
     QString errors();
 
@@ -36,6 +42,7 @@ enum class Delivery { Confirmed, Refused, Failed };
 // receiver's own close (the confirmation) or a reset.
 Delivery deliver(quint16 port, const Text& message, int timeoutMs = 5000);
 
-// A well-formed message of `tasks` tasks; `k` makes it unique.
+// A well-formed message of `tasks` tasks, saved at 10:00 on savedOn (DD.MM.YY,
+// today when empty); `k` makes it unique.
 Text journalMessage(int k, const std::string& pupil, const std::string& className, const std::string& test,
-                    const std::vector<int>& percents, int score);
+                    const std::vector<int>& percents, int score, const std::string& savedOn = {});

@@ -4,12 +4,14 @@
 #include "core/cp1251.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -32,6 +34,16 @@ ReceiverProcess::~ReceiverProcess()
     }
     QFile::remove(outFile_);
     QFile::remove(errFile_);
+}
+
+long ReceiverProcess::peakKilobytes() const { return peakKilobytesOf(process_.processId()); }
+
+void ReceiverProcess::limitFiles(int files)
+{
+    process_.setChildProcessModifier([files] {
+        const rlimit limit{static_cast<rlim_t>(files), static_cast<rlim_t>(files)};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    });
 }
 
 bool ReceiverProcess::launch()
@@ -101,13 +113,15 @@ Delivery deliver(quint16 port, const Text& message, int timeoutMs)
 }
 
 Text journalMessage(int k, const std::string& pupil, const std::string& className, const std::string& test,
-                    const std::vector<int>& percents, int score)
+                    const std::vector<int>& percents, int score, const std::string& savedOn)
 {
     int success = 0;
     for (int p : percents) success += p;
     success = percents.empty() ? 100 : success / static_cast<int>(percents.size());
+    // Saved today unless told: the board shows the runs of the day they were done.
+    const std::string today = savedOn.empty() ? QDate::currentDate().toString("dd.MM.yy").toStdString() : savedOn;
     std::vector<std::string> lines = {"m" + std::to_string(100 + k % 899), "S07", std::to_string(60 + k),
-                                      "10:00:00", "4", "0", "1", pupil, className, "21.12.26", test,
+                                      "10:00:00", "4", "0", "1", pupil, className, today, test,
                                       std::to_string(success), std::to_string(score),
                                       std::to_string(percents.size())};
     for (int p : percents) lines.push_back(std::to_string(p));

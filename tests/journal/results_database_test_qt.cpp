@@ -7,6 +7,7 @@
 
 #include "core/cp1251.h"
 
+#include <QCryptographicHash>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -74,6 +75,19 @@ TEST_P(Engines, AnEmptyDatabaseGetsTheWholeSchemaAndAnOldOneIsMigratedWithItsRun
                                 " tasks, raw) VALUES ('d1', '2026-12-20T09:00:00', '127.0.0.1', 'k100', 'S00', 5,"
                                 " '08:59:00', 2, 0, 1, 'Оля', '5-А', '2026-12-20', 'Дроби', 100, 120, 12, 12, 0, '')"))
             << fresh->error().toStdString();
+        // A monitoring run kept with its password in the clear, as receivers did.
+        const Text old = monitoringRun("m100", "Петро");
+        const QString hex = QByteArray(old.data(), static_cast<qsizetype>(old.size())).toHex();
+        const QString blob = std::string(GetParam()) == "sqlite" ? "X'" + hex + "'" : "decode('" + hex + "', 'hex')";
+        const QString digest =
+            QCryptographicHash::hash(QByteArray(old.data(), static_cast<qsizetype>(old.size())), QCryptographicHash::Sha256)
+                .toHex();
+        ASSERT_TRUE(fresh->exec("INSERT INTO runs (digest, received_at, peer, result, subject, seconds, saved_time,"
+                                " mode, sorted, kind, pupil, class, run_date, test, success, score, grade, scale,"
+                                " tasks, raw) VALUES ('" + digest + "', '2026-12-22T08:00:00', '127.0.0.1', 'm100', 'S07-4711',"
+                                " 754, '10:41:07', 4, 1, 1, 'Петро', '7-Б', '2026-12-21', 'Дроби', 66, 80, 8, 12, 3, " +
+                                blob + ")"))
+            << fresh->error().toStdString();
     }
     auto migrated = database({12, "Школа №3"});
     ASSERT_TRUE(migrated->open()) << migrated->error().toStdString();
@@ -82,15 +96,23 @@ TEST_P(Engines, AnEmptyDatabaseGetsTheWholeSchemaAndAnOldOneIsMigratedWithItsRun
               StoreOutcome::Kind::Stored);
     const auto runs = migrated->runs({}, false);
     ASSERT_TRUE(runs.has_value());
-    ASSERT_EQ(runs->size(), 2u);
+    ASSERT_EQ(runs->size(), 3u);
     EXPECT_EQ((*runs)[0].pupil, "Оля");
     EXPECT_EQ((*runs)[0].school, "");
-    EXPECT_EQ((*runs)[1].school, "Школа №3");
+    EXPECT_EQ((*runs)[2].school, "Школа №3");
+    // The day each was done, from what was kept; and no password left in the clear.
+    EXPECT_EQ((*runs)[0].savedAt, "2026-12-20T08:59:00");
+    EXPECT_EQ((*runs)[1].savedAt, "2026-12-21T10:41:07");
+    EXPECT_EQ((*runs)[1].subject, "S07-****");
+    EXPECT_EQ(cp1251::toUtf8(*migrated->rawOf((*runs)[1].id)).find("4711"), std::string::npos);
+    // Sent again after the upgrade, it is still the run kept before: told by the digest of the original.
+    EXPECT_EQ(migrated->keep(monitoringRun("m100", "Петро"), "10.0.0.5", "2026-12-22T09:00:00").kind,
+              StoreOutcome::Kind::Duplicate);
 
     // Opened again it finds nothing to do.
     auto again = database();
     ASSERT_TRUE(again->open()) << again->error().toStdString();
-    EXPECT_EQ(again->runs({}, false)->size(), 2u);
+    EXPECT_EQ(again->runs({}, false)->size(), 3u);
 }
 
 TEST_P(Engines, ADatabaseOfANewerReceiverIsLeftAlone)
@@ -119,7 +141,7 @@ TEST_P(Engines, EveryValueOfTheMessageIsKeptWithItsRawBytes)
     EXPECT_EQ(r.receivedAt, "2026-12-21T10:41:09");
     EXPECT_EQ(r.school, "Ліцей 1");
     EXPECT_EQ(r.result, "m512");
-    EXPECT_EQ(r.subject, "S07-4711");
+    EXPECT_EQ(r.subject, "S07-****") << "the monitoring password is kept masked";
     EXPECT_EQ(r.seconds, 754);
     EXPECT_EQ(r.savedTime, "10:41:07");
     EXPECT_EQ(r.mode, 4);
@@ -133,7 +155,10 @@ TEST_P(Engines, EveryValueOfTheMessageIsKeptWithItsRawBytes)
     EXPECT_EQ(r.scale, 12);
     EXPECT_EQ(r.percents, (std::vector<int>{100, 0, -50}));
     EXPECT_EQ(r.answers, (std::vector<std::string>{"AC", "", "ВГБА"}));
-    EXPECT_EQ(d->rawOf(r.id), raw);
+    EXPECT_EQ(r.savedAt, "2026-12-21T10:41:07");
+    Text masked = raw;
+    masked.replace(masked.find("4711"), 4, "****");
+    EXPECT_EQ(d->rawOf(r.id), masked) << "the bytes as they came, but for the password";
     // The flags and the sender are kept too, though the board does not show them.
     EXPECT_EQ(d->number("SELECT COUNT(*) FROM runs WHERE sorted = 1 AND kind = 1 AND peer = '192.168.1.21'"
                         " AND tasks = 3"),
@@ -188,17 +213,24 @@ TEST_P(Engines, TheFilterNarrowsByTestClassDatesAndArrival)
     d->keep(run("a101", "5-Б", "02.09.26", "Дроби"), "p", "2026-09-02T09:00:00");
     d->keep(run("a102", "5-А", "03.09.26", "Вірші"), "p", "2026-09-03T09:00:00");
     d->keep(run("a103", "5-А", "04.09.26", "Дроби"), "p", "2026-09-04T23:59:59");
+    // Resent two days after it was done, and one whose date line is no date.
+    d->keep(run("a104", "5-Б", "03.09.26", "Вірші"), "p", "2026-09-05T08:00:00");
+    d->keep(run("a105", "5-Б", "3 вересня", "Вірші"), "p", "2026-09-06T07:00:00");
     struct Case {
         const char* what;
         RunFilter filter;
         std::vector<std::string> results;
     } const cases[] = {
-        {"everything", filter([](RunFilter&) {}), {"a100", "a101", "a102", "a103"}},
+        {"everything", filter([](RunFilter&) {}), {"a100", "a101", "a102", "a103", "a104", "a105"}},
         {"one test", filter([](RunFilter& f) { f.test = "Дроби"; }), {"a100", "a101", "a103"}},
         {"one test and class", filter([](RunFilter& f) { f.test = "Дроби", f.className = "5-А"; }), {"a100", "a103"}},
-        {"dates inclusive", filter([](RunFilter& f) { f.from = "2026-09-02", f.to = "2026-09-03"; }), {"a101", "a102"}},
+        {"dates inclusive", filter([](RunFilter& f) { f.from = "2026-09-02", f.to = "2026-09-03"; }),
+         {"a101", "a102", "a104"}},
         {"arrived on a day", filter([](RunFilter& f) { f.receivedOn = "2026-09-04"; }), {"a103"}},
-        {"after a run", filter([](RunFilter& f) { f.afterId = 2; }), {"a102", "a103"}},
+        {"arrived days after it was saved", filter([](RunFilter& f) { f.receivedOn = "2026-09-05"; }), {"a104"}},
+        {"saved on a day, whenever it arrived", filter([](RunFilter& f) { f.savedOn = "2026-09-03"; }), {"a102", "a104"}},
+        {"no date: saved when it arrived", filter([](RunFilter& f) { f.savedOn = "2026-09-06"; }), {"a105"}},
+        {"after a run", filter([](RunFilter& f) { f.afterId = 2; }), {"a102", "a103", "a104", "a105"}},
         {"nothing matches", filter([](RunFilter& f) { f.test = "Дроби", f.className = "5-В"; }), {}},
     };
     for (const Case& c : cases) {
@@ -210,6 +242,73 @@ TEST_P(Engines, TheFilterNarrowsByTestClassDatesAndArrival)
         EXPECT_EQ(got, c.results);
     }
     EXPECT_EQ(d->distinct("class", filter([](RunFilter& f) { f.test = "Дроби"; })), (std::vector<std::string>{"5-А", "5-Б"}));
+}
+
+TEST_P(Engines, MessagesThatArriveTogetherAreKeptAtOneGoEachWithItsOwnOutcome)
+{
+    auto d = database();
+    ASSERT_TRUE(d->open()) << d->error().toStdString();
+    const std::vector<IncomingMessage> batch = {
+        {monitoringRun("m512", "Марія"), "10.0.0.5", "2026-12-21T10:41:09"},
+        {monitoringRun("m513", "Оля"), "10.0.0.6", "2026-12-21T10:41:09"},
+        {monitoringRun("m512", "Марія"), "10.0.0.5", "2026-12-21T10:41:10"},
+        {"no message at all\r\n", "10.0.0.7", "2026-12-21T10:41:10"},
+    };
+    const std::vector<StoreOutcome> outcomes = d->keepAll(batch);
+    ASSERT_EQ(outcomes.size(), batch.size());
+    EXPECT_EQ(outcomes[0].kind, StoreOutcome::Kind::Stored) << outcomes[0].report;
+    EXPECT_EQ(outcomes[1].kind, StoreOutcome::Kind::Stored) << outcomes[1].report;
+    EXPECT_EQ(outcomes[2].kind, StoreOutcome::Kind::Duplicate) << "the same message twice in one go is kept once";
+    EXPECT_EQ(outcomes[3].kind, StoreOutcome::Kind::Malformed);
+    EXPECT_EQ(d->number("SELECT COUNT(*) FROM runs"), 2);
+    EXPECT_EQ(d->number("SELECT COUNT(*) FROM run_tasks"), 6);
+    EXPECT_EQ(d->number("SELECT COUNT(*) FROM rejected"), 1);
+}
+
+TEST(DatabaseBatch, AMessageTheDatabaseRefusesCostsTheOthersNothing)
+{
+    const auto dir = makeTempFolder("batch");
+    DatabaseTarget target;
+    target.file = QString::fromStdString((dir / "journal.sqlite").string());
+    ResultsDatabase d(target);
+    ASSERT_TRUE(d.open()) << d.error().toStdString();
+    // A rule of the school's own that the second message breaks.
+    ASSERT_TRUE(d.exec("CREATE TRIGGER refuse BEFORE INSERT ON runs WHEN NEW.pupil = 'Збій'"
+                       " BEGIN SELECT RAISE(ABORT, 'refused by the school'); END"));
+    const std::vector<StoreOutcome> outcomes = d.keepAll({{monitoringRun("m512", "Марія"), "p", "2026-12-21T10:41:09"},
+                                                          {monitoringRun("m513", "Збій"), "p", "2026-12-21T10:41:09"},
+                                                          {monitoringRun("m514", "Оля"), "p", "2026-12-21T10:41:09"}});
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_EQ(outcomes[0].kind, StoreOutcome::Kind::Stored);
+    EXPECT_EQ(outcomes[1].kind, StoreOutcome::Kind::Failed) << "never confirmed, so its sender tries again";
+    EXPECT_NE(outcomes[1].report.find("refused by the school"), std::string::npos) << outcomes[1].report;
+    EXPECT_EQ(outcomes[2].kind, StoreOutcome::Kind::Stored);
+    EXPECT_EQ(d.number("SELECT COUNT(*) FROM runs"), 2);
+    EXPECT_EQ(d.number("SELECT COUNT(*) FROM run_tasks"), 6);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SqliteFile, ADatabaseAnEarlierReceiverLeftInWriteAheadModeIsTurnedBackWithItsRuns)
+{
+    const auto dir = makeTempFolder("wal");
+    DatabaseTarget target;
+    target.file = QString::fromStdString((dir / "journal.sqlite").string());
+    {
+        ResultsDatabase earlier(target);
+        ASSERT_TRUE(earlier.open());
+        ASSERT_EQ(earlier.keep(monitoringRun("m512", "Марія"), "p", "2026-12-21T10:41:09").kind, StoreOutcome::Kind::Stored);
+        // As the receivers before kept it: a write-ahead log and its mapped index.
+        ASSERT_TRUE(earlier.exec("PRAGMA journal_mode=WAL"));
+        ASSERT_TRUE(earlier.exec("INSERT INTO rejected (received_at, peer, reason, bytes) VALUES ('t', 'p', 'r', 'b')"));
+    }
+    ResultsDatabase now(target);
+    ASSERT_TRUE(now.open()) << now.error().toStdString();
+    EXPECT_EQ(now.runs({}, false)->size(), 1u);
+    EXPECT_EQ(now.number("SELECT COUNT(*) FROM rejected"), 1);
+    EXPECT_EQ(now.keep(monitoringRun("m513", "Оля"), "p", "2026-12-21T10:42:09").kind, StoreOutcome::Kind::Stored);
+    EXPECT_FALSE(std::filesystem::exists(dir / "journal.sqlite-shm")) << "nothing of the file is mapped any more";
+    EXPECT_FALSE(std::filesystem::exists(dir / "journal.sqlite-wal"));
+    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Journal, Engines, ::testing::Values("sqlite", "postgresql"),

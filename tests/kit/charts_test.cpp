@@ -1,5 +1,6 @@
 // sot-kit charts --json: the numbers the monitoring window shows.
 #include "kit/charts.h"
+#include "support/kit_run.h"
 #include "support/monitor_groups.h"
 #include "support/run_harness.h"
 #include "support/temp_folder.h"
@@ -8,27 +9,6 @@
 #include <cstdio>
 
 namespace {
-
-struct Printed {
-    int status = 0;
-    std::string out, err;
-};
-
-Printed runCharts(const kit::Args& args)
-{
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    Printed p;
-    p.status = kit::run(args, out, err);
-    for (auto [file, text] : {std::pair{out, &p.out}, std::pair{err, &p.err}}) {
-        std::rewind(file);
-        char buf[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) text->append(buf, n);
-        std::fclose(file);
-    }
-    return p;
-}
 
 class KitCharts : public TempFolder {
 protected:
@@ -48,7 +28,7 @@ TEST_F(KitCharts, JsonHoldsTheCaptionAveragesRunsMeanAndLevels)
                                                             {"a103", "Лисенко Петро", {1, 1}},
                                                             {"a104", "Ткач Ганна", {0, 0}}}));
     for (const char* name : {"a101.rez", "a102.rez", "a103.rez"}) write(std::filesystem::path("Base_U/Набір/Тест") / name, "x");
-    const Printed all = runCharts({"charts", dir.string(), "Набір", "Тест", "--json"});
+    const KitRun all = runKit({"charts", dir.string(), "Набір", "Тест", "--json"});
     ASSERT_EQ(all.status, 0) << all.err;
     EXPECT_EQ(all.out, "{\"caption\": \"Моніторинг\", \"tasks\": [33, 66], \"runs\": ["
                        "{\"result\": \"a101\", \"name\": \"Бойко Оля\", \"grade\": 12}, "
@@ -56,7 +36,7 @@ TEST_F(KitCharts, JsonHoldsTheCaptionAveragesRunsMeanAndLevels)
                        "{\"result\": \"a103\", \"name\": \"Лисенко Петро\", \"grade\": 0}], "
                        "\"mean\": 6.0, \"levels\": {\"Низький\": 1, \"Середній\": 1, \"Достатній\": 0, \"Високий\": 1}}\n");
 
-    const Printed one = runCharts({"charts", dir.string(), "Набір", "Тест", "--json", "--result", "A102"});
+    const KitRun one = runKit({"charts", dir.string(), "Набір", "Тест", "--json", "--result", "A102"});
     ASSERT_EQ(one.status, 0) << one.err;
     EXPECT_EQ(one.out.rfind("{\"caption\": \"Результат тесту\", \"tasks\": [0, 100]", 0), 0u);
 }
@@ -79,13 +59,13 @@ TEST_F(KitCharts, WordsThatDoNotFitAndMissingFilesAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Printed p = runCharts(c.args);
+        const KitRun p = runKit(c.args);
         EXPECT_EQ(p.status, c.status);
         EXPECT_NE(p.err.find(c.err), std::string::npos) << p.err;
         EXPECT_TRUE(p.out.empty());
     }
     write("Base_U/Набір/Тест/Monitor.dm", monitorFileBytes({{"a101", "Бойко Оля", {0, 0}}}));
-    const Printed missing = runCharts({"charts", dir.string(), "Набір", "Тест", "--json", "--result", "a999"});
+    const KitRun missing = runKit({"charts", dir.string(), "Набір", "Тест", "--json", "--result", "a999"});
     EXPECT_EQ(missing.status, 1);
 }
 

@@ -3,12 +3,14 @@
 // with their lines and the exit status says so; a broken file writes nothing.
 #include "kit/base64.h"
 #include "kit/quiz_import.h"
+#include "kit/markup_html.h"
 #include "kit/quiz_markup.h"
 #include "kit/quiz_steps.h"
 #include "kit/test_source.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+#include "core/cp1251.h"
 #include "core/files.h"
 #include <fstream>
 
@@ -84,12 +86,12 @@ TEST_F(QuizImport, EveryQuestionTypeBecomesItsTaskAndScores120)
     const ImportCase cases[] = {
         {"GIFT", "квіз.gift", kGift, 3, 9,
          {":25: question 7 \"Есе\"", ":27: question 8 \"Пі\"", ":33: question 11"},
-         {"title: Природознавство", "[single]\ntext: Формула води H[2]O, а {це} речовина?\n+ Правильно\n- Неправильно",
+         {"title: Природознавство", "[single]\ntext: Формула води H[2]O, а `{це`} речовина?\n+ Правильно\n- Неправильно",
           "[multiple]\ntext: Позначте прості числа.\n+ 2\n+ 3\n- 4\n- 9",
           "[matching]\ntext: Доберіть столицю.\npair: Україна | Київ\npair: Польща | Варшава\nextra: Мінськ",
           "[entry]\ntext: Найдовша річка України?\nprompt: \nanswer: Дніпро | р. Дніпро",
           "[completion]\ntext: Доповніть текст.\npassage: Київ стоїть на ‹ з давніх часів.\nblank: +Дніпрі | Дунаї | Дністрі",
-          "text: 2 + 3 = ?\nprompt: \nanswer: 5", "text: Що означає знак ~ у записі ~5?",
+          "text: 2 + 3 = ?\nprompt: \nanswer: 5", "text: Що означає знак `~ у записі `~5?",
           "text: Чому дорівнює {1\\2}+{1\\4}?\n+ {3\\4}\n- {2\\6}"}},
         {"Aiken", "квіз.txt", kAiken, 3, 2, {":11: question 3"},
          {"[single]\ntext: Скільки днів у тижні?\n- 5\n+ 7\n- 10", "+ Меркурій\n- Венера"}},
@@ -165,19 +167,45 @@ TEST_F(QuizImport, AHundredMegabyteFileIsRefusedUnread)
     EXPECT_FALSE(std::filesystem::exists(dir / "out.src"));
 }
 
-TEST_F(QuizImport, QuestionsPastSixtyAreListedNotDropped)
+struct PartsCase {
+    const char* what;
+    std::vector<std::pair<std::string, int>> categories; // name ("" none) and its questions
+    std::vector<std::pair<std::string, int>> parts;      // title and tasks of each source written
+};
+
+TEST_F(QuizImport, ABankOfMoreThanSixtyBecomesOneTestPerCategoryOfAtMostSixty)
 {
-    std::string gift;
-    for (int q = 1; q <= 62; ++q) gift += "Питання " + std::to_string(q) + "? {T}\n\n";
-    const auto file = write("many.gift", gift);
-    const VerbRun run = runVerb(kit::importPlainVerb, {file.string(), (dir / "many.src").string()});
-    EXPECT_EQ(run.status, 3);
-    EXPECT_NE(run.err.find(":121: question 61 \"Питання 61?\" skipped: a test holds at most 60 tasks"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(":123: question 62 \"Питання 62?\" skipped"), std::string::npos) << run.err;
-    kit::TestSource parsed;
-    kit::SourceError error;
-    ASSERT_TRUE(kit::parseSource(*files::read(dir / "many.src"), &parsed, &error)) << error.message;
-    EXPECT_EQ(parsed.tasks.size(), 60u);
+    const PartsCase cases[] = {
+        {"no categories", {{"", 62}}, {{"many, частина 1", 60}, {"many, частина 2", 2}}},
+        {"two categories", {{"Дроби", 61}, {"Кути", 3}}, {{"Дроби, частина 1", 60}, {"Дроби, частина 2", 1}, {"Кути", 3}}},
+        {"sixty in all", {{"Дроби", 40}, {"Кути", 20}}, {{"Дроби", 60}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto folder = dir / c.what;
+        std::string gift;
+        int n = 0;
+        for (const auto& [category, count] : c.categories) {
+            if (!category.empty()) gift += "$CATEGORY: $course$/top/" + category + "\n\n";
+            for (int q = 0; q < count; ++q) gift += "Питання " + std::to_string(++n) + "? {T}\n\n";
+        }
+        const auto file = write(std::string(c.what) + "/many.gift", gift);
+        const VerbRun run = runVerb(kit::importPlainVerb, {file.string(), (folder / "many.src").string()});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(std::filesystem::exists(folder / "many.src"), c.parts.size() == 1);
+        for (std::size_t k = 0; k < c.parts.size(); ++k) {
+            const auto source = c.parts.size() == 1 ? folder / "many.src" : folder / ("many-" + std::to_string(k + 1) + ".src");
+            SCOPED_TRACE(source.filename().string());
+            EXPECT_NE(run.out.find(source.string() + ": " + std::to_string(c.parts[k].second) + " tasks"), std::string::npos) << run.out;
+            const auto text = files::read(source);
+            ASSERT_TRUE(text);
+            kit::TestSource parsed;
+            kit::SourceError error;
+            ASSERT_TRUE(kit::parseSource(*text, &parsed, &error)) << error.message;
+            EXPECT_EQ(cp1251::toUtf8(parsed.title), c.parts[k].first);
+            EXPECT_EQ(static_cast<int>(parsed.tasks.size()), c.parts[k].second);
+        }
+    }
 }
 
 TEST_F(QuizImport, AQuestionOurTasksCannotHoldIsSkippedWithTheRule)
@@ -205,11 +233,11 @@ TEST(QuizMarkup, FormulasOurMarkupShowsAreConvertedTheRestStaysPlain)
         {"$$\\frac{a^2}{b_1}$$", "{a]2[\\b[1]}"},
         {"\\(\\sqrt{16} = 4\\), \\(\\sqrt[3]{8}\\)", "#216# = 4, #38#"},
         {"\\(\\alpha + \\beta \\le \\pi\\)", "`a + `b <= `p"},
-        {"α ≥ 0, ±2, ∞", "`a >= 0, `и2, `р"},
+        {"α ≥ 0, ±2, ∞", "`a >= 0, ±2, `р"},
         {"масив a[1]", "масив a[[1]]"},
         {"<p>Рядок один</p>\n<p>Рядок&nbsp;два</p>", "Рядок один¶Рядок_два"},
         {"a &lt; b &amp;&amp; c &gt; d", "a < b && c > d"},
-        {"\\(\\int_0^1 f\\)", "\\int[0]]1[ f"},
+        {"\\(\\int_0^1 f\\)", "$]1[~[0] f"},
         {"<img src=\"@@PLUGINFILE@@/p.png\"> Що це?", "Що це?"},
         {"<p>Одиниця швидкості —&nbsp;</p><p>\\( \\frac{м}{с} \\)?</p>", "Одиниця швидкості —¶{м\\с}?"},
     };
@@ -248,13 +276,19 @@ class QuizRoundTrip : public TempFolder {};
 
 TEST_F(QuizRoundTrip, TheSampleTestsComeBackFromGift)
 {
-    // GIFT has no sequence or restoration, one short answer and one gap per
-    // question, and no way to tell the pupil how many variants are correct.
-    roundTripSamples(dir, "gift", kit::importPlainVerb, [](TTestTask& t) {
+    // GIFT has no restoration, one short answer and one gap per question, no
+    // way to tell the pupil how many variants are correct, and writes the
+    // items of a sequence as they stand (so not a formula's braces).
+    const auto formulaItem = [](const TTestTask& t) {
+        for (int k = 1; k <= t.count; ++k)
+            if (kit::htmlFromMarkup(cp1251::toUtf8(t.correct[k])).find('{') != std::string::npos) return true;
+        return false;
+    };
+    roundTripSamples(dir, "gift", kit::importPlainVerb, [&](TTestTask& t) {
         if (t.format == TTaskFormat::MultipleChoiceN) t.format = TTaskFormat::MultipleChoice;
-        return t.format != TTaskFormat::Sequence && t.format != TTaskFormat::Restoration &&
+        return t.format != TTaskFormat::Restoration && !(t.format == TTaskFormat::Sequence && formulaItem(t)) &&
                !(t.format == TTaskFormat::DirectEntry && t.count > 1) && !(t.format == TTaskFormat::Completion && t.blankCount > 1);
-    });
+    }, RoundTripLimits{true, true});
 }
 
 } // namespace

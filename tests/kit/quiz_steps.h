@@ -70,6 +70,7 @@ inline std::map<std::string, std::string> scoredRun(const std::filesystem::path&
 }
 
 #include "content/test_loader.h"
+#include "core/cp1251.h"
 #include "core/random.h"
 #include "kit/quiz_export.h"
 
@@ -94,12 +95,44 @@ inline std::set<int> skippedTasks(const std::string& err)
     return numbers;
 }
 
+// A task that came back from a format judging typed answers regardless of
+// letter case: its own answers first, then only their forms in other cases.
+inline bool sameAnswersInAnyCase(TTestTask after, const TTestTask& before)
+{
+    if (after.format != TTaskFormat::DirectEntry) return after == before;
+    for (int k = 1; k <= before.count; ++k) {
+        const int own = before.entryAnswerCount[k];
+        if (after.entryAnswerCount[k] < own) return false;
+        for (int l = 1; l <= after.entryAnswerCount[k]; ++l) {
+            bool known = l <= own && after.answerTable[k][l] == before.answerTable[k][l];
+            for (int o = 1; o <= own && l > own; ++o) known = known || cp1251::equalsIgnoreCase(after.answerTable[k][l], before.answerTable[k][o]);
+            if (!known) return false;
+            after.answerTable[k][l] = before.answerTable[k][l];
+        }
+        after.entryAnswerCount[k] = own;
+    }
+    return after == before;
+}
+
 // Every sample test compiled, exported in `format`, imported with `import`
 // and compiled again: the tasks the export carried come back equal to the
 // originals (`carried` may change a task the way the format must, and says
-// which tasks the format cannot carry at all).
+// which tasks the format cannot carry at all). A format that keeps no look
+// of a title (plain category names) gives back its plain text; one that
+// judges typed answers in any case gives them back in more forms.
+struct RoundTripLimits {
+    bool plainTitle = false;
+    bool answersInAnyCase = false;
+};
+
+inline Text withoutLook(Text title)
+{
+    std::erase_if(title, [](char c) { return c == '\xA4' || c == '\x9F' || c == '\xA2'; });
+    return title;
+}
+
 inline void roundTripSamples(const std::filesystem::path& dir, const char* format, const VerbFunction& import,
-                             const std::function<bool(TTestTask&)>& carried)
+                             const std::function<bool(TTestTask&)>& carried, RoundTripLimits limits = {})
 {
     int compared = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(SOT_SAMPLE_DATA)) {
@@ -128,11 +161,12 @@ inline void roundTripSamples(const std::filesystem::path& dir, const char* forma
         EXPECT_EQ(imported.status, 0) << imported.err;
         ASSERT_EQ(runVerb(kit::compileVerb, {source.string(), back.string(), "--seed", "1"}).status, 0);
         const TTest after = canonicalTest(back);
-        EXPECT_EQ(after.title, before.title);
+        EXPECT_EQ(after.title, limits.plainTitle ? withoutLook(before.title) : before.title);
         ASSERT_EQ(after.taskCount, static_cast<int>(expected.size()));
         for (int t = 1; t <= after.taskCount; ++t) {
             SCOPED_TRACE(t);
-            EXPECT_TRUE(after.tasks[t] == expected[static_cast<std::size_t>(t - 1)]);
+            const TTestTask& want = expected[static_cast<std::size_t>(t - 1)];
+            EXPECT_TRUE(limits.answersInAnyCase ? sameAnswersInAnyCase(after.tasks[t], want) : after.tasks[t] == want);
             ++compared;
         }
     }

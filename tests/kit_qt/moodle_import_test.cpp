@@ -100,8 +100,8 @@ TEST_F(MoodleImport, EveryQuestionTypeBecomesItsTaskAndScores120)
         EXPECT_NE(run.err.find(skipped), std::string::npos) << skipped << "\n" << run.err;
     const auto text = files::read(source);
     ASSERT_TRUE(text);
-    for (const char* line : {"title: Речовини", "text: Яка формула в склянці?\n+ H[2]O\n- CO[2]\n- P1-3.bmp",
-                             "[multiple]\ntext: Позначте метали.", "[multiple-n]\ntext: Позначте гази (їх два).",
+    for (const char* line : {"title: Речовини", "text: Яка формула в ¤склянці¤?\n+ H[2]O\n- CO[2]\n- P1-3.bmp",
+                             "[multiple]\ntext: Позначте метали.", "[multiple]\ntext: Позначте гази (їх два).\n+ кисень\n+ азот\n- вода\n- сіль",
                              "text: Вода кипить при 100 °C.\n+ Правильно\n- Неправильно",
                              "pair: Кисень | O\npair: Залізо | Fe\nextra: Cu",
                              "text: Хімічний символ натрію?\nprompt: Символ:\nanswer: Na",
@@ -110,7 +110,7 @@ TEST_F(MoodleImport, EveryQuestionTypeBecomesItsTaskAndScores120)
                              "blank: +водню | вуглецю | азоту\nblank: +кисню | вуглецю | натрію\nblank: +H2O | CO2 | NaCl",
                              "passage: Лід — це ‹ стан, пара — ‹.\nblank: +твердий | газоподібний | рідкий\n"
                              "blank: +газоподібний | твердий | рідкий",
-                             "[sequence]\ntext: Розставте від легшого до важчого.\n* водень\n* гелій\n* кисень"})
+                             "[sequence]\ntext: Розставте від легшого до важчого.\n* водень\n* кисень\n* гелій"})
         EXPECT_NE(text->find(line), std::string::npos) << line << "\n" << *text;
     const auto figures = scoredRun(source, dir / "school");
     EXPECT_EQ(figures.at("tasks"), "10");
@@ -190,8 +190,85 @@ class MoodleRoundTrip : public TempFolder {};
 
 TEST_F(MoodleRoundTrip, TheSampleTestsComeBackFromMoodleXml)
 {
-    // Moodle XML carries every format but restoration.
-    roundTripSamples(dir, "moodle-xml", importQt, [](TTestTask& t) { return t.format != TTaskFormat::Restoration; });
+    // Moodle XML carries every format but restoration; a pupil is never told how many variants are correct.
+    roundTripSamples(dir, "moodle-xml", importQt, [](TTestTask& t) {
+        if (t.format == TTaskFormat::MultipleChoiceN) t.format = TTaskFormat::MultipleChoice;
+        return t.format != TTaskFormat::Restoration;
+    });
+}
+
+} // namespace
+
+namespace {
+
+class MoodleHostile : public TempFolder {};
+
+struct HostileCase {
+    const char* what;
+    int questions, references; // references of the entity in each question
+};
+
+// A short entity named a great many times would grow past any memory as it
+// is read: the file is refused at its declaration, and nothing is written.
+TEST_F(MoodleHostile, AFileDeclaringItsOwnEntitiesIsRefusedBeforeAnyIsExpanded)
+{
+    const HostileCase cases[] = {{"one question, two million references", 1, 2000000},
+                                 {"sixty questions of twenty thousand", 60, 20000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE quiz [\n<!ENTITY ent \"" + std::string(2000, 'x') +
+                          "\">\n]>\n<quiz>\n";
+        for (int q = 0; q < c.questions; ++q) {
+            xml += "<question type=\"truefalse\"><name><text>q</text></name><questiontext><text>";
+            for (int r = 0; r < c.references; ++r) xml += "&ent;";
+            xml += "</text></questiontext><answer fraction=\"100\"><text>true</text></answer></question>\n";
+        }
+        xml += "</quiz>\n";
+        const auto file = write("hostile.xml", xml);
+        const VerbRun run = runVerb(importQt, {file.string(), (dir / "out.src").string()});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(":3: the file declares XML entities of its own (\"ent\")"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("nothing written"), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.src"));
+    }
+}
+
+TEST_F(MoodleHostile, TheFivePredefinedEntitiesAndCharacterReferencesAreRead)
+{
+    const auto file = write("plain.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE quiz>\n<quiz><question type=\"truefalse\"><name><text>q</text>"
+                                         "</name><questiontext><text>a &lt; b &amp;&amp; &quot;c&quot; &apos;d&apos; &#1108; &#x2260;"
+                                         "</text></questiontext><answer fraction=\"100\"><text>true</text></answer></question></quiz>\n");
+    const VerbRun run = runVerb(importQt, {file.string(), (dir / "out.src").string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(files::read(dir / "out.src")->find("text: a < b && \"c\" 'd' є `№"), std::string::npos) << *files::read(dir / "out.src");
+}
+
+// The tests of a bank too large for one each name their own D1.bmp: with
+// pictures every test gets a folder of its own.
+TEST_F(MoodleHostile, TheTestsOfALargeBankWithPicturesLieInFoldersOfTheirOwn)
+{
+    std::string xml = "<?xml version=\"1.0\"?>\n<quiz>\n";
+    for (int q = 1; q <= 61; ++q) {
+        xml += "<question type=\"truefalse\"><name><text>" + std::to_string(q) + "</text></name><questiontext format=\"html\"><text>"
+               "Питання " + std::to_string(q) + "</text>";
+        if (q == 1 || q == 61) xml += "<file name=\"p.png\" path=\"/\" encoding=\"base64\">" + pngPicture() + "</file>";
+        xml += "</questiontext><answer fraction=\"100\"><text>true</text></answer><answer fraction=\"0\"><text>false</text></answer>"
+               "</question>\n";
+    }
+    xml += "</quiz>\n";
+    const auto file = write("bank.xml", xml);
+    const VerbRun run = runVerb(importQt, {file.string(), (dir / "bank.src").string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const auto& [part, tasks] : {std::pair{1, 60}, std::pair{2, 1}}) {
+        const auto folder = dir / ("bank-" + std::to_string(part));
+        const auto source = folder / ("bank-" + std::to_string(part) + ".src");
+        EXPECT_NE(run.out.find(source.string() + ": " + std::to_string(tasks) + " tasks"), std::string::npos) << run.out;
+        EXPECT_TRUE(std::filesystem::exists(folder / "D1.bmp"));
+        const auto test = dir / "tests" / std::to_string(part);
+        ASSERT_EQ(runVerb(kit::compileVerb, {source.string(), test.string()}).status, 0);
+        EXPECT_EQ(canonicalTest(test).taskCount, tasks);
+        EXPECT_TRUE(std::filesystem::exists(test / "D1.bmp"));
+    }
 }
 
 } // namespace

@@ -168,4 +168,27 @@ TEST(LockStateFile, OnePerDisplayInTheUsersStateFolder)
     ::unsetenv("XDG_STATE_HOME");
 }
 
+// The desktop can be locked on X11 only; on Wayland the exam session's
+// compositor keeps the pupil inside instead.
+TEST(LockSession, FollowsTheSessionsValues)
+{
+    struct Case {
+        const char *exam, *wayland, *type;
+        LockSession expected;
+    } const cases[] = {
+        {nullptr, nullptr, nullptr, LockSession::X11},
+        {nullptr, nullptr, "x11", LockSession::X11},
+        {nullptr, "", "x11", LockSession::X11},
+        {"1", nullptr, "x11", LockSession::X11},
+        {nullptr, "wayland-0", nullptr, LockSession::WaylandDesktop},
+        {nullptr, nullptr, "wayland", LockSession::WaylandDesktop},
+        {"", "wayland-0", "wayland", LockSession::WaylandDesktop},
+        {"1", "wayland-0", "wayland", LockSession::ExamSession},
+        {"1", "wayland-1", nullptr, LockSession::ExamSession},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lockSessionOf(c.exam, c.wayland, c.type), c.expected)
+            << (c.exam ? c.exam : "-") << " " << (c.wayland ? c.wayland : "-") << " " << (c.type ? c.type : "-");
+}
+
 } // namespace

@@ -51,12 +51,7 @@ protected:
     void record(ResultRecorder& recorder, int k)
     {
         auto p = finishedRun(k);
-        RecordedMessages messages;
-        NullPorts nulls;
-        Stage screen = nulls.stage();
-        const RecordOutcome out = recorder.recordRun(*p, screen, messages, options, currentLocalTime());
-        EXPECT_TRUE(out.messageQueued) << k;
-        recorder.sendRun(*p, options);
+        EXPECT_TRUE(recordAndSend(recorder, *p, options)) << k;
     }
     // Result name -> how many times the journal kept it.
     std::map<std::string, int> kept() const

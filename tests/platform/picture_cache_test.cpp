@@ -80,4 +80,62 @@ TEST_F(KeptPictures, AFreshCopyRemovesThoseOfEarlierBuildsButTheNewest)
     EXPECT_TRUE(std::filesystem::exists(dir / "look-1.raw"));
 }
 
+// The installation's copy is read by every account and never written: a
+// damaged one is passed over for the next folder, and without any the
+// pictures are painted in memory only.
+TEST_F(KeptPictures, TheShippedCopyIsReadAndNeverWritten)
+{
+    namespace fs = std::filesystem;
+    const fs::path damaged = dir / "installed", whole = dir / "built";
+    PictureList made;
+    GetPicturesListKept(made, whole);
+    write("installed/" + keptPicturesFile(dir).filename().string(), "SOTPICS1 torn");
+    const Text damagedBytes = files::read(keptPicturesFile(damaged)).value();
+
+    PictureList list;
+    GetPicturesListShipped(list, {damaged, whole});
+    expectPainted(list);
+    EXPECT_EQ(files::read(keptPicturesFile(damaged)).value(), damagedBytes) << "a damaged copy is left as it is";
+
+    PictureList painted;
+    GetPicturesListShipped(painted, {dir / "nowhere", damaged});
+    expectPainted(painted);
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    EXPECT_EQ(files::read(keptPicturesFile(damaged)).value(), damagedBytes);
+}
+
+TEST_F(KeptPictures, TheBuildsFolderKeepsThisBuildsCopyAlone)
+{
+    write("pictures-111.raw", "an older build's copy");
+    write("pictures-222.raw", "another build's copy");
+    write("notes.txt", "not a copy");
+    PictureList list;
+    GetPicturesListKept(list, dir);
+    forgetOtherPictureLists(dir);
+    EXPECT_TRUE(std::filesystem::exists(keptPicturesFile(dir)));
+    EXPECT_FALSE(std::filesystem::exists(dir / "pictures-111.raw"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "pictures-222.raw"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "notes.txt"));
+}
+
+// What earlier versions kept in a user's cache goes; anything else there stays.
+TEST_F(KeptPictures, TheUsersOldCacheIsCleared)
+{
+    namespace fs = std::filesystem;
+    write("sot/pictures-333.raw", "an old copy");
+    write("sot/look-0123456789abcdef.raw", "an old look");
+    write("sot/.look-0123456789abcdef.raw.tmp~", "a torn write");
+    forgetUserPictureCache(dir / "sot");
+    EXPECT_FALSE(fs::exists(dir / "sot")) << "the folder held nothing else";
+
+    write("other/pictures-333.raw", "an old copy");
+    write("other/look-notes.txt", "not ours");
+    write("other/mine.txt", "not ours");
+    forgetUserPictureCache(dir / "other");
+    EXPECT_FALSE(fs::exists(dir / "other" / "pictures-333.raw"));
+    EXPECT_TRUE(fs::exists(dir / "other" / "look-notes.txt"));
+    EXPECT_TRUE(fs::exists(dir / "other" / "mine.txt"));
+    forgetUserPictureCache(dir / "never-made");
+}
+
 } // namespace

@@ -159,4 +159,22 @@ TEST(SampleFolders, InstalledSampleFirstThenTheBuildsOwn)
     EXPECT_EQ(sampleFoldersFor("/src/build/bin").back(), fs::path("/src/build/school"));
 }
 
+TEST(SampleFolders, ThePicturesComeWithTheInstallationOrTheBuild)
+{
+    EXPECT_EQ(shippedPictureFoldersFor("/usr/bin"), (std::vector<fs::path>{"/usr/lib/sot/pictures", "/usr/pictures"}));
+    EXPECT_EQ(shippedPictureFoldersFor("/src/build/bin").back(), fs::path("/src/build/pictures"));
+}
+
+// The look is kept in the program folder's Decor, found as the program finds
+// it, so that every account working there shares it.
+TEST_F(ProgramFolderTest, TheLookIsKeptInTheProgramFoldersDecor)
+{
+    const fs::path folder = dir / "school";
+    fs::create_directories(folder / "decor");
+    EXPECT_FALSE(onNetworkFileSystem(folder));
+    EXPECT_EQ(keptLookFolder(folder), folder / "decor" / "cache");
+    EXPECT_EQ(keptLookFolder(dir / "fresh"), dir / "fresh" / "Decor" / "cache");
+    EXPECT_EQ(keptLookFolder({}), fs::path());
+}
+
 } // namespace

@@ -43,6 +43,15 @@ TEST(JournalMessageCheck, ShapeFollowsTheTaskCount)
         {"a lone line feed inside a value", message(with(11, "Test\nname")), false},
         {"a lone carriage return inside a value", message(with(8, "Name\r")), false},
         {"longer than a receiver keeps", message(with(17, Text(kMaxJournalMessage, 'A'))), false},
+        {"a score far below any run's", message(with(13, "-999999999")), false},
+        {"a score above 120", message(with(13, "121")), false},
+        {"the lowest score many errors give", message(with(13, "-1000000")), true},
+        {"a success percentage above 100", message(with(12, "101")), false},
+        {"a task's percentage above 100", message(with(15, "101")), false},
+        {"a task's percentage far below any run's", message(with(16, "-2000000")), false},
+        {"a task's percentage below zero", message(with(16, "-250")), true},
+        {"a negative elapsed time", message(with(3, "-1")), false},
+        {"more than a year of elapsed time", message(with(3, "999999999")), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -51,6 +60,8 @@ TEST(JournalMessageCheck, ShapeFollowsTheTaskCount)
         EXPECT_EQ(m.fault.empty(), c.wellFormed);
     }
     EXPECT_EQ(checkJournalMessage(message(kTwoTasks)).lines.back(), "");
+    EXPECT_EQ(checkJournalMessage(message(with(13, "-999999999"))).fault,
+              "line 13: the score -999999999 is out of range (-1000000 to 120)");
 }
 
 } // namespace

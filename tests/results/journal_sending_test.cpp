@@ -3,15 +3,12 @@
 #include "results/result_reader.h"
 #include "results/result_recorder.h"
 #include "results_fixture.h"
+#include "support/immutable_flag.h"
 #include "support/temp_folder.h"
 
 #include "core/files.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -55,20 +52,6 @@ public:
     std::vector<int> delays;
     std::function<void()> pending;
 };
-
-// The immutable flag of a folder: as root the only way to make removing
-// and renaming inside it fail. False where the file system has no such flag.
-bool setImmutable(const std::filesystem::path& folder, bool on)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return ok;
-}
 
 class JournalSending : public TempFolder {
 protected:

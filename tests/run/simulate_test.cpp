@@ -1,6 +1,7 @@
 #include "core/cp1251.h"
 #include "kit/simulate.h"
 #include "core/files.h"
+#include "run/run_journal.h"
 #include "support/completion_tasks.h"
 #include "support/entry_tasks.h"
 #include "support/matching_tasks.h"
@@ -11,6 +12,8 @@
 #include "support/temp_folder.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -309,9 +312,9 @@ protected:
     }
 
     kit::Args args(const std::filesystem::path& folder, const std::filesystem::path& answers,
-                   const kit::Args& extra = {})
+                   const kit::Args& extra = {}, const std::string& test = "Test")
     {
-        kit::Args a = {folder.string(), "Set", "Test", answers.string(), "--seed", "3", "--pupil", "Коваль О.",
+        kit::Args a = {folder.string(), "Set", test, answers.string(), "--seed", "3", "--pupil", "Коваль О.",
                        "--saved-at", "20261221101500"};
         a.insert(a.end(), extra.begin(), extra.end());
         return a;
@@ -382,6 +385,107 @@ TEST_F(Resume, ARunKilledAfterAnyActEndsAsTheSameRunWithoutTheKill)
         }
         EXPECT_GE(kills, 8) << "the run has acts to be killed after";
         std::filesystem::remove_all(whole);
+    }
+}
+
+// The piece of a line a power cut leaves at the end of the journal.
+void tearTheTail(const std::filesystem::path& journal, const std::string& piece)
+{
+    std::ofstream(journal, std::ios::binary | std::ios::app) << piece;
+}
+
+TEST_F(Resume, ASecondPowerCutAfterAResumeKeepsEveryAct)
+{
+    const auto answers = write("answers", "1: A\n2: A\n3: C\n4: AB\n5: ABD\n6: ABC\n7: bdf\n8: ABDC\n9: AA\n10: кіт|пес\n");
+    const auto whole = installation("whole", TWorkMode::ControlWork);
+    int status = 0;
+    ASSERT_EQ((runVerb(kit::simulateVerb, args(whole, answers), &status), status), 0);
+    const auto expected = filesOf(whole);
+    struct Case {
+        int first, second; // acts before the first cut, and after the resume before the second
+        std::string torn;  // what each cut leaves of the line in hand
+    } const cases[] = {{2, 1, "a 4"}, {3, 4, "t 91000 "}, {6, 2, std::string(700, '\0')}, {9, 5, "s"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " + " + std::to_string(c.second));
+        const auto folder = installation("twice", TWorkMode::ControlWork);
+        const auto journal = runJournalPath(folder / "Base_U" / "Set" / "Test");
+        runVerb(kit::simulateVerb, args(folder, answers, {"--crash-after", std::to_string(c.first)}), &status);
+        ASSERT_EQ(status, 0);
+        tearTheTail(journal, c.torn);
+        const std::string once =
+            runVerb(kit::resumeVerb, args(folder, answers, {"--crash-after", std::to_string(c.second)}), &status);
+        ASSERT_EQ(status, 0) << once;
+        ASSERT_NE(once.find("interrupted"), std::string::npos) << once;
+        tearTheTail(journal, c.torn);
+        const std::string twice = runVerb(kit::resumeVerb, args(folder, answers), &status);
+        ASSERT_EQ(status, 0) << twice;
+        EXPECT_NE(twice.find("resumed after " + std::to_string(c.first + c.second) + " acts"), std::string::npos)
+            << "every act since the first resume is kept: " << twice;
+        EXPECT_EQ(filesOf(folder), expected);
+        std::filesystem::remove_all(folder);
+    }
+}
+
+TEST_F(Resume, AJournalThatIsNotThisTestsAsItIsNowIsRefused)
+{
+    const auto answers = write("answers", "1: A\n2: A\n3: C\n4: AB\n5: ABD\n6: ABC\n7: bdf\n8: ABDC\n9: AA\n10: кіт|пес\n");
+    // Changes to a journal left after three acts, or to the test beside it.
+    const auto flipInLine = [](const char* key) {
+        return [key](const std::filesystem::path& test) {
+            const auto path = runJournalPath(test);
+            std::string bytes = *files::read(path);
+            const std::size_t at = bytes.find(std::string("\n") + key + " ");
+            bytes[at + std::strlen(key) + 2] ^= 0x04;
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        };
+    };
+    const auto appendToFile = [](const char* name, const char* bytes) {
+        return [name, bytes](const std::filesystem::path& test) {
+            std::ofstream(test / name, std::ios::binary | std::ios::app) << bytes;
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> change;
+        const char* said;
+    } const cases[] = {
+        {"a bit flipped in the pupil's name", flipInLine("pupil"), "пошкоджено"},
+        {"a bit flipped in the seed", flipInLine("open"), "пошкоджено"},
+        {"a bit flipped in an act before the last", flipInLine("a"), "пошкоджено"},
+        {"another test's journal put beside it",
+         [&](const std::filesystem::path& test) {
+             const auto folder = test.parent_path().parent_path().parent_path();
+             installTest(folder, "Set", "Other", singleChoiceTasks(3), runSettings(3, TWorkMode::ControlWork));
+             int status = 0;
+             runVerb(kit::simulateVerb, args(folder, answers, {"--crash-after", "2"}, "Other"), &status);
+             ASSERT_EQ(status, 0);
+             std::filesystem::rename(runJournalPath(test.parent_path() / "Other"), runJournalPath(test));
+         },
+         "іншому тесту"},
+        {"the test edited after the cut", appendToFile("test.txt", "\r\n"), "Тест змінено"},
+        {"its settings changed after the cut", appendToFile("Config.ini", "\r\n"), "Тест змінено"},
+        {"a journal of the first program",
+         [](const std::filesystem::path& test) {
+             std::ofstream(runJournalPath(test), std::ios::binary | std::ios::trunc)
+                 << "SOT-RUN 1\nopen 3\ntest 54657374\npupil -\nclass -\nbegin\na 10 0 0 0 -\n";
+         },
+         "попередня версія"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto folder = installation("changed", TWorkMode::ControlWork);
+        const auto test = folder / "Base_U" / "Set" / "Test";
+        int status = 0;
+        runVerb(kit::simulateVerb, args(folder, answers, {"--crash-after", "3"}), &status);
+        ASSERT_EQ(status, 0);
+        c.change(test);
+        const auto before = filesOf(folder);
+        const std::string output = runVerb(kit::resumeVerb, args(folder, answers), &status);
+        EXPECT_EQ(status, 1) << output;
+        EXPECT_NE(output.find(c.said), std::string::npos) << output;
+        EXPECT_EQ(output.find("resumed"), std::string::npos) << output;
+        EXPECT_EQ(filesOf(folder), before) << "nothing is replayed, recorded or cut";
+        std::filesystem::remove_all(folder);
     }
 }
 

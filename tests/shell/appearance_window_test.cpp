@@ -256,4 +256,30 @@ TEST_F(AppearanceWindowTest, TheLookIsKeptBetweenStarts)
     EXPECT_TRUE(shell->look().menuStrip == changed.menuStrip);
 }
 
+// Without a folder of its own the look is kept in the program folder, where
+// every account working there finds it, and nowhere else.
+TEST_F(AppearanceWindowTest, TheLookIsKeptInTheProgramFolder)
+{
+    const fs::path home = folder / "home";
+    fs::create_directories(home);
+    const QByteArray oldHome = qgetenv("HOME"), oldCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("HOME", home.c_str());
+    qunsetenv("XDG_CACHE_HOME");
+    shell.reset();
+    ShellOptions options = windowTestOptions(QSize(1024, 768));
+    options.keepPictures = true;
+    shell = std::make_unique<Shell>(*program, options);
+    shell->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+    shell.reset();
+    qputenv("HOME", oldHome);
+    if (!oldCache.isEmpty()) qputenv("XDG_CACHE_HOME", oldCache);
+    std::vector<std::string> looks;
+    for (const std::string& name : files::regularFiles(folder / "Decor" / "cache"))
+        if (name.rfind("look-", 0) == 0) looks.push_back(name);
+    EXPECT_EQ(looks.size(), 1u);
+    EXPECT_TRUE(files::regularFiles(home).empty());
+    EXPECT_FALSE(fs::exists(home / ".cache"));
+}
+
 } // namespace

@@ -97,4 +97,58 @@ TEST_F(MainWindowTest, TheScreenWidthStopRevertsTheLock)
     EXPECT_TRUE(shell->lock()->released());
 }
 
+// The session's value of one variable for the length of a test.
+class SessionValue {
+public:
+    SessionValue(const char* name, const char* value) : name_(name), had_(qEnvironmentVariableIsSet(name))
+    {
+        old_ = qgetenv(name);
+        if (value) qputenv(name, value);
+        else qunsetenv(name);
+    }
+    ~SessionValue()
+    {
+        if (had_) qputenv(name_, old_);
+        else qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+// A Wayland desktop lets no program lock it: once the lock is engaged
+// there, the teacher is told so, with the way to the exam session; the
+// exam session itself says nothing.
+TEST_F(MainWindowTest, OnAWaylandDesktopTheTeacherIsToldTheDesktopCannotBeLocked)
+{
+    const struct {
+        const char* exam;
+        bool told;
+    } cases[] = {{nullptr, true}, {"1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told ? "a Wayland desktop" : "the exam session");
+        SessionValue wayland("WAYLAND_DISPLAY", "wayland-7");
+        SessionValue exam("SOT_EXAM_SESSION", c.exam);
+        shell.reset();
+        ShellOptions options = windowTestOptions(QSize(1024, 768));
+        options.lockDown = true;
+        shell = std::make_unique<Shell>(*program, options);
+        shell->show();
+        ASSERT_TRUE(waitUntil([this] { return shell->lock() && shell->lock()->engaged(); }));
+        QTest::qWait(50);
+        const QString told = shell->messages().lastMessage();
+        if (c.told) {
+            EXPECT_TRUE(told.contains(QString::fromUtf8("не може заблокувати"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QString::fromUtf8("«Система обробки тестів (іспит)»"))) << told.toStdString();
+            ASSERT_NE(shell->messages().openBox(), nullptr);
+        } else {
+            EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+        }
+        shell->lockDesktop();
+        EXPECT_EQ(shell->messages().lastMessage(), told) << "said once";
+    }
+}
+
 } // namespace

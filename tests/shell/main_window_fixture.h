@@ -93,9 +93,9 @@ inline void keepWindowPicture(QWidget& w, const std::string& name, std::initiali
 }
 
 // The window tests show the program at a fixed size and leave the desktop
-// as it is: no picture of it, no lock. They keep no pictures: the user's
-// cache folder is not theirs, and every test builds what it shows. The
-// tests of the kept pictures give a folder of their own.
+// as it is: no picture of it, no lock. They keep no look, so that every
+// test builds what it shows, and paint the picture list themselves. The
+// tests of the kept look say where it goes.
 inline ShellOptions windowTestOptions(QSize screen)
 {
     ShellOptions options;

@@ -8,11 +8,15 @@
 #include "results/outbox.h"
 #include "run/result_review.h"
 #include "results/result_recorder.h"
+#include "shell/analysis_view.h"
 #include "shell/monitoring_window.h"
+#include "platform/qt_text.h"
+#include "support/analysis_figures_qt.h"
 
 #include <QBarSeries>
 #include <QBarSet>
 #include <QBarCategoryAxis>
+#include <QJsonArray>
 #include <QPieSeries>
 #include <QPrinterInfo>
 
@@ -211,6 +215,99 @@ TEST_F(MonitoringWindowTest, CommandsChangeTheBarsPerPageWithinTheirLimitsAndThe
     EXPECT_FALSE(w.pieTurning());
 }
 
+// The fourth view shows what the kit computes from the same files, pages
+// its tasks with the keys of the bar charts and prints like them.
+TEST_F(MonitoringWindowTest, TheAnalysisViewShowsTheKitsFiguresAndPagesAndPrintsLikeTheCharts)
+{
+    shell->openMonitoring();
+    TForm8& w = charts();
+    QAction* action = w.chartAction(ChartKind::Analysis);
+    ASSERT_TRUE(action->isEnabled());
+    EXPECT_EQ(action->text(), QString::fromUtf8("Аналіз завдань"));
+    action->trigger();
+    EXPECT_EQ(w.visibleChart(), ChartKind::Analysis);
+    AnalysisView* view = w.analysisView();
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_FALSE(w.view(ChartKind::Result)->isVisible());
+    // A table needs more room than the 512 x 384 of the charts, within the
+    // screen (the offscreen one is 800 pixels wide).
+    EXPECT_EQ(w.size(), QSize(922, 691).boundedTo(w.screen()->availableGeometry().size()));
+
+    const QJsonObject kit = kitAnalysis(folder, kSet, kTest);
+    ASSERT_EQ(kit["runs"].toInt(), 3);
+    EXPECT_EQ(view->analysis().runs, 3);
+    const std::vector<AnalysisTableRow> rows = view->pageRows();
+    const QJsonArray tasks = kit["tasks"].toArray();
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(tasks.size()));
+    for (std::size_t t = 0; t < rows.size(); ++t) {
+        SCOPED_TRACE(t + 1);
+        const QJsonObject k = tasks[static_cast<qsizetype>(t)].toObject();
+        QStringList shown;
+        for (const Text& f : rows[t].figures) shown << qtText(f);
+        EXPECT_EQ(shown, (QStringList{shownFigure(k["facility"]), shownFigure(k["sd"]), shownFigure(k["discrimination"]),
+                                      shownFigure(k["efficiency"]), shownFigure(k["intended_weight"]),
+                                      shownFigure(k["effective_weight"])}));
+        QStringList flags;
+        for (TaskFlag f : rows[t].flags) flags << flagKey(f);
+        EXPECT_EQ(flags, k["flags"].toVariant().toStringList());
+        const QJsonArray variants = k["variants"].toArray();
+        ASSERT_EQ(rows[t].variants.size(), static_cast<std::size_t>(variants.size()));
+        for (std::size_t v = 0; v < rows[t].variants.size(); ++v) {
+            const QJsonObject kv = variants[static_cast<qsizetype>(v)].toObject();
+            EXPECT_EQ(QString(QChar(rows[t].variants[v].letter)), kv["letter"].toString());
+            EXPECT_EQ(qtText(rows[t].variants[v].counts), shownCounts(kv));
+            EXPECT_EQ(rows[t].variants[v].correct, kv["correct"].toBool());
+        }
+    }
+    // Task 1: only the first pupil of three chose A.
+    EXPECT_EQ(qtText(rows[0].figures[0]), QString::fromUtf8("33,3"));
+
+    // F1, F2 and the arrows page the tasks as they page the bars.
+    EXPECT_EQ(view->tasksPerPage(), 12);
+    QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_EQ(view->tasksPerPage(), 11);
+    for (int i = 0; i < 20; ++i) QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_EQ(view->tasksPerPage(), 2);
+    QTest::keyClick(&w, Qt::Key_Right);
+    EXPECT_EQ(view->firstTask(), 1);
+    ASSERT_EQ(view->pageRows().size(), 2u);
+    EXPECT_EQ(view->pageRows()[0].task, "2");
+    view->rightArrow()->click();
+    EXPECT_EQ(view->tasksPerPage(), 3);
+    for (int i = 0; i < 50; ++i) QTest::keyClick(&w, Qt::Key_F1);
+    EXPECT_EQ(view->tasksPerPage(), 40);
+    EXPECT_EQ(view->firstTask(), 0);
+
+    // What printing puts on a page: the chart's background at the top, the
+    // table's navy heading under it.
+    QImage sheet(1100, 850, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    {
+        QPainter painter(&sheet);
+        ASSERT_TRUE(view->paintSheet(painter));
+    }
+    EXPECT_NE(sheet.pixelColor(5, 5), QColor(Qt::white));
+    bool heading = false;
+    for (int y = 300; y < sheet.height() && !heading; ++y) heading = sheet.pixelColor(20, y) == QColor(0, 0, 128);
+    EXPECT_TRUE(heading);
+    if (const char* shots = std::getenv("SOT_SCREENSHOTS")) sheet.save(QString(shots) + "/monitoring-analysis-print.png");
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        const QString path = w.printVisible();
+        ASSERT_FALSE(path.isEmpty());
+        const auto bytes = files::read(path.toStdString());
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(bytes->substr(0, 4), "%PDF");
+    }
+    if (const char* shots = std::getenv("SOT_SCREENSHOTS")) w.grab().save(QString(shots) + "/monitoring-analysis.png");
+
+    // The charts take their own size back.
+    w.chartAction(ChartKind::Result)->trigger();
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(w.size(), QSize(512, 384));
+    QTest::keyClick(&w, Qt::Key_F2);
+    EXPECT_EQ(view->tasksPerPage(), 40) << "the keys page the chart on screen only";
+}
+
 TEST_F(MonitoringWindowTest, WithoutAPrinterTheVisibleChartIsWrittenAsAPdf)
 {
     if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed here";
@@ -236,6 +333,7 @@ TEST_F(MonitoringWindowTest, InsertShowsTheResultChartAndEndResendsTheResultAsRe
     EXPECT_EQ(valuesOf(w.chart(ChartKind::Result)), (std::vector<int>{0, 100, 50, 100}));
     EXPECT_FALSE(w.chartAction(ChartKind::Achievement)->isEnabled());
     EXPECT_FALSE(w.chartAction(ChartKind::Success)->isEnabled());
+    EXPECT_FALSE(w.chartAction(ChartKind::Analysis)->isEnabled());
 
     // Whatever became of the run in memory, End sends the recorded monitoring run.
     p().run.resultMode = TWorkMode::ControlWork;

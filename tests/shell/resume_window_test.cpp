@@ -6,6 +6,8 @@
 
 #include <QPushButton>
 
+#include <fstream>
+
 namespace {
 
 TEST_F(MainWindowTest, AnInterruptedRunIsOfferedAgainAndGoesOnWhereItStood)
@@ -80,6 +82,25 @@ TEST_F(MainWindowTest, AnInterruptedRunCanBeRecordedAsItStood)
     EXPECT_EQ(lines[5], "6");  // every item counts
     EXPECT_EQ(lines[8], "5");  // the open tasks' items as errors
     EXPECT_FALSE(std::filesystem::exists(runJournalPath(testFolder)));
+}
+
+TEST_F(MainWindowTest, ARunOfATestEditedSinceIsNotOfferedButSaidAndPutAside)
+{
+    ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+    ASSERT_NO_FATAL_FAILURE(openTheTest());
+    ASSERT_NO_FATAL_FAILURE(startTheRun());
+    ASSERT_NO_FATAL_FAILURE(answerRight());
+    shell.reset();
+    // The teacher changes the test while the PC is off.
+    std::ofstream(testFolder / "test.txt", std::ios::binary | std::ios::app) << "\r\n";
+
+    ASSERT_NO_FATAL_FAILURE(startTheProgram());
+    ASSERT_TRUE(waitUntil([this] { return shell->messages().lastMessage().contains(QString::fromUtf8("Тест змінено")); },
+                          10000));
+    EXPECT_TRUE(!shell->resumeQuestion() || !shell->resumeQuestion()->isVisible()) << "nothing is offered";
+    EXPECT_FALSE(std::filesystem::exists(runJournalPath(testFolder)));
+    EXPECT_TRUE(std::filesystem::exists(refusedJournalPath(runJournalPath(testFolder)))) << "kept for the teacher";
+    EXPECT_EQ(resultFiles(testFolder), 0);
 }
 
 TEST_F(MainWindowTest, ARunThatEndedLeavesNothingToOffer)

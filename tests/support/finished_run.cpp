@@ -1,5 +1,7 @@
 #include "support/finished_run.h"
 #include "core/cp1251.h"
+#include "results/local_time.h"
+#include "session/null_stage.h"
 
 std::unique_ptr<Program> finishedControlRun(const std::filesystem::path& programFolder, int journalPort,
                                             const std::string& resultName, const Text& pupil)
@@ -26,4 +28,14 @@ std::unique_ptr<Program> finishedControlRun(const std::filesystem::path& program
     p->run.endReached = true;
     p->run.iconArmed = true;
     return p;
+}
+
+bool recordAndSend(ResultRecorder& recorder, Program& run, const ResultOptions& options)
+{
+    RecordedMessages messages;
+    NullPorts nulls;
+    Stage screen = nulls.stage();
+    const RecordOutcome out = recorder.recordRun(run, screen, messages, options, currentLocalTime());
+    recorder.sendRun(run, options);
+    return out.messageQueued;
 }

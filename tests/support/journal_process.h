@@ -2,6 +2,7 @@
 // program, on 127.0.0.1 only, started, stopped, continued and killed as a
 // teacher's computer would be switched off, frozen and thawed.
 #pragma once
+#include <QByteArray>
 #include <QProcess>
 #include <QStringList>
 
@@ -13,6 +14,16 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 
 // A loopback port nobody listens on (taken and given back at once).
 quint16 freePort();
+
+// A process's peak memory (VmHWM) in kilobytes, read from the system; -1 when it is gone.
+long peakKilobytesOf(qint64 pid);
+
+// A blocking TCP connection from the loopback address `source` to to:port,
+// with reads and writes that give up after timeoutMs; -1 when it cannot connect.
+int connectFrom(const char* source, quint16 port, const char* to = "127.0.0.1", int timeoutMs = 1000);
+// Writes the bytes (if any) and reads until the peer closes, resets or is
+// quiet for the connection's time-out; then closes it.
+QByteArray exchange(int fd, const QByteArray& bytes);
 
 class JournalProcess {
 public:

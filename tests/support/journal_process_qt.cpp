@@ -8,6 +8,11 @@
 
 #include <csignal>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 bool waitUntil(const std::function<bool()>& done, int timeoutMs)
 {
     QElapsedTimer clock;
@@ -25,6 +30,36 @@ quint16 freePort()
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
+}
+
+int connectFrom(const char* source, quint16 port, const char* to, int timeoutMs)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const timeval wait{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    sockaddr_in from{}, at{};
+    from.sin_family = at.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &from.sin_addr);
+    ::inet_pton(AF_INET, to, &at.sin_addr);
+    at.sin_port = htons(port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+QByteArray exchange(int fd, const QByteArray& bytes)
+{
+    QByteArray got;
+    if (fd < 0) return got;
+    if (!bytes.isEmpty()) ::send(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()), MSG_NOSIGNAL);
+    char buf[4096];
+    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) got.append(buf, n);
+    ::close(fd);
+    return got;
 }
 
 JournalProcess::JournalProcess(quint16 port, std::filesystem::path out, QStringList extra)
@@ -72,9 +107,11 @@ QString JournalProcess::output() { return output_ += QString::fromUtf8(process_.
 
 QString JournalProcess::errors() { return errors_ += QString::fromUtf8(process_.readAllStandardError()); }
 
-long JournalProcess::peakKilobytes() const
+long JournalProcess::peakKilobytes() const { return peakKilobytesOf(process_.processId()); }
+
+long peakKilobytesOf(qint64 pid)
 {
-    QFile status(QString("/proc/%1/status").arg(process_.processId()));
+    QFile status(QString("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();

@@ -22,7 +22,7 @@ const char* const kBoardPage = R"(<!DOCTYPE html>
 </header>
 <main>
 <table id="runs">
-<thead><tr><th>Час</th><th>Учень</th><th>Клас</th><th>Тест</th><th>Бали</th><th>Оцінка</th><th>Успішність</th></tr></thead>
+<thead><tr><th title="Коли учень завершив роботу">Час</th><th>Учень</th><th>Клас</th><th>Тест</th><th>Бали</th><th>Оцінка</th><th>Успішність</th><th title="Коли результат надійшов до журналу">Надійшло</th></tr></thead>
 <tbody></tbody>
 </table>
 <p id="empty">Сьогодні ще немає результатів.</p>
@@ -31,7 +31,8 @@ const char* const kBoardPage = R"(<!DOCTYPE html>
 </html>
 )";
 
-const char* const kBoardScript = R"(// The board asks for the runs kept after the last one it shows, every second.
+const char* const kBoardScript = R"(// The board asks for the runs kept after the last one it shows, every second,
+// and lists them by the time each was saved on the pupil's computer.
 'use strict';
 (function () {
   const params = new URLSearchParams(location.search);
@@ -62,12 +63,30 @@ const char* const kBoardScript = R"(// The board asks for the runs kept after th
     return '/test?' + q.toString();
   }
 
+  // "2026-12-21T10:41:07" as the board writes it: "10:41", with the day
+  // when it is not the day the run was saved.
+  function clock(stamp, day) {
+    const time = stamp.slice(11, 16);
+    if (stamp.slice(0, 10) === day) return time;
+    return stamp.slice(8, 10) + '.' + stamp.slice(5, 7) + ' ' + time;
+  }
+
+  // The newest run saved on top: a run sent late goes where its time puts it.
+  function placeOf(run) {
+    for (const row of body.rows) {
+      if (row.dataset.saved < run.saved || (row.dataset.saved === run.saved && Number(row.dataset.id) < run.id))
+        return row;
+    }
+    return null;
+  }
+
   function addRun(run) {
     const row = document.createElement('tr');
     row.dataset.id = run.id;
+    row.dataset.saved = run.saved;
     row.dataset.shown = Date.now();
     row.className = 'level' + level(run.grade, run.scale);
-    cell(row, run.received.slice(11, 16), 'time');
+    cell(row, run.saved.slice(11, 16), 'time');
     cell(row, run.pupil, 'pupil');
     cell(row, run['class'], 'class');
     const test = cell(row, '', 'test');
@@ -78,7 +97,8 @@ const char* const kBoardScript = R"(// The board asks for the runs kept after th
     cell(row, run.score + ' з 120', 'score');
     cell(row, run.grade + ' з ' + run.scale, 'grade');
     cell(row, run.success + '%', 'success');
-    body.insertBefore(row, body.firstChild);
+    cell(row, clock(run.received, run.saved.slice(0, 10)), 'received');
+    body.insertBefore(row, placeOf(run));
   }
 
   function fill(select, values, current) {
@@ -167,12 +187,13 @@ table { border-collapse: collapse; width: 100%; background: #fff; font-size: 17p
 th { background: #000080; color: #fff; text-align: left; padding: 8px 10px; position: sticky; top: 0; }
 td { padding: 7px 10px; border-bottom: 1px solid #d8d8d8; }
 td.score, td.grade, td.success, th:nth-child(n+5) { text-align: right; white-space: nowrap; }
+td.received { color: #606060; font-size: 15px; text-align: right; white-space: nowrap; }
 td.pupil { font-weight: bold; overflow-wrap: anywhere; }
 tr.level0 td.grade { color: #c00000; }
 tr.level1 td.grade { color: #0032ff; }
 tr.level2 td.grade { color: #806000; }
 tr.level3 td.grade { color: #008000; }
-tbody tr:first-child { animation: arrive 1.5s ease-out; }
+tbody tr { animation: arrive 1.5s ease-out; }
 @keyframes arrive { from { background: #ffff80; } to { background: #fff; } }
 #empty { color: #606060; font-size: 17px; }
 nav { display: flex; gap: 24px; font-size: 16px; }

@@ -44,6 +44,7 @@ std::string runsJson(const std::vector<BoardRun>& runs)
     list(out, runs, [&](const BoardRun& r) {
         out += "{\"id\":" + std::to_string(r.id);
         field(out, "received", r.receivedAt);
+        field(out, "saved", r.savedAt);
         field(out, "school", r.school);
         field(out, "pupil", r.pupil);
         field(out, "class", r.className);

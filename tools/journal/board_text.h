@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-// {"runs": [{"id":…, "received":…, "pupil":…, …}, …]}
+// {"runs": [{"id":…, "received":…, "saved":…, "pupil":…, …}, …]}
 std::string runsJson(const std::vector<BoardRun>& runs);
 // The same fields with the per-task values, one row a run, with a heading.
 std::string runsCsv(const std::vector<BoardRun>& runs);

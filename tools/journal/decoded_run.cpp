@@ -37,6 +37,34 @@ std::string isoDateOf(const std::string& d)
     return "20" + d.substr(6, 2) + "-" + d.substr(3, 2) + "-" + d.substr(0, 2);
 }
 
+bool isClockTime(const std::string& t)
+{
+    return t.size() == 8 && twoDigits(t, 0) && t[2] == ':' && twoDigits(t, 3) && t[5] == ':' && twoDigits(t, 6) &&
+           std::stoi(t.substr(0, 2)) < 24 && std::stoi(t.substr(3, 2)) < 60 && std::stoi(t.substr(6, 2)) < 60;
+}
+
+std::string savedStampOf(const DecodedRun& r, const std::string& receivedAt)
+{
+    if (r.runDate.empty() || !isClockTime(r.savedTime)) return receivedAt;
+    return r.runDate + "T" + r.savedTime;
+}
+
+Text withPasswordMasked(const Text& bytes)
+{
+    const std::size_t from = bytes.find('\n');
+    if (from == Text::npos) return bytes;
+    std::size_t to = bytes.find_first_of("\r\n", from + 1);
+    if (to == Text::npos) to = bytes.size();
+    const std::size_t dash = bytes.rfind('-', to);
+    if (dash == Text::npos || dash <= from || dash + 1 == to) return bytes;
+    if (!std::all_of(bytes.begin() + static_cast<long>(dash + 1), bytes.begin() + static_cast<long>(to),
+                     [](char c) { return c >= '0' && c <= '9'; }))
+        return bytes;
+    Text masked = bytes;
+    std::fill(masked.begin() + static_cast<long>(dash + 1), masked.begin() + static_cast<long>(to), '*');
+    return masked;
+}
+
 DecodedRun decodeRun(const ReceivedMessage& m, const Text& raw, int scale)
 {
     const auto& l = m.lines;

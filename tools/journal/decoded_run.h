@@ -47,5 +47,15 @@ int gradeOfScore(int score, int success, int scale);
 // "07.03.25" -> "2025-03-07"; "" when it is no date.
 std::string isoDateOf(const std::string& ddmmyy);
 
+// When the pupil's computer saved the run (lines 10 and 4), as
+// "YYYY-MM-DDTHH:MM:SS"; a run whose date or time is no date or time counts
+// as saved when it arrived.
+std::string savedStampOf(const DecodedRun& run, const std::string& receivedAt);
+bool isClockTime(const std::string& hhmmss);
+
+// The monitoring password travels in line 2 ("S00-54321", a form the peers
+// speak): what the journal keeps of the bytes shows its digits as "*".
+Text withPasswordMasked(const Text& bytes);
+
 // A grading system the journal can grade on.
 inline bool validScale(int scale) { return scale >= 5 && scale <= 120; }

@@ -8,29 +8,21 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
-QHostAddress peerOf(int fd)
-{
-    sockaddr_storage at{};
-    socklen_t size = sizeof at;
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&at), &size) != 0) return {};
-    QHostAddress peer(reinterpret_cast<const sockaddr*>(&at));
-    // A dual-stack listener sees IPv4 senders as ::ffff:a.b.c.d.
-    bool mapped = false;
-    const quint32 v4 = peer.toIPv4Address(&mapped);
-    return mapped ? QHostAddress(v4) : peer;
-}
-
 void setLinger(int fd, bool resetOnClose)
 {
     const linger l{resetOnClose ? 1 : 0, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+}
+
+void refuse(int fd)
+{
+    setLinger(fd, true);
+    ::close(fd);
 }
 
 } // namespace
@@ -39,6 +31,7 @@ struct JournalReceiver::Connection {
     int fd = -1;
     std::string peer;
     QByteArray bytes;
+    bool storing = false; // handed to the store: waiting for its outcome
     std::unique_ptr<QSocketNotifier> notifier;
     std::unique_ptr<QTimer> deadline;
 };
@@ -59,21 +52,31 @@ bool parseRanges(const QString& text, std::vector<AddressRange>* ranges)
     return !ranges->empty();
 }
 
-JournalReceiver::JournalReceiver(MessageKeeper& store, std::vector<AddressRange> allowed, ReceiverLimits limits,
+bool inRanges(const QHostAddress& peer, const std::vector<AddressRange>& ranges)
+{
+    const QHostAddress p = plainAddress(peer);
+    return std::any_of(ranges.begin(), ranges.end(), [&](const AddressRange& r) { return p.isInSubnet(r); });
+}
+
+JournalReceiver::JournalReceiver(StoreThread::Open store, std::vector<AddressRange> allowed, ReceiverLimits limits,
                                  QObject* parent)
-    : QObject(parent), store_(store), allowed_(std::move(allowed)), limits_(limits), server_(*this)
+    : QObject(parent), allowed_(std::move(allowed)), limits_(limits),
+      listener_([this](int fd, const QHostAddress& peer) { accept(fd, peer); }, "receiver"),
+      store_(std::make_unique<StoreThread>(std::move(store), this))
 {
 }
 
 JournalReceiver::~JournalReceiver()
 {
+    // What the store was given is kept before anything else goes.
+    store_.reset();
     for (auto& c : connections_) {
         c->notifier.reset();
         ::close(c->fd);
     }
 }
 
-bool JournalReceiver::listen(const QHostAddress& address, quint16 port) { return server_.listen(address, port); }
+bool JournalReceiver::listen(const QHostAddress& address, quint16 port) { return listener_.listen(address, port); }
 
 void JournalReceiver::report(const std::string& line, bool ok)
 {
@@ -82,29 +85,18 @@ void JournalReceiver::report(const std::string& line, bool ok)
     std::fflush(to);
 }
 
-bool JournalReceiver::allowed(const QHostAddress& peer) const
+void JournalReceiver::accept(int fd, const QHostAddress& address)
 {
-    return std::any_of(allowed_.begin(), allowed_.end(), [&](const AddressRange& r) { return peer.isInSubnet(r); });
-}
-
-void JournalReceiver::accept(int fd)
-{
-    const QHostAddress address = peerOf(fd);
     const std::string peer = address.toString().toStdString();
     // Anyone on the network could otherwise file a result under any pupil's name.
-    if (!allowed(address)) {
+    if (!inRanges(address, allowed_)) {
         report("refused " + peer + ": outside the allowed addresses", false);
-        setLinger(fd, true);
-        ::close(fd);
-        return;
+        return refuse(fd);
     }
     if (static_cast<int>(connections_.size()) >= limits_.connections) {
         report("refused " + peer + ": too many connections at once", false);
-        setLinger(fd, true);
-        ::close(fd);
-        return;
+        return refuse(fd);
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     // Until the message is kept, an end of this process resets the
     // connection: the sender then knows the message did not arrive.
     setLinger(fd, true);
@@ -145,18 +137,25 @@ void JournalReceiver::readable(Connection* c)
         report("empty connection from " + c->peer, false);
         return finish(c, true);
     }
-    const std::string at = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
-    const StoreOutcome kept =
-        store_.keep(Text(c->bytes.constData(), static_cast<std::size_t>(c->bytes.size())), c->peer, at);
-    report(kept.report, kept.kind == StoreOutcome::Kind::Stored || kept.kind == StoreOutcome::Kind::Duplicate);
-    finish(c, kept.confirmed());
+    // The whole message is here: nothing more is read, and it has as long as
+    // the store takes (a sender that stops waiting sends it again).
+    c->storing = true;
+    c->notifier->setEnabled(false);
+    c->deadline->stop();
+    IncomingMessage m{Text(c->bytes.constData(), static_cast<std::size_t>(c->bytes.size())), c->peer,
+                      QDateTime::currentDateTime().toString(Qt::ISODate).toStdString()};
+    store_->keep(std::move(m), [this, c](const StoreOutcome& kept) {
+        report(kept.report, kept.kind == StoreOutcome::Kind::Stored || kept.kind == StoreOutcome::Kind::Duplicate);
+        finish(c, kept.confirmed());
+    });
 }
 
 void JournalReceiver::drop(Connection* c, const std::string& reason)
 {
-    const StoreOutcome aside =
-        store_.keepAside(Text(c->bytes.constData(), static_cast<std::size_t>(c->bytes.size())), c->peer, reason);
-    report(aside.report, false);
+    // Reset at once; what came is kept aside for the teacher to look at.
+    const auto kept = std::min(static_cast<std::size_t>(c->bytes.size()), limits_.asideBytes);
+    IncomingMessage m{Text(c->bytes.constData(), kept), c->peer, {}};
+    store_->keepAside(std::move(m), reason, [this](const StoreOutcome& aside) { report(aside.report, false); });
     finish(c, false);
 }
 

@@ -1,14 +1,15 @@
 // The listening side of sot-journal: accepts connections from the allowed
-// addresses, takes everything a sender writes until its half-close, keeps it
-// through the store and only then closes its own side, which is the
-// sender's confirmation. A receiver that dies first resets the connection
-// instead, so the sender keeps the message and sends it again.
+// addresses, takes everything a sender writes until its half-close, has it
+// kept by the store's thread and only then closes its own side, which is
+// the sender's confirmation. A receiver that dies first, or a store that
+// could not keep the message, resets the connection instead, so the sender
+// keeps the message and sends it again.
 #pragma once
-#include "message_keeper.h"
+#include "listener.h"
+#include "store_thread.h"
 
 #include <QHostAddress>
 #include <QObject>
-#include <QTcpServer>
 
 #include <memory>
 #include <utility>
@@ -22,6 +23,8 @@ struct ReceiverLimits {
     std::size_t connectionBytes = 256 * 1024;
     std::size_t totalBytes = 16u << 20;
     int connections = 256;
+    // What is handed on of a stream that went wrong: the keepers keep no more of it.
+    std::size_t asideBytes = 16 * 1024;
 };
 
 using AddressRange = std::pair<QHostAddress, int>; // an address and its prefix length
@@ -30,40 +33,31 @@ using AddressRange = std::pair<QHostAddress, int>; // an address and its prefix 
 std::vector<AddressRange> loopbackOnly();
 // "192.168.1.0/24,10.0.0.7" -> ranges; false when a part is no address or range.
 bool parseRanges(const QString& text, std::vector<AddressRange>* ranges);
+bool inRanges(const QHostAddress& peer, const std::vector<AddressRange>& ranges);
 
 class JournalReceiver : public QObject {
 public:
-    JournalReceiver(MessageKeeper& store, std::vector<AddressRange> allowed, ReceiverLimits limits = {},
+    JournalReceiver(StoreThread::Open store, std::vector<AddressRange> allowed, ReceiverLimits limits = {},
                     QObject* parent = nullptr);
     ~JournalReceiver() override;
+    // QHostAddress::Any: IPv4 and IPv6 peers alike.
     bool listen(const QHostAddress& address, quint16 port);
-    quint16 port() const { return server_.serverPort(); }
-    QString error() const { return server_.errorString(); }
+    quint16 port() const { return listener_.port(); }
+    QString error() const { return listener_.error(); }
 
 private:
     struct Connection;
-    class Server : public QTcpServer {
-    public:
-        explicit Server(JournalReceiver& owner) : owner_(owner) {}
 
-    protected:
-        void incomingConnection(qintptr descriptor) override { owner_.accept(static_cast<int>(descriptor)); }
-
-    private:
-        JournalReceiver& owner_;
-    };
-
-    void accept(int fd);
+    void accept(int fd, const QHostAddress& peer);
     void readable(Connection* c);
     void drop(Connection* c, const std::string& reason);
     void finish(Connection* c, bool confirm);
-    bool allowed(const QHostAddress& peer) const;
     void report(const std::string& line, bool ok);
 
-    MessageKeeper& store_;
     std::vector<AddressRange> allowed_;
     ReceiverLimits limits_;
-    Server server_;
+    Listener listener_;
     std::vector<std::unique_ptr<Connection>> connections_;
     std::size_t held_ = 0;
+    std::unique_ptr<StoreThread> store_;
 };

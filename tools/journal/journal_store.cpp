@@ -1,4 +1,5 @@
 #include "journal_store.h"
+#include "decoded_run.h"
 #include "content/test_task.h"
 #include "core/cp1251.h"
 #include "core/files.h"
@@ -101,6 +102,49 @@ std::uint64_t wholeRows(std::uint64_t size, const files::PieceReader& read)
 
 StoreOutcome outcome(StoreOutcome::Kind kind, std::string report) { return {kind, std::move(report)}; }
 
+// A kept file whose monitoring password an earlier receiver wrote in the clear, masked in place.
+Text maskedInPlace(const std::filesystem::path& file, Text bytes)
+{
+    Text masked = withPasswordMasked(bytes);
+    if (masked != bytes) files::writeAtomic(file, masked);
+    return masked;
+}
+
+// Where the CSV field that begins at `at` ends: at its comma or the line's end.
+std::size_t fieldEnd(const std::string& row, std::size_t at)
+{
+    if (at < row.size() && row[at] == '"') {
+        for (++at; at < row.size(); ++at) {
+            if (row[at] != '"') continue;
+            if (at + 1 < row.size() && row[at + 1] == '"') ++at;
+            else return at + 1;
+        }
+        return row.size();
+    }
+    return std::min(row.find_first_of(",\r\n", at), row.size());
+}
+
+// A row of journal.csv with the password of its subject (the third field) masked.
+std::string withSubjectMasked(const std::string& row)
+{
+    std::size_t at = 0;
+    for (int field = 0; field < 2; ++field) {
+        const std::size_t end = fieldEnd(row, at);
+        if (end >= row.size() || row[end] != ',') return row;
+        at = end + 1;
+    }
+    std::size_t end = fieldEnd(row, at);
+    if (end > at && row[at] == '"') --end;
+    const std::size_t dash = row.rfind('-', end);
+    if (dash == std::string::npos || dash < at || dash + 1 >= end ||
+        !std::all_of(row.begin() + static_cast<long>(dash + 1), row.begin() + static_cast<long>(end),
+                     [](char c) { return c >= '0' && c <= '9'; }))
+        return row;
+    std::string masked = row;
+    std::fill(masked.begin() + static_cast<long>(dash + 1), masked.begin() + static_cast<long>(end), '*');
+    return masked;
+}
+
 } // namespace
 
 JournalStore::JournalStore(std::filesystem::path folder, StoreLimits limits)
@@ -109,18 +153,35 @@ JournalStore::JournalStore(std::filesystem::path folder, StoreLimits limits)
     const auto messages = numbered(folder_ / "messages");
     for (const auto& file : messages) {
         last_ = std::max(last_, numberOf(file.filename().string()));
-        if (const auto bytes = files::read(file, {kMaxJournalMessage, false})) kept_[digestOf(*bytes)].push_back(file);
+        if (const auto bytes = files::read(file, {kMaxJournalMessage, false}))
+            kept_[digestOf(maskedInPlace(file, *bytes))].push_back(file);
     }
     for (const auto& file : numbered(folder_ / "malformed")) {
         last_ = std::max(last_, numberOf(file.filename().string()));
+        if (const auto bytes = files::read(file, {kMaxJournalMessage, false})) maskedInPlace(file, *bytes);
         quarantine_.push_back(file);
     }
+    maskCsv();
     while (quarantine_.size() > limits_.quarantineFiles) {
         std::error_code ec;
         std::filesystem::remove(quarantine_.front(), ec);
         quarantine_.pop_front();
     }
     catchUpRows(messages);
+}
+
+void JournalStore::maskCsv()
+{
+    const auto path = folder_ / kCsv;
+    const Text csv = files::read(path, {fileLimits::kRecordFile, false}).value_or("");
+    std::string masked;
+    masked.reserve(csv.size());
+    for (std::size_t at = 0; at < csv.size();) {
+        const std::size_t end = std::min(csv.find('\n', at), csv.size() - 1) + 1;
+        masked += withSubjectMasked(csv.substr(at, end - at));
+        at = end;
+    }
+    if (masked != csv) files::writeAtomic(path, masked);
 }
 
 void JournalStore::catchUpRows(const std::vector<std::filesystem::path>& messages)
@@ -162,8 +223,11 @@ const std::filesystem::path* JournalStore::keptBefore(const Text& bytes, std::ui
     return nullptr;
 }
 
-StoreOutcome JournalStore::keep(const Text& bytes, const std::string& peer, const std::string& receivedAt)
+StoreOutcome JournalStore::keep(const Text& original, const std::string& peer, const std::string& receivedAt)
 {
+    // Only the masked message is written; the same message sent again masks
+    // the same way, so the masked bytes tell a duplicate.
+    const Text bytes = withPasswordMasked(original);
     const ReceivedMessage m = checkJournalMessage(bytes);
     if (!m.wellFormed) return keepAside(bytes, peer, m.fault);
     const std::string who = cp1251::toUtf8(m.lines[0]) + " (" + cp1251::toUtf8(m.lines[7]) + ") from " + peer;
@@ -191,7 +255,7 @@ StoreOutcome JournalStore::keepAside(const Text& bytes, const std::string& peer,
     std::filesystem::create_directories(folder_ / "malformed", ec);
     const std::string name = nextNumber() + ".txt";
     const auto file = folder_ / "malformed" / name;
-    if (files::writeAtomic(file, bytes.substr(0, limits_.quarantineBytes))) quarantine_.push_back(file);
+    if (files::writeAtomic(file, withPasswordMasked(bytes.substr(0, limits_.quarantineBytes)))) quarantine_.push_back(file);
     while (quarantine_.size() > limits_.quarantineFiles) {
         std::filesystem::remove(quarantine_.front(), ec);
         quarantine_.pop_front();

@@ -1,7 +1,8 @@
 // Where sot-journal keeps what it receives: every well-formed message as a
 // file of its own under "messages" and as one row of "journal.csv", a few of
-// the latest rejected streams under "malformed". Files are numbered in
-// arrival order. The folder is read once at the start; afterwards an index
+// the latest rejected streams under "malformed", each with its monitoring
+// password masked (files an earlier receiver wrote are masked at the
+// start). Files are numbered in arrival order. The folder is read once at the start; afterwards an index
 // in memory answers for the numbers and for the messages already kept, so a
 // long day costs each message no more than the first.
 #pragma once
@@ -35,6 +36,7 @@ public:
 private:
     std::string nextNumber();
     bool appendRow(const std::string& row);
+    void maskCsv();
     void catchUpRows(const std::vector<std::filesystem::path>& messages);
     // A message kept before with exactly these bytes.
     const std::filesystem::path* keptBefore(const Text& bytes, std::uint64_t digest) const;

@@ -20,6 +20,13 @@ struct StoreOutcome {
     bool confirmed() const { return kind != Kind::Failed; }
 };
 
+// The bytes of one connection that ended with the sender's half-close.
+struct IncomingMessage {
+    Text bytes;
+    std::string peer;
+    std::string receivedAt;
+};
+
 class MessageKeeper {
 public:
     virtual ~MessageKeeper() = default;
@@ -27,6 +34,14 @@ public:
     virtual StoreOutcome keep(const Text& bytes, const std::string& peer, const std::string& receivedAt) = 0;
     // Keeps what came on a connection that went wrong, with the reason.
     virtual StoreOutcome keepAside(const Text& bytes, const std::string& peer, const std::string& reason) = 0;
+    // Keeps the messages that arrived together, one outcome each in their
+    // order; a keeper that can write them at one go (one transaction) does.
+    virtual std::vector<StoreOutcome> keepAll(const std::vector<IncomingMessage>& batch)
+    {
+        std::vector<StoreOutcome> outcomes;
+        for (const IncomingMessage& m : batch) outcomes.push_back(keep(m.bytes, m.peer, m.receivedAt));
+        return outcomes;
+    }
 };
 
 // Several keepers as one: a message counts as kept only when each of them
@@ -42,6 +57,26 @@ public:
     StoreOutcome keepAside(const Text& bytes, const std::string& peer, const std::string& reason) override
     {
         return each([&](MessageKeeper& k) { return k.keepAside(bytes, peer, reason); });
+    }
+    std::vector<StoreOutcome> keepAll(const std::vector<IncomingMessage>& batch) override
+    {
+        if (keepers_.empty()) return std::vector<StoreOutcome>(batch.size());
+        std::vector<StoreOutcome> outcomes = keepers_.front()->keepAll(batch);
+        for (std::size_t k = 1; k < keepers_.size(); ++k) {
+            // Each further keeper sees what all before it kept.
+            std::vector<IncomingMessage> kept;
+            std::vector<std::size_t> at;
+            for (std::size_t i = 0; i < batch.size(); ++i)
+                if (outcomes[i].confirmed()) {
+                    kept.push_back(batch[i]);
+                    at.push_back(i);
+                }
+            if (kept.empty()) break;
+            const std::vector<StoreOutcome> more = keepers_[k]->keepAll(kept);
+            for (std::size_t j = 0; j < at.size(); ++j)
+                if (more[j].kind == StoreOutcome::Kind::Failed) outcomes[at[j]] = more[j];
+        }
+        return outcomes;
     }
 
 private:

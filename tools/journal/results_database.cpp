@@ -50,10 +50,14 @@ QString whereOf(const RunFilter& f, QVariantList* values)
     if (!f.school.empty()) add("school = ?", f.school);
     if (!f.from.empty()) add("run_date >= ?", f.from);
     if (!f.to.empty()) add("run_date <= ?", f.to);
+    // "T" follows the date in every stamp and "U" follows "T".
     if (!f.receivedOn.empty()) {
-        // "T" follows the date in every stamp and "U" follows "T".
         add("received_at >= ?", f.receivedOn);
         add("received_at < ?", f.receivedOn + "U");
+    }
+    if (!f.savedOn.empty()) {
+        add("saved_at >= ?", f.savedOn);
+        add("saved_at < ?", f.savedOn + "U");
     }
     if (f.afterId > 0) {
         parts << "id > ?";
@@ -118,6 +122,16 @@ QString describe(const DatabaseTarget& t)
              t.port > 0 ? ":" + QString::number(t.port) : QString(), t.name);
 }
 
+// The inserts of one connection, prepared on first use: the run with its
+// values, and its tasks by how many there are (a test has at most sixty).
+struct ResultsDatabase::Statements {
+    explicit Statements(const QSqlDatabase& d) : run(d), aside(d), prune(d), database(d) {}
+    QSqlQuery run, aside, prune;
+    std::map<std::size_t, QSqlQuery> tasks;
+    QSqlDatabase database;
+    bool prepared = false;
+};
+
 ResultsDatabase::ResultsDatabase(DatabaseTarget target, DatabaseOptions options)
     : target_(std::move(target)), options_(std::move(options)), connection_(connectionName())
 {
@@ -125,6 +139,7 @@ ResultsDatabase::ResultsDatabase(DatabaseTarget target, DatabaseOptions options)
 
 ResultsDatabase::~ResultsDatabase()
 {
+    statements_.reset();
     {
         QSqlDatabase d = QSqlDatabase::database(connection_, false);
         if (d.isValid()) d.close();
@@ -136,6 +151,7 @@ QSqlDatabase ResultsDatabase::db() const { return QSqlDatabase::database(connect
 
 bool ResultsDatabase::connect()
 {
+    statements_.reset();
     QSqlDatabase d = QSqlDatabase::contains(connection_)
                          ? db()
                          : QSqlDatabase::addDatabase(isPostgres(target_) ? "QPSQL" : "QSQLITE", connection_);
@@ -151,10 +167,13 @@ bool ResultsDatabase::connect()
         // Empty: libpq looks in PGPASSWORD and ~/.pgpass, which keep it off the command line.
         d.setPassword(target_.password);
         d.setDatabaseName(target_.name);
-        d.setConnectOptions(target_.options);
+        // A server that is away is told in seconds, not after the system's minutes.
+        QString options = target_.options;
+        if (!options.contains("connect_timeout=")) options += QString(options.isEmpty() ? "" : ";") + "connect_timeout=5";
+        d.setConnectOptions(options);
     } else {
         d.setDatabaseName(target_.file);
-        // Another reader (a report at the terminal) may hold the file for a moment.
+        // Another reader (the board, a report at the terminal) may hold the file for a moment.
         d.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
     }
     if (!d.open()) {
@@ -166,12 +185,23 @@ bool ResultsDatabase::connect()
     if (isPostgres(target_)) q.exec("SET client_min_messages TO WARNING");
     if (!isPostgres(target_)) {
         // The sender drops its copy on our confirmation: a kept message must
-        // survive a power cut, so every commit reaches the disk.
-        for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"})
+        // survive a power cut, so every commit reaches the disk. A rollback
+        // journal rather than a write-ahead log: the log's index is a file
+        // mapped into memory, and a full disk or a file made read-only then
+        // ends the receiver with a bus error instead of an error it can
+        // report and outlive. Nothing else of the file is mapped either.
+        for (const char* pragma : {"PRAGMA journal_mode=PERSIST", "PRAGMA synchronous=FULL", "PRAGMA mmap_size=0",
+                                   "PRAGMA foreign_keys=ON"})
             if (!q.exec(pragma)) {
                 error_ = "cannot set up " + describe(target_) + ": " + sqlError(q.lastError());
                 return false;
             }
+        // A database left in the log's mode by an earlier receiver stays in
+        // it while another program still has it open.
+        if (q.exec("PRAGMA journal_mode") && q.next() && q.value(0).toString().compare("wal", Qt::CaseInsensitive) == 0) {
+            error_ = "cannot set up " + describe(target_) + ": another program has it open in write-ahead mode";
+            return false;
+        }
     }
     broken_ = false;
     return true;
@@ -202,6 +232,42 @@ int ResultsDatabase::schemaVersion()
     return q.value(0).toInt();
 }
 
+bool ResultsDatabase::maskKeptPasswords()
+{
+    // Runs and rejected streams kept before the journal masked them.
+    for (const auto& [select, update] :
+         {std::pair{"SELECT id, raw FROM runs WHERE subject LIKE '%-%'", "UPDATE runs SET raw = ?, subject = ? WHERE id = ?"},
+          std::pair{"SELECT id, bytes FROM rejected", "UPDATE rejected SET bytes = ? WHERE id = ?"}}) {
+        QSqlQuery q(db());
+        q.setForwardOnly(true);
+        if (!q.exec(select)) {
+            error_ = sqlError(q.lastError());
+            return false;
+        }
+        std::vector<std::pair<qlonglong, Text>> changed;
+        while (q.next()) {
+            const QByteArray b = q.value(1).toByteArray();
+            const Text raw(b.constData(), static_cast<std::size_t>(b.size()));
+            if (Text masked = withPasswordMasked(raw); masked != raw) changed.emplace_back(q.value(0).toLongLong(), masked);
+        }
+        QSqlQuery u(db());
+        u.prepare(update);
+        for (const auto& [id, masked] : changed) {
+            u.addBindValue(bytesOf(masked));
+            if (QString(update).contains("subject")) {
+                const ReceivedMessage m = checkJournalMessage(masked);
+                u.addBindValue(m.lines.size() > 1 ? utf(cp1251::toUtf8(m.lines[1])) : QString(""));
+            }
+            u.addBindValue(id);
+            if (!u.exec()) {
+                error_ = sqlError(u.lastError());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool ResultsDatabase::step(int version)
 {
     const bool pg = isPostgres(target_);
@@ -229,14 +295,31 @@ bool ResultsDatabase::step(int version)
                    << "CREATE INDEX runs_received ON runs (received_at)"
                    << "CREATE INDEX runs_test_class ON runs (test, class)"
                    << "CREATE INDEX runs_date ON runs (run_date)";
+    } else if (version == 3) {
+        // When the pupil saved the run, which the board shows and counts the
+        // day by: a run sent again later still belongs to the day it was done.
+        const QString clock = pg ? "saved_time ~ '^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$'"
+                                 : "saved_time GLOB '[01][0-9]:[0-5][0-9]:[0-5][0-9]'"
+                                   " OR saved_time GLOB '2[0-3]:[0-5][0-9]:[0-5][0-9]'";
+        statements << "ALTER TABLE runs ADD COLUMN saved_at TEXT NOT NULL DEFAULT ''"
+                   << "UPDATE runs SET saved_at = CASE WHEN run_date <> '' AND (" + clock +
+                          ") THEN run_date || 'T' || saved_time ELSE received_at END"
+                   << "CREATE INDEX runs_saved ON runs (saved_at)";
     }
-    statements << QString("UPDATE schema_version SET version = %1").arg(version);
     QSqlQuery q(db());
     for (const QString& s : statements)
         if (!q.exec(s)) {
             error_ = QString("cannot bring the schema to version %1: %2").arg(version).arg(sqlError(q.lastError()));
             return false;
         }
+    if (version == 3 && !maskKeptPasswords()) {
+        error_ = "cannot bring the schema to version 3: " + error_;
+        return false;
+    }
+    if (!q.exec(QString("UPDATE schema_version SET version = %1").arg(version))) {
+        error_ = QString("cannot bring the schema to version %1: %2").arg(version).arg(sqlError(q.lastError()));
+        return false;
+    }
     return true;
 }
 
@@ -283,6 +366,10 @@ bool ResultsDatabase::migrate(int version)
 
 bool ResultsDatabase::open(int version) { return connect() && migrate(version); }
 
+// A connection lost (a restarted server, a file that could not be written)
+// is opened again for the next message.
+bool ResultsDatabase::usable() { return !broken_ || open(); }
+
 StoreOutcome ResultsDatabase::failed(const QString& what)
 {
     QSqlQuery(db()).exec("ROLLBACK");
@@ -290,85 +377,226 @@ StoreOutcome ResultsDatabase::failed(const QString& what)
     return {StoreOutcome::Kind::Failed, (what + " in " + describe(target_)).toStdString()};
 }
 
+namespace {
+
+// The run's values in the order of the insert's placeholders.
+QVariantList runValues(const DecodedRun& r, const QString& digest, const IncomingMessage& m, const QString& school,
+                       const Text& raw)
+{
+    return {digest, utf(m.receivedAt), utf(m.peer), school, utf(r.result), utf(r.subject), r.seconds,
+            utf(r.savedTime), r.mode, r.sorted ? 1 : 0, r.endOfRun ? 1 : 0, utf(r.pupil), utf(r.className),
+            utf(r.runDate), utf(r.test), r.success, r.score, r.grade, r.scale, static_cast<int>(r.tasks.size()),
+            bytesOf(raw), utf(savedStampOf(r, m.receivedAt))};
+}
+
+const char* const kRunColumns = "digest, received_at, peer, school, result, subject, seconds, saved_time, mode,"
+                                " sorted, kind, pupil, class, run_date, test, success, score, grade, scale, tasks, raw,"
+                                " saved_at";
+constexpr int kRunValues = 22;
+
+QString placeholders(int n, const QString& one = "?")
+{
+    QStringList marks;
+    for (int i = 0; i < n; ++i) marks << one;
+    return marks.join(", ");
+}
+
+bool prepared(QSqlQuery& q, const QString& statement)
+{
+    q.setForwardOnly(true);
+    return q.prepare(statement);
+}
+
+} // namespace
+
+bool ResultsDatabase::insert(const IncomingMessage& message, StoreOutcome* outcome)
+{
+    // The password goes no further than this: what is kept of the message is masked.
+    const Text kept = withPasswordMasked(message.bytes);
+    const ReceivedMessage m = checkJournalMessage(kept);
+    if (!m.wellFormed) {
+        *outcome = {StoreOutcome::Kind::Malformed, "malformed message from " + message.peer + ": " + m.fault};
+        if (!insertAside(kept, message.peer, m.fault)) {
+            outcome->kind = StoreOutcome::Kind::Failed;
+            outcome->report += " (not kept: " + error_.toStdString() + ")";
+            return false;
+        }
+        outcome->report += " -> rejected";
+        return true;
+    }
+    const DecodedRun r = decodeRun(m, kept, options_.scale);
+    const std::string who = r.pupil + " (" + r.className + ") from " + message.peer;
+    // Duplicates are told by the message as it came, as every receiver has kept them.
+    const QString digest = QCryptographicHash::hash(bytesOf(message.bytes), QCryptographicHash::Sha256).toHex();
+    const bool pg = isPostgres(target_);
+    Statements& s = *statements_;
+    const std::size_t n = r.tasks.size();
+    // PostgreSQL takes the run and its tasks in one statement, one trip to
+    // the server; SQLite, in this process, in two.
+    const bool together = pg && n > 0;
+    QSqlQuery* q = &s.run;
+    if (together) {
+        auto it = s.tasks.find(n);
+        if (it == s.tasks.end()) {
+            QStringList rows;
+            for (std::size_t t = 1; t <= n; ++t) rows << QString("(%1, ?::integer, ?::text)").arg(t);
+            it = s.tasks.emplace(n, QSqlQuery(s.database)).first;
+            if (!prepared(it->second, QString("WITH r AS (INSERT INTO runs (%1) VALUES (%2) ON CONFLICT (digest) DO "
+                                              "NOTHING RETURNING id), t AS (INSERT INTO run_tasks (run_id, task, "
+                                              "percent, answer) SELECT r.id, v.task, v.percent, v.answer FROM r, "
+                                              "(VALUES %3) AS v(task, percent, answer)) SELECT id FROM r")
+                                          .arg(kRunColumns, placeholders(kRunValues), rows.join(", ")))) {
+                error_ = sqlError(it->second.lastError());
+                s.tasks.erase(it);
+                *outcome = failed("cannot prepare the run: " + error_);
+                return false;
+            }
+        }
+        q = &it->second;
+    }
+    const QVariantList values = runValues(r, digest, message, utf(options_.school.toStdString()), kept);
+    for (int i = 0; i < values.size(); ++i) q->bindValue(i, values[i]);
+    if (together)
+        for (std::size_t t = 0; t < n; ++t) {
+            q->bindValue(kRunValues + static_cast<int>(2 * t), r.tasks[t].percent);
+            q->bindValue(kRunValues + static_cast<int>(2 * t + 1), utf(r.tasks[t].answer));
+        }
+    if (!q->exec()) {
+        error_ = sqlError(q->lastError());
+        *outcome = {StoreOutcome::Kind::Failed, "cannot write the run: " + error_.toStdString()};
+        return false;
+    }
+    if (!q->next()) {
+        // The digest is already there: kept before, by this receiver or another.
+        q->finish();
+        *outcome = {StoreOutcome::Kind::Duplicate, "duplicate " + who + ", dropped"};
+        return true;
+    }
+    const qlonglong id = q->value(0).toLongLong();
+    q->finish();
+    if (!together && n > 0) {
+        auto it = s.tasks.find(n);
+        if (it == s.tasks.end()) {
+            it = s.tasks.emplace(n, QSqlQuery(s.database)).first;
+            if (!prepared(it->second, "INSERT INTO run_tasks (run_id, task, percent, answer) VALUES " +
+                                          placeholders(static_cast<int>(n), "(?, ?, ?, ?)"))) {
+                error_ = sqlError(it->second.lastError());
+                s.tasks.erase(it);
+                *outcome = {StoreOutcome::Kind::Failed, "cannot prepare the tasks: " + error_.toStdString()};
+                return false;
+            }
+        }
+        QSqlQuery& tasks = it->second;
+        for (std::size_t t = 0; t < n; ++t) {
+            const int at = static_cast<int>(4 * t);
+            tasks.bindValue(at, id);
+            tasks.bindValue(at + 1, static_cast<int>(t + 1));
+            tasks.bindValue(at + 2, r.tasks[t].percent);
+            tasks.bindValue(at + 3, utf(r.tasks[t].answer));
+        }
+        if (!tasks.exec()) {
+            error_ = sqlError(tasks.lastError());
+            *outcome = {StoreOutcome::Kind::Failed, "cannot write the tasks: " + error_.toStdString()};
+            return false;
+        }
+        tasks.finish();
+    }
+    std::string note;
+    // A pupil's PC whose clock is far off puts its runs on another day of the board.
+    if (r.runDate.empty()) note = " (its date is no date: shown as arrived)";
+    else if (r.runDate != message.receivedAt.substr(0, 10)) note = " (saved on " + r.runDate + ")";
+    *outcome = {StoreOutcome::Kind::Stored, "received " + who + " -> run " + std::to_string(id) + note};
+    return true;
+}
+
+bool ResultsDatabase::insertAside(const Text& bytes, const std::string& peer, const std::string& reason)
+{
+    Statements& s = *statements_;
+    s.aside.bindValue(0, QDateTime::currentDateTime().toString(Qt::ISODate));
+    s.aside.bindValue(1, utf(peer));
+    s.aside.bindValue(2, utf(reason));
+    s.aside.bindValue(3, bytesOf(withPasswordMasked(bytes).substr(0, static_cast<std::size_t>(options_.rejectedBytes))));
+    if (!s.aside.exec()) {
+        error_ = sqlError(s.aside.lastError());
+        return false;
+    }
+    s.aside.finish();
+    s.prune.bindValue(0, options_.rejectedKept);
+    s.prune.exec();
+    s.prune.finish();
+    return true;
+}
+
+std::vector<StoreOutcome> ResultsDatabase::keepAll(const std::vector<IncomingMessage>& batch)
+{
+    std::vector<StoreOutcome> outcomes(batch.size());
+    const auto allFailed = [&](const StoreOutcome& why) {
+        for (StoreOutcome& o : outcomes) o = why;
+        return outcomes;
+    };
+    if (!usable()) return allFailed({StoreOutcome::Kind::Failed, error_.toStdString()});
+    QSqlDatabase d = db();
+    if (!statements_) {
+        statements_ = std::make_unique<Statements>(d);
+        const bool pg = isPostgres(target_);
+        if (!prepared(statements_->run, QString("INSERT INTO runs (%1) VALUES (%2) ON CONFLICT (digest) DO NOTHING "
+                                                "RETURNING id").arg(kRunColumns, placeholders(kRunValues))) ||
+            !prepared(statements_->aside, "INSERT INTO rejected (received_at, peer, reason, bytes) VALUES (?, ?, ?, ?)") ||
+            !prepared(statements_->prune, QString("DELETE FROM rejected WHERE id <= (SELECT MAX(id) FROM rejected) - ?") +
+                                              (pg ? "::integer" : ""))) {
+            const QString why = sqlError(statements_->run.lastError());
+            statements_.reset();
+            return allFailed(failed("cannot prepare the inserts: " + why));
+        }
+    }
+    if (!d.transaction()) return allFailed(failed("cannot begin: " + sqlError(d.lastError())));
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (insert(batch[i], &outcomes[i])) continue;
+        const StoreOutcome why = outcomes[i];
+        QSqlQuery(d).exec("ROLLBACK");
+        // One message the database takes badly must not cost the others;
+        // a database that is away costs them all at once.
+        const bool reachable = QSqlQuery(d).exec("SELECT 1");
+        if (batch.size() == 1 || !reachable) {
+            const StoreOutcome lost = failed(QString::fromStdString(why.report));
+            return allFailed(lost);
+        }
+        for (std::size_t k = 0; k < batch.size(); ++k) outcomes[k] = keepAll({batch[k]}).front();
+        return outcomes;
+    }
+    if (!d.commit()) return allFailed(failed("cannot commit: " + sqlError(d.lastError())));
+    return outcomes;
+}
+
 StoreOutcome ResultsDatabase::keep(const Text& bytes, const std::string& peer, const std::string& receivedAt)
 {
-    const ReceivedMessage m = checkJournalMessage(bytes);
-    if (!m.wellFormed) return keepAside(bytes, peer, m.fault);
-    // A connection lost (a restarted server) is opened again for the next message.
-    if (broken_ && !open()) return {StoreOutcome::Kind::Failed, error_.toStdString()};
-    const DecodedRun r = decodeRun(m, bytes, options_.scale);
-    const std::string who = r.pupil + " (" + r.className + ") from " + peer;
-    const QString digest = QCryptographicHash::hash(bytesOf(bytes), QCryptographicHash::Sha256).toHex();
-
-    QSqlDatabase d = db();
-    if (!d.transaction()) return failed("cannot begin: " + sqlError(d.lastError()));
-    QSqlQuery q(d);
-    q.prepare("INSERT INTO runs (digest, received_at, peer, school, result, subject, seconds, saved_time, mode,"
-              " sorted, kind, pupil, class, run_date, test, success, score, grade, scale, tasks, raw)"
-              " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
-              " ON CONFLICT (digest) DO NOTHING RETURNING id");
-    for (const QVariant& v :
-         {QVariant(digest), QVariant(utf(receivedAt)), QVariant(utf(peer)), QVariant(utf(options_.school.toStdString())),
-          QVariant(utf(r.result)), QVariant(utf(r.subject)), QVariant(r.seconds), QVariant(utf(r.savedTime)),
-          QVariant(r.mode), QVariant(r.sorted ? 1 : 0), QVariant(r.endOfRun ? 1 : 0), QVariant(utf(r.pupil)),
-          QVariant(utf(r.className)), QVariant(utf(r.runDate)), QVariant(utf(r.test)), QVariant(r.success),
-          QVariant(r.score), QVariant(r.grade), QVariant(r.scale), QVariant(static_cast<int>(r.tasks.size())),
-          QVariant(bytesOf(bytes))})
-        q.addBindValue(v);
-    if (!q.exec()) return failed("cannot write the run: " + sqlError(q.lastError()));
-    if (!q.next()) {
-        // The digest is already there: kept before, by this receiver or another.
-        q.finish();
-        if (!d.commit()) return failed("cannot commit: " + sqlError(d.lastError()));
-        return {StoreOutcome::Kind::Duplicate, "duplicate " + who + ", dropped"};
-    }
-    const qlonglong id = q.value(0).toLongLong();
-    q.finish();
-    if (!r.tasks.empty()) {
-        QStringList rows;
-        for (std::size_t t = 0; t < r.tasks.size(); ++t) rows << "(?, ?, ?, ?)";
-        QSqlQuery tasks(d);
-        tasks.prepare("INSERT INTO run_tasks (run_id, task, percent, answer) VALUES " + rows.join(", "));
-        for (std::size_t t = 0; t < r.tasks.size(); ++t) {
-            tasks.addBindValue(id);
-            tasks.addBindValue(static_cast<int>(t + 1));
-            tasks.addBindValue(r.tasks[t].percent);
-            tasks.addBindValue(utf(r.tasks[t].answer));
-        }
-        if (!tasks.exec()) return failed("cannot write the tasks: " + sqlError(tasks.lastError()));
-    }
-    if (!d.commit()) return failed("cannot commit: " + sqlError(d.lastError()));
-    return {StoreOutcome::Kind::Stored, "received " + who + " -> run " + std::to_string(id)};
+    return keepAll({{bytes, peer, receivedAt}}).front();
 }
 
 StoreOutcome ResultsDatabase::keepAside(const Text& bytes, const std::string& peer, const std::string& reason)
 {
     const std::string said = "malformed message from " + peer + ": " + reason;
-    if (broken_ && !open()) return {StoreOutcome::Kind::Malformed, said};
-    QSqlQuery q(db());
-    q.prepare("INSERT INTO rejected (received_at, peer, reason, bytes) VALUES (?, ?, ?, ?)");
-    q.addBindValue(QDateTime::currentDateTime().toString(Qt::ISODate));
-    q.addBindValue(utf(peer));
-    q.addBindValue(utf(reason));
-    q.addBindValue(bytesOf(bytes.substr(0, static_cast<std::size_t>(options_.rejectedBytes))));
-    if (!q.exec()) return {StoreOutcome::Kind::Malformed, said + " (not kept: " + sqlError(q.lastError()).toStdString() + ")"};
-    QSqlQuery prune(db());
-    prune.prepare("DELETE FROM rejected WHERE id <= (SELECT MAX(id) FROM rejected) - ?");
-    prune.addBindValue(options_.rejectedKept);
-    prune.exec();
+    if (!usable()) return {StoreOutcome::Kind::Malformed, said};
+    if (!statements_) {
+        // The first statement of a connection prepares them all.
+        keepAll({});
+        if (!statements_) return {StoreOutcome::Kind::Malformed, said + " (not kept: " + error_.toStdString() + ")"};
+    }
+    if (!insertAside(bytes, peer, reason))
+        return {StoreOutcome::Kind::Malformed, said + " (not kept: " + error_.toStdString() + ")"};
     return {StoreOutcome::Kind::Malformed, said + " -> rejected"};
 }
 
 std::optional<std::vector<BoardRun>> ResultsDatabase::runs(const RunFilter& filter, bool withTasks)
 {
     // The board asks again every second: a lost server connection is opened again here too.
-    if (broken_ && !open()) return std::nullopt;
+    if (!usable()) return std::nullopt;
     QVariantList values;
     const QString where = whereOf(filter, &values);
     QSqlQuery q(db());
     q.setForwardOnly(true);
     q.prepare("SELECT id, received_at, school, result, subject, pupil, class, test, run_date, saved_time, mode,"
-              " seconds, success, score, grade, scale FROM runs" + where + " ORDER BY id");
+              " seconds, success, score, grade, scale, saved_at FROM runs" + where + " ORDER BY id");
     for (const QVariant& v : values) q.addBindValue(v);
     if (!q.exec()) {
         error_ = sqlError(q.lastError());
@@ -395,6 +623,7 @@ std::optional<std::vector<BoardRun>> ResultsDatabase::runs(const RunFilter& filt
         r.score = q.value(13).toInt();
         r.grade = q.value(14).toInt();
         r.scale = q.value(15).toInt();
+        r.savedAt = text(16);
         runs.push_back(std::move(r));
     }
     if (!withTasks || runs.empty()) return runs;

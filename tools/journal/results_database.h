@@ -3,7 +3,11 @@
 // receiver creates and brings up to date itself. Every well-formed message
 // is one row of "runs" with its decoded values and its raw bytes, and one
 // row of "run_tasks" per task; a message that comes again is kept once,
-// however many receivers write into the same database.
+// however many receivers write into the same database (the digest of the
+// message as it came tells). The monitoring password a message carries is
+// kept masked, in the columns and in the raw copy alike.
+// One object is one connection, used by one thread only: the receiver
+// writes through its own, the board reads through another.
 #pragma once
 #include "board_run.h"
 #include "decoded_run.h"
@@ -12,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -40,7 +45,7 @@ class ResultsDatabase : public MessageKeeper {
 public:
     // The versions of the schema this receiver knows; a database left by a
     // newer one is not touched.
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     explicit ResultsDatabase(DatabaseTarget target, DatabaseOptions options = {});
     ~ResultsDatabase() override;
@@ -57,6 +62,9 @@ public:
 
     StoreOutcome keep(const Text& bytes, const std::string& peer, const std::string& receivedAt) override;
     StoreOutcome keepAside(const Text& bytes, const std::string& peer, const std::string& reason) override;
+    // In one transaction; a message that makes it fail is kept on its own
+    // afterwards, so that it cannot cost the others their place.
+    std::vector<StoreOutcome> keepAll(const std::vector<IncomingMessage>& batch) override;
 
     // Runs in the order they were kept, with their per-task values when asked.
     std::optional<std::vector<BoardRun>> runs(const RunFilter& filter, bool withTasks);
@@ -70,9 +78,16 @@ public:
     std::optional<long long> number(const QString& query);
 
 private:
+    struct Statements;
     bool connect();
     bool migrate(int version);
     bool step(int version);
+    bool maskKeptPasswords();
+    bool usable();
+    // One message inside the open transaction; false (with the outcome's
+    // words) when a statement failed.
+    bool insert(const IncomingMessage& message, StoreOutcome* outcome);
+    bool insertAside(const Text& bytes, const std::string& peer, const std::string& reason);
     StoreOutcome failed(const QString& what);
     QSqlDatabase db() const;
 
@@ -80,5 +95,7 @@ private:
     DatabaseOptions options_;
     QString connection_;
     QString error_;
-    bool broken_ = false;
+    bool broken_ = true; // no connection until the first open
+    // The inserts, prepared once for each connection.
+    std::unique_ptr<Statements> statements_;
 };

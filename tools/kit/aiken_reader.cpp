@@ -1,5 +1,6 @@
 // Aiken: a question on its own line(s), its variants as "A. text" or
-// "A) text", then "ANSWER: B"; one correct variant each.
+// "A) text", then "ANSWER: B"; one correct variant each. Every text is
+// plain: what looks like HTML is shown as written.
 #include "kit/quiz_file.h"
 #include "kit/quiz_markup.h"
 
@@ -17,7 +18,8 @@ std::string trim(std::string_view s)
 
 bool isVariant(const std::string& line)
 {
-    return line.size() >= 3 && line[0] >= 'A' && line[0] <= 'Z' && (line[1] == '.' || line[1] == ')') && line[2] == ' ';
+    return line.size() >= 3 && line[0] >= 'A' && line[0] <= 'Z' && (line[1] == '.' || line[1] == ')') &&
+           (line[2] == ' ' || line[2] == '\t');
 }
 
 struct Draft {
@@ -40,9 +42,10 @@ bool readAiken(std::string_view text, QuizFile* out, QuizFault* fault)
         return false;
     };
     while (at < text.size()) {
-        const auto end = std::min(text.find('\n', at), text.size());
+        auto end = text.find_first_of("\r\n", at);
+        if (end == std::string_view::npos) end = text.size();
         const std::string line = trim(text.substr(at, end - at));
-        at = end + 1;
+        at = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
         ++lineNo;
         if (line.empty()) {
             if (!d.variants.empty()) return fail("the question above has no ANSWER: line");
@@ -53,17 +56,18 @@ bool readAiken(std::string_view text, QuizFile* out, QuizFault* fault)
             const std::string letter = trim(line.substr(7));
             QuizQuestion q;
             q.line = d.line;
+            q.lastLine = lineNo;
             q.number = static_cast<int>(out->questions.size()) + 1;
-            q.name = plainFromHtml(d.text);
+            q.name = plainFromText(d.text, TextFormat::Plain);
             const int correct = letter.size() == 1 ? letter[0] - 'A' : -1;
             if (correct < 0 || correct >= static_cast<int>(d.variants.size())) {
                 q.skipped = "its ANSWER: \"" + letter + "\" names none of its variants";
             } else {
                 QuizTask task;
                 task.kind = QuizTask::Kind::Single;
-                task.text = markupFromHtml(d.text, HtmlRules{true});
+                task.text = markupFromPlain(d.text);
                 for (int k = 0; k < static_cast<int>(d.variants.size()); ++k)
-                    task.variants.push_back({markupFromHtml(d.variants[static_cast<std::size_t>(k)]), k == correct});
+                    task.variants.push_back({markupFromPlain(d.variants[static_cast<std::size_t>(k)]), k == correct});
                 q.task = task;
             }
             out->questions.push_back(std::move(q));

@@ -4,7 +4,7 @@
 #include "core/files.h"
 #include "core/random.h"
 #include "kit/base64.h"
-#include "kit/quiz_markup.h"
+#include "kit/markup_html.h"
 
 #include <cstdio>
 
@@ -15,6 +15,15 @@ const std::string kBlank = "\xE2\x80\xB9";
 
 std::string utf8(TextView t) { return cp1251::toUtf8(t); }
 std::string html(TextView t) { return htmlFromMarkup(utf8(t)); }
+
+// The test's title as the name of a category, which quiz programs keep as
+// plain text; a slash of the name is doubled in the category's path.
+std::string categoryName(TextView title)
+{
+    std::string name;
+    for (char c : plainFromMarkup(utf8(title))) name += c == '/' ? std::string("//") : std::string(1, c);
+    return name;
+}
 
 // A typed answer or a blank's choice: our texts keep blanks as "_".
 std::string plain(TextView t)
@@ -158,7 +167,20 @@ std::string giftTask(const TTestTask& t, int n, std::string* skipped, std::strin
         if (pieces[1].empty()) *note = "GIFT reads a gap that ends the question as a choice of answers: it comes back as single choice";
         return s;
     }
-    case TTaskFormat::Sequence:
+    case TTaskFormat::Sequence: {
+        // Moodle's ordering question: its items one a line, as they stand, in their order.
+        s = head + giftEscaped(html(t.text)) + "{>" + std::to_string(t.count) + " ALL VERTICAL ABSOLUTE_POSITION\n";
+        for (int k = 1; k <= t.count; ++k) {
+            const std::string item = html(t.correct[k]);
+            if (item.find_first_of("{}") != std::string::npos || item.find("####") != std::string::npos) {
+                *skipped = "GIFT writes the items of an ordering question as they stand, and item " + std::to_string(k) +
+                           " holds a formula's braces";
+                return {};
+            }
+            s += item + "\n";
+        }
+        return s + "}\n";
+    }
     case TTaskFormat::Restoration: break;
     }
     *skipped = std::string("GIFT has no ") + formatWord(t.format) + " question";
@@ -181,7 +203,6 @@ public:
             std::string s = open("multichoice", html(t.text));
             s += std::string("  <single>") + (single ? "true" : "false") + "</single>\n";
             s += "  <shuffleanswers>true</shuffleanswers>\n  <answernumbering>ABCD</answernumbering>\n";
-            if (t.format == TTaskFormat::MultipleChoiceN) s += "  <shownumcorrect/>\n";
             for (int k = 1; k <= t.count; ++k) {
                 const bool correct = single ? k == 1 : !t.correct[k].empty();
                 s += answer(single ? (correct ? "100" : "0") : (correct ? fraction(t.correctCount) : "-100"),
@@ -284,7 +305,9 @@ private:
 ExportedQuiz exportGift(const TTest& test, const std::filesystem::path& folder)
 {
     ExportedQuiz quiz;
-    quiz.text = "// " + utf8(test.title) + "\n$CATEGORY: $course$/top/" + giftEscaped(utf8(test.title)) + "\n";
+    quiz.text = "// " + plainFromMarkup(utf8(test.title)) + "\n$CATEGORY: $course$/top/" + categoryName(test.title) + "\n";
+    if (markupIsFormatted(utf8(test.title)))
+        quiz.notes.push_back({0, "a GIFT category is plain text: the title is written without its formatting"});
     for (int n = 1; n <= test.taskCount; ++n) {
         std::string skipped, note;
         const std::string q = giftTask(test.tasks[n], n, &skipped, &note);
@@ -300,14 +323,19 @@ ExportedQuiz exportGift(const TTest& test, const std::filesystem::path& folder)
 ExportedQuiz exportMoodleXml(const TTest& test, const std::filesystem::path& folder)
 {
     ExportedQuiz quiz;
+    // The category's description holds the title as it looks; an import reads it back when it reads as the name.
     quiz.text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n<question type=\"category\">\n  <category><text>$course$/top/" +
-                xmlEscaped(utf8(test.title)) + "</text></category>\n</question>\n";
+                xmlEscaped(categoryName(test.title)) + "</text></category>\n  <info format=\"html\"><text>" + xmlEscaped(html(test.title)) +
+                "</text></info>\n</question>\n";
     XmlWriter writer(folder);
     for (int n = 1; n <= test.taskCount; ++n) {
         std::string skipped;
         const std::string q = writer.question(test.tasks[n], n, &skipped);
         if (!skipped.empty()) quiz.skipped.push_back({n, skipped});
         else quiz.text += q;
+        if (test.tasks[n].format == TTaskFormat::MultipleChoiceN)
+            quiz.notes.push_back({n, "Moodle XML cannot say that the pupil is told how many variants are correct: it comes back "
+                                     "as multiple choice"});
     }
     quiz.text += "</quiz>\n";
     return quiz;
@@ -332,7 +360,10 @@ int exportTestVerb(const Args& args, std::FILE* out, std::FILE* err)
     }
     const ExportedQuiz quiz = format == "gift" ? exportGift(test, folder) : exportMoodleXml(test, folder);
     for (const auto& [n, reason] : quiz.skipped) std::fprintf(err, "%s: task %d skipped: %s\n", folder.c_str(), n, reason.c_str());
-    for (const auto& [n, note] : quiz.notes) std::fprintf(err, "%s: task %d: note: %s\n", folder.c_str(), n, note.c_str());
+    for (const auto& [n, note] : quiz.notes) {
+        if (n == 0) std::fprintf(err, "%s: note: %s\n", folder.c_str(), note.c_str());
+        else std::fprintf(err, "%s: task %d: note: %s\n", folder.c_str(), n, note.c_str());
+    }
     if (static_cast<int>(quiz.skipped.size()) == test.taskCount) {
         std::fprintf(err, "%s: no task can be written in this format; nothing written\n", folder.c_str());
         return 1;

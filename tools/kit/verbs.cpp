@@ -3,6 +3,7 @@
 #include "content/test_loader.h"
 #include "core/cp1251.h"
 #include "core/files.h"
+#include "kit/analyse.h"
 #include "kit/answer_key.h"
 #include "kit/charts.h"
 #include "kit/export.h"
@@ -36,16 +37,17 @@ const Verb kVerbs[] = {
     {"resume", resumeVerb, "resume PROGRAM_FOLDER SET TEST ANSWERS [--seed N] [--seconds-per-task S] [--saved-at YYYYMMDDHHMMSS]"},
     {"export", exportVerb, "export PROGRAM_FOLDER [--csv|--json]"},
     {"charts", chartsVerb, "charts PROGRAM_FOLDER SET TEST OUT.png|OUT.pdf|--json [--result NAME]"},
+    {"analyse", analyseVerb, "analyse PROGRAM_FOLDER SET TEST OUT.png|OUT.pdf|--json"},
     {"review", reviewVerb, "review PROGRAM_FOLDER SET TEST RESULT"},
     {"archives", archivesVerb, "archives PROGRAM_FOLDER SET TEST"},
     {"restore", restoreVerb, "restore PROGRAM_FOLDER SET TEST ARCHIVE"},
-    {"import", importPlainVerb, "import QUIZ_FILE OUT_SOURCE [--format gift|aiken|moodle-xml]"},
+    {"import", importPlainVerb, "import QUIZ_FILE OUT_SOURCE [--format gift|aiken|moodle-xml] [--replace-unencodable]"},
     {"export-test", exportTestVerb, "export-test TEST_FOLDER OUT_FILE --format gift|moodle-xml"},
 };
 
 int usage(std::FILE* err)
 {
-    std::fprintf(err, "usage: sot-kit VERB ...\n");
+    std::fprintf(err, "usage: sot-kit VERB ... | --help | --version\n");
     for (const auto& v : kVerbs) std::fprintf(err, "  sot-kit %s\n", v.usage);
     // Drawn by the program's own renderer, so only a kit built with the screen libraries has it.
     std::fprintf(err, "  sot-kit render TEXT WIDTH HEIGHT OUT.png [--slot N] [--bold] [--folder TEST_FOLDER] [--max SIZE]\n");
@@ -110,6 +112,15 @@ std::string roundTripFault(const TTest& test, const TestSource& source, const st
 int run(const Args& args, std::FILE* out, std::FILE* err)
 {
     if (args.empty()) return usage(err);
+    // Asked for, the usage goes to the output and is no error.
+    if (args[0] == "--help" || args[0] == "-h") {
+        usage(out);
+        return 0;
+    }
+    if (args[0] == "--version") {
+        std::fprintf(out, "sot-kit (Система обробки тестів) %s\n", SOT_VERSION);
+        return 0;
+    }
     for (const auto& v : kVerbs)
         if (args[0] == v.name) return v.run(Args(args.begin() + 1, args.end()), out, err);
     return usage(err);
