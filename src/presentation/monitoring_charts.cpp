@@ -169,7 +169,10 @@ QChart* buildSuccessChart(const ChartFigures& f, const FontCatalogue& fonts, dou
     return chart;
 }
 
-QChart* newMonitoringChart(const Text& title, const FontCatalogue& fonts) { return newChart(title, fonts); }
+QChart* newMonitoringChart(const Text& title, const FontCatalogue& fonts, double scale)
+{
+    return newChart(title, fonts, scale);
+}
 
 void setBarCount(QChart* chart, int bars) { chart->setProperty(kBarsProperty, bars); }
 

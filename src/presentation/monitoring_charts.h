@@ -31,7 +31,7 @@ QChart* buildAchievementChart(const ChartFigures& figures, const FontCatalogue& 
 QChart* buildSuccessChart(const ChartFigures& figures, const FontCatalogue& fonts, double scale = 1);
 
 // A chart with the monitoring charts' title, background and no legend.
-QChart* newMonitoringChart(const Text& title, const FontCatalogue& fonts);
+QChart* newMonitoringChart(const Text& title, const FontCatalogue& fonts, double scale = 1);
 // Tells showBarPage how many categories a bar chart of one's own has.
 void setBarCount(QChart* chart, int bars);
 
