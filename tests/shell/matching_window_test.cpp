@@ -169,6 +169,27 @@ TEST_F(MatchingWindowTest, APupilMatchesWithTheMouse)
     EXPECT_FALSE(box(1)->isVisible());
 }
 
+// On a large screen too the answered task's counterparts stand aside over
+// the title and leave the question, OK, the clock and the diagram in sight.
+TEST_F(MatchingWindowTest, OnALargeScreenTheAnsweredCounterpartsHideNothing)
+{
+    shell.reset();
+    screenSize = QSize(1920, 1080);
+    ASSERT_NO_FATAL_FAILURE(startTheProgram());
+    ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+    ASSERT_NO_FATAL_FAILURE(openTheTest());
+    ASSERT_NO_FATAL_FAILURE(startTheRun());
+    ASSERT_NO_FATAL_FAILURE(waitForTheOpenWindow());
+    TForm10* window = panel().counterpartsWindow();
+    keepWindowPicture(form(), "matching-open-1920", {window});
+    ASSERT_NO_FATAL_FAILURE(pick(1, 'A'));
+    ASSERT_NO_FATAL_FAILURE(pick(2, 'B'));
+    ASSERT_NO_FATAL_FAILURE(pick(3, 'C'));
+    ASSERT_TRUE(p().run.okLit);
+    ASSERT_NO_FATAL_FAILURE(expectNothingHidden(window));
+    keepWindowPicture(form(), "matching-answered-1920", {window});
+}
+
 class NoControl : public RunControl {
 public:
     void startJudging() override {}
