@@ -10,8 +10,9 @@ using namespace markup;
 
 DisplayList laidOut(const char* text, int width, int height)
 {
+    const Text bytes = cpText(text); // the request only views it
     LayoutRequest r;
-    r.text = cpText(text);
+    r.text = bytes;
     r.width = width;
     r.height = height;
     r.maximumSize = 64;

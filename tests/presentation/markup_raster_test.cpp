@@ -93,8 +93,9 @@ TEST(MarkupRaster, GlyphRunsLookLikeOneTextCallPerGlyph)
     const FontCatalogue fonts;
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
+        const Text text = cpText(c.text); // the request only views it
         markup::LayoutRequest r;
-        r.text = cpText(c.text);
+        r.text = text;
         r.width = 845;
         r.height = 346;
         r.maximumSize = c.maximumSize;
@@ -149,8 +150,9 @@ TEST(MarkupRaster, GreekLettersMatchTheTextAroundThemInSizeAndWeight)
     for (const bool bold : {false, true})
         for (const char* pair : {"a`a", "n`p", "D`D", "o`s", "W`W"}) {
             SCOPED_TRACE(std::string(pair) + (bold ? " bold" : ""));
+            const Text text = cpText(pair);
             markup::LayoutRequest r;
-            r.text = cpText(pair);
+            r.text = text;
             r.width = 400;
             r.height = 200;
             r.maximumSize = 64;
