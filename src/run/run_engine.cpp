@@ -81,7 +81,8 @@ OpenOutcome RunEngine::openTest(const std::string& menuCaption)
 {
     Program& p = program_;
     for (TimerId id : {TimerId::Start, TimerId::Presentation, TimerId::RunClock, TimerId::Judging,
-                       TimerId::EndAnimation, TimerId::ResultAnimation, TimerId::Pointer, TimerId::ReviewStart})
+                       TimerId::EndAnimation, TimerId::ResultAnimation, TimerId::Pointer, TimerId::ReviewStart,
+                       TimerId::OkHold})
         timers_.stop(id);
     closeJournal();
     if (review_) review_->testOpened();
@@ -94,7 +95,6 @@ OpenOutcome RunEngine::openTest(const std::string& menuCaption)
         ::openTest(request, p.test, p.settings, p.random, &stage_.messages, formats_.testFileBlocks());
     presentLoadedTest(p);
     p.password.adopt(p.settings.password);
-    p.sets.previousTestFolder = p.sets.testFolder;
     p.sets.testName = opening.testName;
     p.run = TRunState{};
     p.score = RunScore{};
@@ -129,14 +129,11 @@ OpenOutcome RunEngine::openTest(const std::string& menuCaption)
     if (p.settings.personification) stage_.keyboard.setLanguage(InputLanguage::Ukrainian);
     // The start music is loaded and stopped: a run begins in silence.
     stage_.sound.playMusic("Start", false);
-    // The opening effect brings the idle picture in; its presentation step
-    // then lights OK. Reopening the same test just lights it.
-    if (p.sets.testFolder != p.sets.previousTestFolder) {
-        stage_.question.startTransition(0);
-        timers_.start(TimerId::Presentation);
-    } else {
-        setOk(OkLook::On);
-    }
+    // The opening effect brings the idle picture in, also when the same test
+    // opens again (a question of a review would stay on screen otherwise);
+    // its presentation step then lights OK.
+    stage_.question.startTransition(0);
+    timers_.start(TimerId::Presentation);
     return {OpenOutcome::Kind::Opened, n};
 }
 
@@ -148,7 +145,6 @@ void RunEngine::pressOk()
     TRunState& run = p.run;
     if (run.okEnabled && run.position == 0 && p.idle && !timers_.isActive(TimerId::Presentation) &&
         p.testOpen() && p.taskCount() >= 1) {
-        p.sets.previousTestFolder.clear();
         setOk(OkLook::Off);
         timers_.start(TimerId::Start);
         // The journal begins with the OK that starts the run itself, after the card.
@@ -156,7 +152,7 @@ void RunEngine::pressOk()
             journal_->runStarted(p);
             journaling_ = true;
         }
-    } else if (run.answerReady && currentTaskExists() && !timers_.isActive(TimerId::Judging) &&
+    } else if (run.answerReady && !run.okHeld && currentTaskExists() && !timers_.isActive(TimerId::Judging) &&
                !timers_.isActive(TimerId::Presentation)) {
         startJudging();
     }
@@ -260,6 +256,8 @@ void RunEngine::formatAct(const PupilAct& a)
     case ActKind::TypedCharacter: format.typeCharacter(c, static_cast<unsigned char>(a.value)); break;
     default: break;
     }
+    // Working on the task is no double click: its OK needs no more waiting.
+    if (program_.run.okHeld) releaseOk();
 }
 
 // ---- the registration card -----------------------------------------------
@@ -291,6 +289,10 @@ void RunEngine::showCard()
     }
     p.run.cardShown = true;
     stage_.card.showCard(fields);
+    // The card begins a new pupil, who types the name in Ukrainian (the
+    // field has the focus at once) and starts in it: the language the pupil
+    // before chose stays behind.
+    chooseLanguage(static_cast<int>(InputLanguage::Ukrainian));
 }
 
 // Every change of the typed name field: the card is filled, and OK starts
@@ -358,6 +360,7 @@ void RunEngine::timerFired(TimerId id)
         if (review_) review_->displayTick();
         else timers_.stop(TimerId::ReviewStart);
         break;
+    case TimerId::OkHold: releaseOk(); break;
     case TimerId::Count: break;
     }
     // The end animations change nothing a resumed run needs.
@@ -460,10 +463,31 @@ void RunEngine::bookUndoneTasksWrong()
     }
 }
 
+// A task whose answer is ready the moment it shows (a sequence, typed lines)
+// keeps its OK dark for a moment: the second press of a double click on the
+// OK before it is not taken as the confirmation of this one.
+void RunEngine::holdOk()
+{
+    program_.run.okHeld = true;
+    setOk(OkLook::Off);
+    timers_.start(TimerId::OkHold);
+}
+
+void RunEngine::releaseOk()
+{
+    timers_.stop(TimerId::OkHold);
+    TRunState& run = program_.run;
+    if (!run.okHeld) return;
+    run.okHeld = false;
+    if (run.answerReady && currentTaskExists() && !run.reviewing) setOk(OkLook::On);
+}
+
 void RunEngine::showTask(int row)
 {
     Program& p = program_;
     TRunState& run = p.run;
+    timers_.stop(TimerId::OkHold);
+    run.okHeld = false;
     const bool credit = p.settings.mode == TWorkMode::Credit;
     run.windowHint.fill(false);
     run.windowAnsweredCorrectly.fill(false);
@@ -529,6 +553,7 @@ void RunEngine::presentationStep()
     TRunState& run = p.run;
     if (stage_.question.transitionPending()) {
         stage_.question.transitionStep();
+        timers_.start(TimerId::Presentation, kTransitionStepMs);
         return;
     }
     stage_.controls.setMenuEnabled(MenuCaption::Exit, true);
@@ -550,8 +575,12 @@ void RunEngine::presentationStep()
         stage_.area.clearTaskArea();
         if (taskCurrent) {
             const int number = p.order[static_cast<std::size_t>(run.position)];
+            const TTestTask& shown = p.task(number);
+            TaskFormat& format = formats_.forFormat(shown.format);
             FormatContext c = contextOf(number);
-            formats_.forFormat(p.task(number).format).presentForReview(c);
+            format.presentForReview(c);
+            // Its caption again, now offering the task's attachment.
+            stage_.controls.showFormatCaption(format.caption(shown), attachment);
         }
     } else if (taskCurrent && run.inProgress() && clockRuns && (!credit || run.errorTotal == 0)) {
         const TTestTask& t = p.currentTask();
@@ -561,6 +590,7 @@ void RunEngine::presentationStep()
         stage_.diagram.showTaskNumber(run.position);
         FormatContext c = context();
         currentFormat().present(c);
+        if (run.answerReady && run.okLit()) holdOk();
     } else {
         if (!(credit && run.inProgress())) timers_.stop(TimerId::RunClock);
         if (run.position > 0) {
@@ -629,7 +659,10 @@ void RunEngine::endOnTimeIfIdle()
     if (!currentTaskExists() || run.reviewing || run.end == RunEnd::Aborted) return;
     if (timers_.isActive(TimerId::Judging) || timers_.isActive(TimerId::Presentation)) return;
     FormatContext c = context();
-    if (!run.wait && currentFormat().hasAnswer(c)) return;
+    if (!run.wait && currentFormat().waitsAtTimeOut(c)) {
+        currentFormat().readyAtTimeOut(c);
+        return;
+    }
     run.wait = false;
     run.hintedTaskMoved = false;
     run.taskAreaLocked = true;
@@ -753,7 +786,7 @@ void RunEngine::closeAsItStands()
     if (!program_.run.inProgress() || !currentTaskExists()) return;
     // An answer the pupil confirmed is judged before the run closes.
     if (timers_.isActive(TimerId::Judging)) judgingStep();
-    for (TimerId id : {TimerId::Judging, TimerId::Presentation, TimerId::Pointer}) timers_.stop(id);
+    for (TimerId id : {TimerId::Judging, TimerId::Presentation, TimerId::Pointer, TimerId::OkHold}) timers_.stop(id);
     stage_.area.hideFormatControls();
     showTimeOut();
     stage_.question.startTransition(2);
@@ -772,7 +805,7 @@ void RunEngine::abortRun()
         stage_.controls.setMenuEnabled(m, false);
     stage_.controls.setMenuEnabled(MenuCaption::Test, true);
     for (TimerId id : {TimerId::Judging, TimerId::Presentation, TimerId::RunClock, TimerId::Pointer,
-                       TimerId::ResultAnimation})
+                       TimerId::ResultAnimation, TimerId::OkHold})
         timers_.stop(id);
     stage_.area.hideFormatControls();
     run.okEnabled = false;

@@ -60,6 +60,8 @@ public:
 
     // The operations of the run, open for scenario tests.
     void startRun();
+    void holdOk();
+    void releaseOk();
     void showTask(int row);
     int nextTask(int position) const;
     void presentationStep();

@@ -28,7 +28,6 @@ struct TestSetState {
     std::string setName;                    // UTF-8, as on disk
     std::vector<std::string> tests;         // the current set's tests
     std::filesystem::path testFolder;       // empty: no test is open
-    std::filesystem::path previousTestFolder;
     std::string testName;                   // hot-key marks removed
     ResultList results;
     // The result on screen in review, as its menu names it; empty: none.

@@ -62,6 +62,7 @@ struct TaskStep {
     bool answerReady = false;    // the current answer may be confirmed
     bool wait = false;           // after judging, the run waits for OK
     OkLook okLook = OkLook::Off; // the OK button as shown
+    bool okHeld = false;         // a task ready at once: OK waits a moment before it takes a press
     bool skip = false;           // the skip button is active (or the task was just skipped)
     SkipLook skipLook = SkipLook::Inactive;
     // Per answer window of the current task.

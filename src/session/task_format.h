@@ -96,6 +96,11 @@ public:
     // Something is selected or entered in the current task: a petal jump is
     // refused, and a time-out waits for the confirmation.
     virtual bool hasAnswer(const FormatContext& c) const = 0;
+    // The time ran out while the task was on screen: whether the run waits
+    // for the pupil's OK on what is given (as it does for any answer begun),
+    // and the task made ready for that OK.
+    virtual bool waitsAtTimeOut(const FormatContext& c) const { return hasAnswer(c); }
+    virtual void readyAtTimeOut(FormatContext& c) { (void)c; }
     // The time ran out: books what the task left unanswered as wrong (every
     // item of a task not judged yet).
     virtual void bookUnanswered(FormatContext& c)

@@ -5,6 +5,7 @@
 #include "core/cp1251.h"
 #include "platform/font_catalogue.h"
 #include "presentation/colour_theme.h"
+#include "presentation/contrast.h"
 #include "presentation/main_screen_look.h"
 #include "presentation/pupil_banner.h"
 #include "shell/answer_windows.h"
@@ -66,6 +67,18 @@ void MainStage::setLook(const MainScreenLook& look)
     form_.Image10()->setPicture(look.pieces.ok);
     for (int i = 0; i < kMenuCaptions; ++i)
         form_.caption(static_cast<MenuCaption>(i))->setBackground(QColor::fromRgb(look.box));
+    groundCaptions();
+}
+
+// Each menu caption learns the strip's colour under it, wherever it now stands.
+void MainStage::groundCaptions()
+{
+    if (!look_) return;
+    const QRect strip = form_.Image6()->geometry();
+    for (int i = 0; i < kMenuCaptions; ++i) {
+        CaptionLabel* c = form_.caption(static_cast<MenuCaption>(i));
+        c->setGround(meanColour(look_->menuStrip, c->geometry().translated(-strip.topLeft())));
+    }
 }
 
 void MainStage::applySlotBackgrounds()
@@ -288,6 +301,7 @@ void MainStage::setMenuEnabled(MenuCaption caption, bool enabled)
         label->setText(count > 0 ? QString::fromUtf8("Результат ") + QString::number(count)
                                  : QString::fromUtf8("Результат"));
         form_.placeCaptions();
+        groundCaptions();
     }
     label->setState(enabled ? CaptionState::Enabled : CaptionState::Disabled);
 }
@@ -339,7 +353,7 @@ void MainStage::drawAnswerTexts()
         r.colour = text_.answers;
         requests.push_back(r);
     }
-    renderAtCommonSize(slots_, requests);
+    answersCell_ = renderAtCommonSize(slots_, requests);
     {
         QPainter p(&area->editablePicture());
         for (int k = 1; k <= n; ++k) {

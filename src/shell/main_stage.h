@@ -127,6 +127,7 @@ public:
     // where the blanks start, in pixels of that window.
     FillInPlaces showPassageWindow(const Text& passage, const markup::FillInLengths& lengths, bool tall) override;
     QRect answerWindow(int k) const override { return windows_[static_cast<std::size_t>(k)]; }
+    int answersCell() const override { return answersCell_; }
     InputLanguage language() const override { return language_; }
     // Turns keys into the characters of the language in force.
     const KeyboardTranslator& keyboardTranslator() const override { return keyboard_; }
@@ -148,6 +149,7 @@ public:
     void showDiagram();
     void showClockPicture();
     void hidePressHint();
+    void groundCaptions();
 
     // The exit question in the title window, the caption of the zone under
     // the pointer, and the title card back.
@@ -212,6 +214,7 @@ private:
     bool promptShown_ = false;       // ... and it is the registration prompt
     std::vector<Text> answerTexts_;
     std::vector<QRect> windows_;     // [1..n] in task-area pixels
+    int answersCell_ = 0;
     std::array<QImage, kMaxWindows + 1> saved_{}; // pixels under a selected tint
     InputLanguage language_ = InputLanguage::Ukrainian;
     KeyboardTranslator keyboard_;

@@ -74,7 +74,7 @@ protected:
 
 private:
     PictureBox* box(const QString& name, const PixelRect& rect);
-    QRect pressHintRect(const QFont& font, const QString& text) const;
+    void placePressHint(const FontCatalogue& fonts);
 
     ScreenLayout layout_;
     MainScreenRects rects_;

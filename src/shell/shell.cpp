@@ -114,7 +114,6 @@ void Shell::startUp(const ShellOptions& options)
     program_.random.seedFromClock();
     program_.run = TRunState{};
     program_.sets.testFolder.clear();
-    program_.sets.previousTestFolder.clear();
     program_.runLetter = static_cast<char>('A' + program_.random(22));
     program_.idle = true;
 
@@ -173,9 +172,8 @@ void Shell::startUp(const ShellOptions& options)
     form5_ = std::make_unique<TForm5>(pieceOf(pictures_, pictures::kAboutArt), fonts_, layout_.s, form1_.get());
     dropDown_ = new TForm6(form1_.get());
     const PixelRect& banner = form1_->rects().banner;
-    const auto decor = files::findIgnoringCase(program_.programFolder, "Decor").value_or(program_.programFolder / "Decor");
     prompt_ = new PasswordPrompt(form1_.get(), QRect(banner.left, banner.top, banner.width, banner.height), layout_.s,
-                                 fonts_, decor / "password.state");
+                                 fonts_);
     form7_ = std::make_unique<TForm7>(layout_, stage_->textSlots(), fonts_, messages_, form1_.get());
     stage_->setAttachmentWindow(form7_.get());
 
@@ -321,6 +319,8 @@ void Shell::connectMainWindow()
         for (int k : stage_->windowsAt(at)) engine_->act({ActKind::WindowClick, k, 0, {}});
     });
     connect(f.PaintBox2(), &PictureBox::released, this, [this](QPoint at) { diagramClick(at); });
+    // The prompt that points at the mode icon takes the click the icon would.
+    connect(f.pressHint(), &CaptionLabel::clicked, this, [this] { engine_->act({ActKind::ModeIcon, 0, 0, {}}); });
     connect(f.Image1(), &PictureBox::moved, menu_.get(), &MenuController::titleHover);
     connect(f.Image1(), &PictureBox::released, menu_.get(), &MenuController::titleClick);
     connect(&f, &TForm1::surfacePressed, menu_.get(), &MenuController::surfacePressed);
@@ -345,6 +345,7 @@ void Shell::show()
     f.raise();
     f.activateWindow();
     startTimer_.start();
+    if (const auto notice = appearanceFileNotice(program_.programFolder)) messages_.showMessage(*notice);
     // In the full-screen modes the desktop is shut out from the start; the
     // windowed mode waits for the appearance dialog's lock.
     if (layout_.fullScreen) QTimer::singleShot(0, this, &Shell::engageLock);
@@ -528,7 +529,7 @@ void Shell::captionBack(MenuCaption caption)
 TForm2& Shell::settingsDialog()
 {
     if (form2_) return *form2_;
-    form2_ = std::make_unique<TForm2>(form1_.get());
+    form2_ = std::make_unique<TForm2>(form1_.get(), layout_.s);
     // Saved settings count from the next opening of the test: until then
     // neither the settings nor the results of the old ones are offered.
     connect(form2_.get(), &TForm2::saved, this, [this] {
@@ -543,7 +544,7 @@ TForm2& Shell::settingsDialog()
 TForm3& Shell::appearanceDialog()
 {
     if (form3_) return *form3_;
-    form3_ = std::make_unique<TForm3>(program_, *this, messages_, form1_.get());
+    form3_ = std::make_unique<TForm3>(program_, *this, messages_, fonts_, form1_.get(), layout_.s);
     connect(form3_.get(), &TForm3::applied, this, [this] { QTimer::singleShot(1, this, &Shell::applyAppearance); });
     connect(form3_.get(), &TForm3::closedByUser, this, [this] { captionBack(MenuCaption::Decor); });
     return *form3_;
@@ -551,14 +552,15 @@ TForm3& Shell::appearanceDialog()
 
 TForm8& Shell::monitoringWindow()
 {
-    if (!monitoringWindow_) monitoringWindow_ = std::make_unique<TForm8>(fonts_, program_.programFolder / "REZULT", form1_.get());
+    if (!monitoringWindow_)
+        monitoringWindow_ = std::make_unique<TForm8>(fonts_, program_.programFolder / "REZULT", form1_.get(), layout_.s);
     return *monitoringWindow_;
 }
 
 TForm9& Shell::help()
 {
     if (helpWindow_) return *helpWindow_;
-    helpWindow_ = std::make_unique<TForm9>(fonts_, form1_.get());
+    helpWindow_ = std::make_unique<TForm9>(fonts_, form1_.get(), layout_.s);
     helpWindow_->setOnShownChanged([this](bool shown) { menu_->helpShown(shown); });
     return *helpWindow_;
 }
@@ -621,7 +623,8 @@ void Shell::askPassword(std::function<void()> granted)
         return;
     }
     const MainScreenLook* look = stage_->look();
-    prompt_->ask(program_.password.value(), look ? look->pieces.banner : QImage(), std::move(granted));
+    prompt_->ask(program_.sets.testFolder.string(), program_.password.value(), look ? look->pieces.banner : QImage(),
+                 std::move(granted));
 }
 
 void Shell::openSettings()

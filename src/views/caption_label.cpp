@@ -1,5 +1,8 @@
 #include "views/caption_label.h"
 
+#include "presentation/contrast.h"
+
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -54,8 +57,21 @@ void CaptionLabel::setBordered(bool bordered)
 void CaptionLabel::setState(CaptionState state)
 {
     state_ = state;
-    colour_ = state == CaptionState::Disabled ? kGrey : state == CaptionState::Enabled ? kNavy : kBlue;
+    colour_ = state == CaptionState::Enabled ? kNavy : kBlue;
+    if (state == CaptionState::Disabled) {
+        // Large text (14 pt bold and up) reads at 3:1, smaller at 4.5:1; a
+        // little more, as the strip under a caption is never quite even.
+        const bool large = QFontInfo(font()).pixelSize() >= 19 && font().bold();
+        const double ratio = (large ? kLargeTextContrast : kTextContrast) + 0.3;
+        colour_ = ground_.isValid() ? readableGrey(ground_, ratio) : kGrey;
+    }
     update();
+}
+
+void CaptionLabel::setGround(const QColor& ground)
+{
+    ground_ = ground;
+    if (state_ == CaptionState::Disabled) setState(state_);
 }
 
 void CaptionLabel::setAutoSize(bool on)
@@ -82,8 +98,8 @@ void CaptionLabel::paintEvent(QPaintEvent*)
     }
     p.setPen(colour_);
     p.setFont(font());
-    const int flags = bordered_ ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop;
-    p.drawText(rect(), flags, text_);
+    if (bordered_) p.drawText(rect().adjusted(2, 1, -3, -1), alignment_, text_);
+    else p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, text_);
 }
 
 void CaptionLabel::mouseMoveEvent(QMouseEvent*) { emit hovered(); }

@@ -24,8 +24,13 @@ public:
     // `opaque` is set); invalid leaves it transparent.
     void setBackground(const QColor& colour, bool opaque = false);
     void setBordered(bool bordered);
+    // Where a bordered caption sets its text (centred unless told).
+    void setAlignment(int flags) { alignment_ = flags; }
     // Menu captions: the colour of the state, opaque while highlighted.
     void setState(CaptionState state);
+    // What the caption stands on (the menu strip's colour under it): its
+    // disabled grey is one that reads there.
+    void setGround(const QColor& ground);
     CaptionState state() const { return state_; }
     // Grows or shrinks to the text (menu captions); a fixed caption keeps its size.
     void setAutoSize(bool on);
@@ -51,6 +56,8 @@ private:
     QColor background_;
     bool opaque_ = false;
     bool bordered_ = false;
+    int alignment_ = Qt::AlignCenter;
     bool autoSize_ = true;
     CaptionState state_ = CaptionState::Enabled;
+    QColor ground_;
 };

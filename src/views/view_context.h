@@ -39,6 +39,8 @@ public:
     // The answer windows of the task on screen, in task-area pixels.
     virtual int answerWindowCount() const = 0;
     virtual QRect answerWindow(int k) const = 0;
+    // The cell of the answer windows' texts as last drawn (their common size).
+    virtual int answersCell() const = 0;
     // The one answer window of a completion task (the tall one for a long
     // passage): the passage drawn with room reserved at its blanks.
     virtual FillInPlaces showPassageWindow(const Text& passage, const markup::FillInLengths& lengths, bool tall) = 0;

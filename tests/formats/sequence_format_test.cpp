@@ -146,6 +146,28 @@ TEST(SequenceFormat, ConfirmingTheUntouchedOrderIsAllWrongButNoGuess)
     for (int k = 1; k <= 5; ++k) EXPECT_TRUE(h.stage().drew(k, Tint::Wrong));
 }
 
+// A sequence is ready to confirm the moment it shows: its OK stays dark for
+// a moment, so that the second press of a double click on the OK of the task
+// before is not taken as confirming the untouched order.
+TEST(SequenceFormat, OkTakesNoPressForAMomentAfterTheSequenceShows)
+{
+    RunHarness h({singleChoiceTask("?", {"a", "b"}), sequenceTaskOf(4)}, settingsWith(2, TWorkMode::Training));
+    h.start();
+    h.act({ActKind::WindowClick, h.windowOf('A'), 0, {}});
+    h.engine().pressOk();
+    for (int ms = 0; ms < 5000 && !(h.run().position == 2 && h.presenting()); ++ms) h.advanceMs(1);
+    ASSERT_EQ(h.run().position, 2);
+    EXPECT_FALSE(h.run().okLit()) << "dark for the moment";
+    h.engine().pressOk(); // the double click's second press
+    h.advanceMs(250);
+    EXPECT_EQ(h.run().position, 2);
+    EXPECT_FALSE(h.program().outcome(2).done);
+    h.advanceMs(200);
+    EXPECT_TRUE(h.run().okLit()) << "lit once the moment is over";
+    h.pressOk();
+    EXPECT_TRUE(h.program().outcome(2).done);
+}
+
 struct SkipCase {
     TWorkMode mode;
     bool skips; // the skip button looks active and skipping acts

@@ -87,6 +87,8 @@ TEST(RunEngine, NoTaskIsShownInTheLastFourSecondsOfTheLimit)
 {
     const TTestSettings s = oneMinute(10);
     RunHarness h(singleChoiceTasks(10), s);
+    // Texts come in at once here: only the seconds of the limit count.
+    h.stage().stepsPerTransition = 1;
     h.start();
     h.advanceSeconds(50);
     h.answerRight();

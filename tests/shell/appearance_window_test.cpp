@@ -2,12 +2,14 @@
 // appearance dialog opened from its caption. With SOT_SCREENSHOTS naming a
 // folder, the screens are also saved there as pictures to look at.
 #include "admin/appearance_dialog.h"
+#include "admin/password_prompt.h"
 #include "content/appearance_settings.h"
 #include "main_window_fixture.h"
 #include "presentation/colour_theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 
@@ -172,6 +174,40 @@ TEST_F(AppearanceWindowTest, TheDialogsTabs)
             dialog.selectTab(tab);
             keepPicture(dialog, "dialog-" + std::to_string(tab) + "-" + std::to_string(screen.width()));
         }
+        dialog.close();
+    }
+}
+
+// The teacher at the options: keys typed into the results name go through
+// its filter, and "Очистити" asks the installation's password in front of
+// the modal dialog, where it can be typed.
+TEST_F(AppearanceWindowTest, TheResultsFileIsNamedAndClearedFromTheOptions)
+{
+    std::filesystem::create_directories(folder / "REZULT");
+    ASSERT_TRUE(files::writeAtomic(folder / "Decor" / "install.ini", "[install]\r\npassword=47302\r\n"));
+    for (const QSize screen : {QSize(1024, 768), QSize(1920, 1080)}) {
+        ASSERT_TRUE(files::writeAtomic(folder / "REZULT" / "7Б.Db", "results of a year"));
+        ASSERT_NO_FATAL_FAILURE(restartWith(AppearanceSettings{}, screen));
+        ASSERT_NO_FATAL_FAILURE(openTheDialog());
+        TForm3& dialog = shell->appearanceDialog();
+        auto* name = control<QComboBox>("ComboBox3");
+        QApplication::setActiveWindow(&dialog);
+        name->setFocus();
+        name->lineEdit()->clear();
+        typeKeys(QApplication::focusWidget(), QString::fromUtf8("7 Б:/"));
+        EXPECT_EQ(name->currentText(), QString::fromUtf8("7Б"));
+
+        click(control<QPushButton>("Button5"));
+        PasswordPrompt& prompt = dialog.passwordPrompt();
+        ASSERT_TRUE(prompt.asking());
+        EXPECT_TRUE(prompt.isVisibleTo(&dialog));
+        EXPECT_TRUE(dialog.isActiveWindow() || QApplication::activeModalWidget() == &dialog);
+        EXPECT_EQ(QApplication::focusWidget(), &prompt);
+        keepPicture(dialog, "options-password-" + std::to_string(screen.width()));
+        typeKeys(QApplication::focusWidget(), "47302");
+        EXPECT_FALSE(prompt.asking());
+        EXPECT_FALSE(std::filesystem::exists(folder / "REZULT" / "7Б.Db"));
+        EXPECT_TRUE(std::filesystem::exists(folder / "REZULT" / "Архів"));
         dialog.close();
     }
 }

@@ -76,6 +76,23 @@ bool waitUntil(Condition condition, int timeoutMs = 2000)
     return true;
 }
 
+// With SOT_SCREENSHOTS naming a folder, a window's picture is kept there to
+// be looked at. It is rendered, not grabbed: the offscreen screen is smaller
+// than the windows laid out for a large one.
+// Windows of their own over it (the counterparts, a dialog) are drawn at
+// their places.
+inline void keepWindowPicture(QWidget& w, const std::string& name, std::initializer_list<QWidget*> over = {})
+{
+    const char* folder = std::getenv("SOT_SCREENSHOTS");
+    if (!folder) return;
+    QImage shot(w.size(), QImage::Format_RGB32);
+    shot.fill(Qt::black);
+    w.render(&shot);
+    for (QWidget* top : over)
+        if (top && top->isVisible()) top->render(&shot, top->mapToGlobal(QPoint()) - w.mapToGlobal(QPoint()));
+    shot.save(QString::fromStdString((std::filesystem::path(folder) / (name + ".png")).string()));
+}
+
 // The window tests show the program at a fixed size and leave the desktop
 // as it is: no picture of it, no lock. They keep no look, so that every
 // test builds what it shows, and paint the picture list themselves. The

@@ -101,6 +101,26 @@ TEST_F(RestorationWindowTest, KeysAndTypedCharactersFillTheGaps)
     EXPECT_EQ(p().outcome(1).errors, 1);
 }
 
+// The time runs out with one gap filled: the task waits for OK with its OK
+// button lit, and OK then ends the run.
+TEST_F(RestorationWindowTest, ATimeOutWithAGapFilledWaitsForOk)
+{
+    ASSERT_NO_FATAL_FAILURE(startTheRestorationRun());
+    pressKey(1);
+    ASSERT_NO_FATAL_FAILURE(waitForTheNextGap(1));
+    // The clock at the last seconds of the minute.
+    p().run.elapsedSeconds = p().settings.timeLimit * 60;
+    ASSERT_TRUE(waitUntil([this] { return !p().run.inProgress(); }, 4000));
+    QTest::qWait(300);
+    EXPECT_EQ(p().run.end, RunEnd::None) << "no end before OK";
+    EXPECT_TRUE(p().run.okLit());
+    EXPECT_EQ(p().run.position, 1);
+    keepWindowPicture(form(), "restoration-time-out-1024");
+    click(form().Image10());
+    ASSERT_TRUE(waitUntil([this] { return p().run.end == RunEnd::TimedOut; }, 3000));
+    EXPECT_EQ(p().outcome(1).errors, 2) << "the open gaps count wrong";
+}
+
 // F10 lays the board on plain yellow while its first gap is open, and back;
 // once a gap is filled it is ignored.
 TEST_F(RestorationWindowTest, F10ChangesTheBoardsBackgroundOnlyBeforeTheFirstEntry)

@@ -26,6 +26,24 @@ protected:
     QWidget* area() { return form().Image3(); }
 };
 
+// The second press of a double click that comes as the sequence shows is
+// not its confirmation: OK is dark for a moment, then lights.
+TEST_F(SequenceWindowTest, ADoubleClickDoesNotConfirmTheUntouchedOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+    ASSERT_NO_FATAL_FAILURE(openTheTest());
+    click(form().Image10());
+    ASSERT_TRUE(waitUntil([this] { return p().run.position == 1 && shell->stage().answerWindowCount() == 4; }));
+    EXPECT_FALSE(p().run.okLit());
+    keepWindowPicture(form(), "sequence-ok-moment-1024");
+    click(form().Image10());
+    QTest::qWait(250);
+    EXPECT_FALSE(p().outcome(1).done) << "the untouched order is not confirmed";
+    ASSERT_TRUE(waitUntil([this] { return p().run.okLit(); }, 1000));
+    click(form().Image10());
+    ASSERT_TRUE(waitUntil([this] { return p().outcome(1).done; }));
+}
+
 TEST_F(SequenceWindowTest, APupilSwapsTheWindowsIntoOrder)
 {
     ASSERT_NO_FATAL_FAILURE(waitForTheMenu());

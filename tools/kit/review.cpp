@@ -135,7 +135,10 @@ int restoreVerb(const Args& args, std::FILE* out, std::FILE* err)
         return 2;
     }
     const auto folder = testFolderOf(args);
-    const RestoreOutcome r = restoreArchive(folder, args[3]);
+    // The test's number of tasks splits its monitoring file into runs.
+    Program p;
+    const bool loaded = loadTest(folder, p.test, p.random, nullptr, LoadOptions{false}).loaded();
+    const RestoreOutcome r = restoreArchive(folder, args[3], loaded ? p.test.taskCount : 0);
     if (!r.found) {
         std::fprintf(err, "%s: no archive %s (see sot-kit archives)\n", folder.c_str(), args[3].c_str());
         return 1;
@@ -143,6 +146,8 @@ int restoreVerb(const Args& args, std::FILE* out, std::FILE* err)
     for (const auto& name : r.kept)
         std::fprintf(err, "%s: kept in the archive, the test folder has a file of that name\n", name.c_str());
     for (const auto& name : r.failed) std::fprintf(err, "%s: could not be moved back\n", name.c_str());
+    for (const auto& name : r.merged)
+        std::fprintf(out, "%s: the archived runs were added after the later ones\n", name.c_str());
     std::fprintf(out, "restored: %d\n", r.restored);
     return r.kept.empty() && r.failed.empty() ? 0 : 1;
 }

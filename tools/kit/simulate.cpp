@@ -1,4 +1,5 @@
 #include "kit/simulate.h"
+#include "content/appearance_settings.h"
 #include "content/class_registration.h"
 #include "content/installation_settings.h"
 #include "content/test_sets.h"
@@ -133,6 +134,7 @@ public:
         Program& p = *program_;
         p.programFolder = o.programFolder;
         p.installation = InstallationSettings::load(p.programFolder);
+        if (const auto notice = appearanceFileNotice(p.programFolder)) messages_.showMessage(*notice);
         p.registration = loadClassRegistration(p.programFolder, &messages_);
         p.sets.setName = o.set;
         if (o.seeded) p.random.seed(o.seed);
@@ -301,7 +303,9 @@ private:
     {
         Program& p = *program_;
         if (presented()) return answerCurrentTask();
-        if (p.run.wait || (p.run.position == 0 && p.run.okEnabled)) {
+        // The time ran out on an answer begun: it waits for the pupil's OK.
+        const bool waitsAtTimeOut = !p.run.inProgress() && p.run.answerReady && p.run.okLit();
+        if (p.run.wait || waitsAtTimeOut || (p.run.position == 0 && p.run.okEnabled)) {
             act({ActKind::Ok, 0, 0, {}});
             settle();
             return;

@@ -262,9 +262,14 @@ void RestorationFormat::skip(FormatContext& c)
 bool RestorationFormat::judge(FormatContext& c)
 {
     c.step.wait = false;
-    // The time ran out between two gaps: the task is left, and the time-out
+    // The time ran out between two gaps: with some gaps filled the task
+    // waits for OK like any answer begun; untouched, it is left. The time-out
     // books the gaps still open.
     if (c.timeRanOut && !c.step.answerReady) {
+        if (waitsAtTimeOut(c)) {
+            readyAtTimeOut(c);
+            return false;
+        }
         moving_ = false;
         showRunProgress(c);
         return true;
@@ -326,6 +331,26 @@ void RestorationFormat::presentForReview(FormatContext& c)
 bool RestorationFormat::hasAnswer(const FormatContext& c) const
 {
     return c.position == position_ && c.step.answerReady && !current();
+}
+
+bool RestorationFormat::waitsAtTimeOut(const FormatContext& c) const
+{
+    return c.position == position_ && (hasAnswer(c) || gap_ > 0);
+}
+
+void RestorationFormat::readyAtTimeOut(FormatContext& c)
+{
+    if (c.step.answerReady) return;
+    moving_ = false;
+    blinkLeft_ = 0;
+    repeat_ = false;
+    c.timers.stop(TimerId::Pointer);
+    // No more symbols: what is given is confirmed as it stands.
+    c.step.taskAreaLocked = true;
+    c.step.answerReady = true;
+    setOkOn(c, true);
+    setSkipLook(c, SkipLook::Inactive);
+    c.step.skip = false;
 }
 
 std::vector<PupilAct> RestorationFormat::actsForAnswer(const FormatContext& c, const Text& answer) const

@@ -25,6 +25,10 @@ public:
     void presentForReview(FormatContext& c) override;
     // All gaps are filled and the answer waits for OK.
     bool hasAnswer(const FormatContext& c) const override;
+    // Some gaps are filled: the run waits for OK like any answer begun, the
+    // pointer stands still and the gaps still open are booked afterwards.
+    bool waitsAtTimeOut(const FormatContext& c) const override;
+    void readyAtTimeOut(FormatContext& c) override;
     void bookUnanswered(FormatContext& c) override;
 
     void pressSymbolKey(FormatContext& c, int key) override;

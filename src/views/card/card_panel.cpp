@@ -48,8 +48,10 @@ void CardPanel::createFields()
                      [this](int, const QString& line) { choosePupil(line); });
     QObject::connect(name_, &CardNameField::nameChanged, area,
                      [this](const Text& name) { context_.act(PupilAct{ActKind::CardName, 0, 0, name}); });
-    QObject::connect(name_, &CardNameField::clickedInto, area,
-                     [this] { context_.host.setLanguage(InputLanguage::Ukrainian); });
+    // A click into the name field sets Ukrainian for the keys and the selector alike.
+    QObject::connect(name_, &CardNameField::clickedInto, area, [this] {
+        context_.act(PupilAct{ActKind::Language, 0, static_cast<int>(InputLanguage::Ukrainian), {}});
+    });
 }
 
 void CardPanel::showCard(const CardFields& fields)
@@ -81,8 +83,7 @@ void CardPanel::showCard(const CardFields& fields)
     // The name's box, a field's font size wider than the field on either
     // side, stays inside the card's frame on wide screens too.
     const CardPictures cards(*look, fonts);
-    const int cardWidth = cards.registrationCardSize().width();
-    const int nameWidth = std::min(areaWidth * 7 / 10, cardWidth * 82 / 100 - 5 * nameSize / 3);
+    const int nameWidth = std::min(areaWidth * 7 / 10, cards.nameFieldRoom(nameSize));
     const QSize nameFieldSize(nameWidth, panelHeight(nameFont));
 
     RegistrationFields sizes;
@@ -97,18 +98,22 @@ void CardPanel::showCard(const CardFields& fields)
     context_.host.clearTaskArea();
     context_.taskArea.drawOver(card.picture, cards.position());
 
-    const QPoint origin = cards.position() + QPoint(0, -2);
-    const auto at = [&origin](QPoint anchor, int fontSize) { return origin + anchor / 3 + QPoint(fontSize, 0); };
+    // Each field in the middle of the box drawn for it.
+    const QPoint origin = cards.position();
+    const auto in = [&origin](const QRect& box, QSize field) {
+        return QRect(origin + box.topLeft() + QPoint((box.width() - field.width()) / 2, (box.height() - field.height()) / 2),
+                     field);
+    };
     const QColor panel = QColor::fromRgb(look->box);
 
     QStringList numbers;
     for (int n = 1; n <= kClassNumbers; ++n) numbers << QString::number(n);
-    number_->setGeometry(QRect(at(card.classNumberAnchor, listSize), numberSize));
+    number_->setGeometry(in(card.classNumberBox, numberSize));
     number_->setItems(numbers, listFont, numberSize.width(), kClassNumbers - 1);
     QStringList letters;
     for (const Text& letter : classLetters()) letters << qtText(letter);
     letters << QStringLiteral(" ");
-    letter_->setGeometry(QRect(at(card.classLetterAnchor, listSize), letterSize));
+    letter_->setGeometry(in(card.classLetterBox, letterSize));
     letter_->setItems(letters, listFont, letterSize.width());
     for (CardDropDown* d : {number_, letter_}) {
         d->setPanelFont(classFont);
@@ -127,7 +132,7 @@ void CardPanel::showCard(const CardFields& fields)
     dash_->setGeometry(gapLeft, number_->y(), letter_->x() - gapLeft, classHeight);
     dash_->show();
 
-    const QRect nameRect(at(card.nameAnchor, nameSize), nameFieldSize);
+    const QRect nameRect = in(card.nameBox, nameFieldSize);
     if (fields.classLists) {
         QStringList lines;
         for (const Text& line : fields.pupils) lines << qtText(line);

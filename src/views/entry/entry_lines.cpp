@@ -37,8 +37,6 @@ QString panelText(InputLanguage language)
 
 } // namespace
 
-bool selectorShownOn(const ScreenLayout& layout) { return layout.screenWidth <= 800 || layout.fullScreen; }
-
 // Typing into the selector or its list is swallowed; Escape still closes the list.
 class EntryLines::SelectorKeys : public QObject {
 public:
@@ -120,12 +118,28 @@ bool EntryLines::keyTaken(QWidget* target, const QKeyEvent& key) const
     return lineTakesKey(cp1251Text(line->text()), static_cast<unsigned char>(byte));
 }
 
+// A line under its prompt takes the room down to the next window (at most
+// twice the design's 24 pixels), and its text stands as large as the room
+// lets it, up to the prompt's own size: a typed answer reads beside a
+// prompt of 64 points.
 void EntryLines::placeLine(int k)
 {
     const QRect window = context_.host.answerWindow(k);
     const ScreenLayout& l = context_.layout;
-    lines_[static_cast<std::size_t>(k)]->setGeometry(window.left(), window.top() + window.height(), window.width(),
-                                                     std::max(l.y(24), 22));
+    const int below = k < context_.host.answerWindowCount() ? context_.host.answerWindow(k + 1).top()
+                                                             : context_.taskArea.height();
+    const int room = below - window.bottom() - 1 - l.y(4);
+    const int height = std::clamp(room, std::max(l.y(24), 22), std::max(l.y(48), 22));
+    QLineEdit* line = lines_[static_cast<std::size_t>(k)];
+    line->setGeometry(window.left(), window.top() + window.height(), window.width(), height);
+
+    const int smallest = FontCatalogue::pixelsOfPoints(l.size(12));
+    const int cell = context_.host.answersCell();
+    const int prompt = cell > 0 ? FontCatalogue::pixelsOfPoints(cell + cell / 3) : smallest;
+    const int pixels = std::max(smallest, std::min(prompt, (height - 8) * 100 / 115));
+    QFont font = line->font();
+    font.setPixelSize(pixels);
+    line->setFont(font);
 }
 
 void EntryLines::paintLine(int k)
@@ -199,7 +213,9 @@ void EntryLines::showSelector(InputLanguage language)
     palette.setColor(QPalette::Window, look ? QColor::fromRgb(look->box) : QColor(Qt::white));
     palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
     panel_->setPalette(palette);
-    selector_->setVisible(selectorShownOn(context_.layout));
+    // Shown in every window mode: the keys are translated by the program
+    // itself, so the selector is the pupil's only way to another language.
+    selector_->show();
     selector_->raise();
 }
 

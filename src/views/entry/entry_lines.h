@@ -18,9 +18,6 @@ class QLineEdit;
 class QWidget;
 struct ScreenLayout;
 
-// The selector shows on a narrow screen and in the full-screen mode.
-bool selectorShownOn(const ScreenLayout& layout);
-
 class EntryLines : public EntryView, public LanguageSelectorPort {
 public:
     explicit EntryLines(ViewContext& context);

@@ -7,8 +7,12 @@
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
-TForm10::TForm10(QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Window | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint)
+#include <algorithm>
+#include <cmath>
+
+TForm10::TForm10(QWidget* mainWindow, double scale)
+    : QWidget(mainWindow, Qt::Window | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint),
+      strip_(std::max(kCollapsedHeight, static_cast<int>(std::lround(kCollapsedHeight * scale))))
 {
     setObjectName(QStringLiteral("TForm10"));
     setWindowTitle(QString::fromUtf8("Відповідники"));
@@ -38,18 +42,18 @@ void TForm10::setGeometryFromTop(int top, int height)
 
 QRect TForm10::commandRect(WindowCommand command) const
 {
-    const int size = kCollapsedHeight - 4;
+    const int size = strip_ - 4;
     const int place = command == WindowCommand::Close ? 1 : command == WindowCommand::Maximise ? 2 : 3;
     return {width() - place * (size + 2) - 2, 2, size, size};
 }
 
 void TForm10::paintTitleStrip(QPainter& p)
 {
-    const QRect strip(0, 0, width(), kCollapsedHeight);
+    const QRect strip(0, 0, width(), strip_);
     p.fillRect(strip, QColor(0, 0, 128));
     QFont font = p.font();
     font.setBold(true);
-    font.setPixelSize(kCollapsedHeight - 7);
+    font.setPixelSize(strip_ * 13 / 20);
     p.setFont(font);
     p.setPen(Qt::white);
     p.drawText(strip.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
@@ -77,7 +81,7 @@ void TForm10::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), kCounterpartsBackground);
-    if (!picture_.isNull()) p.drawImage(0, kCollapsedHeight, picture_);
+    if (!picture_.isNull()) p.drawImage(0, strip_, picture_);
     paintTitleStrip(p);
 }
 
@@ -109,7 +113,7 @@ void TForm10::closeEvent(QCloseEvent* event)
 {
     // Closing only collapses it; the next task hides it.
     event->ignore();
-    setGeometryFromTop(places_.collapsedTop, kCollapsedHeight);
+    setGeometryFromTop(places_.collapsedTop, strip_);
 }
 
 void TForm10::resizeEvent(QResizeEvent* event)

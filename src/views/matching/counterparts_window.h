@@ -24,7 +24,7 @@ struct CounterpartsPlaces {
     int collapsedTop = 0;   // main window top + 25
 };
 
-// The title strip; a closed window keeps only it.
+// The title strip at the design's size; a closed window keeps only it.
 constexpr int kCollapsedHeight = 20;
 
 enum class WindowCommand { None, Minimise, Maximise, Close };
@@ -32,7 +32,8 @@ enum class WindowCommand { None, Minimise, Maximise, Close };
 class TForm10 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm10(QWidget* mainWindow);
+    // scale: the main window's uniform scale, which the title strip grows by.
+    explicit TForm10(QWidget* mainWindow, double scale = 1);
 
     void setPlaces(const CounterpartsPlaces& places);
     const CounterpartsPlaces& places() const { return places_; }
@@ -45,8 +46,10 @@ public:
     void setGeometryFromTop(int top, int height);
     // Where the title strip's command buttons are.
     QRect commandRect(WindowCommand command) const;
-    // Below the title strip: the picture's height for a window of this height.
-    static int contentHeight(int windowHeight) { return windowHeight - kCollapsedHeight; }
+    // The title strip's height, and below it the picture's height for a
+    // window of this height.
+    int stripHeight() const { return strip_; }
+    int contentHeight(int windowHeight) const { return windowHeight - strip_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,6 +61,7 @@ protected:
 private:
     void paintTitleStrip(QPainter& p);
 
+    int strip_ = kCollapsedHeight;
     CounterpartsPlaces places_;
     QImage picture_;
     std::function<void(int)> heightChanged_;

@@ -41,7 +41,7 @@ MatchingPanel::~MatchingPanel()
 void MatchingPanel::makeWidgets()
 {
     if (!window_) {
-        window_ = new TForm10(&context_.window);
+        window_ = new TForm10(&context_.window, context_.layout.s);
         window_->setHeightChanged([this](int h) { heightChanged(h); });
     }
     for (int k = 1; k <= kMaxWindows; ++k) {
@@ -68,12 +68,23 @@ CounterpartsPlaces MatchingPanel::places() const
     p.left = origin.x() + l.x(430);
     p.width = context_.taskArea.width() * 9 / 10;
     p.openTop = origin.y() + l.y(25);
-    p.minimisedTop = origin.y() + l.y(370);
-    p.minimisedHeight = l.y(190);
+    // Out of the way is above the banner and the skip button, over the
+    // title: down over the question window it would hide the question.
+    p.minimisedTop = p.openTop;
+    p.minimisedHeight = parkedHeight();
     p.maximisedTop = origin.y() + 25;
     p.maximisedHeight = context_.window.height() * 7 / 8;
     p.collapsedTop = origin.y() + 25;
     return p;
+}
+
+// The room from the window's open top down to the banner strip and the
+// skip button: the window there hides only the test's title.
+int MatchingPanel::parkedHeight() const
+{
+    const MainScreenRects rects = mainScreenRects(context_.layout);
+    const int floor = std::min(rects.banner.top, rects.skip.top);
+    return std::max(window_ ? window_->stripHeight() : kCollapsedHeight, floor - context_.layout.y(25) - 2);
 }
 
 // The height at which the opening stops: the first step past 4/7 of the
@@ -106,16 +117,15 @@ void MatchingPanel::openCounterparts(const std::vector<CounterpartRow>& rows, in
     given_.assign(rows.size(), false);
     window_->setPlaces(places());
     placeBoxes();
-    const ScreenLayout& l = context_.layout;
     review_ = opening == CounterpartsOpening::Review;
     if (review_) {
-        renderRows(TForm10::contentHeight(l.y(140)));
-        window_->setGeometryFromTop(places().openTop, l.y(140));
+        renderRows(window_->contentHeight(parkedHeight()));
+        window_->setGeometryFromTop(places().openTop, parkedHeight());
         window_->show();
         showBoxes();
         return;
     }
-    renderRows(TForm10::contentHeight(openedHeight()));
+    renderRows(window_->contentHeight(openedHeight()));
     window_->hide();
     ticks_ = 0;
     timer_.start();
@@ -173,7 +183,7 @@ void MatchingPanel::tick()
 
 void MatchingPanel::heightChanged(int windowHeight)
 {
-    const int height = TForm10::contentHeight(windowHeight);
+    const int height = window_->contentHeight(windowHeight);
     if (timer_.isActive() || height < kSmallestLayout || height == renderedHeight_ || rows_.empty()) return;
     renderRows(height);
 }
@@ -233,9 +243,9 @@ void MatchingPanel::setBoxLetter(int k, int row, LetterBoxLook look)
 }
 
 // The open window covers the OK button, the clock and the diagram. Once
-// every concept has its letter it goes down over the question window, as
-// minimising does, so the answer can be confirmed; a window the pupil has
-// placed himself stays where it is.
+// every concept has its letter it goes up over the title, as minimising
+// does, so the answer can be confirmed with the question in sight; a window
+// the pupil has placed himself stays where it is.
 void MatchingPanel::stepAsideWhenAnswered()
 {
     if (review_ || !window_ || !window_->isVisible() || timer_.isActive()) return;

@@ -42,6 +42,7 @@ private:
     void makeWidgets();
     CounterpartsPlaces places() const;
     int openedHeight() const;
+    int parkedHeight() const;
     void placeBoxes();
     void showBoxes();
     void tick();
