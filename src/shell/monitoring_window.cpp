@@ -49,7 +49,7 @@ TForm8::TForm8(const FontCatalogue& fonts, std::filesystem::path pdfFolder, QWid
         layout->addWidget(v);
         views_[i] = v;
     }
-    analysis_ = new AnalysisView(fonts_, this);
+    analysis_ = new AnalysisView(fonts_, this, scale_);
     analysis_->hide();
     layout->addWidget(analysis_);
     for (ChartKind kind : {ChartKind::Result, ChartKind::Achievement}) {

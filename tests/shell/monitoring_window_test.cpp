@@ -8,6 +8,7 @@
 #include "results/outbox.h"
 #include "run/result_review.h"
 #include "results/result_recorder.h"
+#include "platform/widget_scale.h"
 #include "shell/analysis_view.h"
 #include "shell/monitoring_window.h"
 #include "platform/qt_text.h"
@@ -140,6 +141,7 @@ TEST_F(MonitoringWindowTest, AllRunsShowTheAveragesTheGradesAndTheLevels)
 // and labels, the menus and the arrows.
 TEST_F(MonitoringWindowTest, TheChartsTextGrowsWithTheScreen)
 {
+    std::vector<double> tableHeights; // in the design's pixels
     for (const QSize screen : {QSize(1024, 768), QSize(1920, 1080)}) {
         SCOPED_TRACE(screen.width());
         shell.reset();
@@ -157,8 +159,17 @@ TEST_F(MonitoringWindowTest, TheChartsTextGrowsWithTheScreen)
         EXPECT_EQ(x->labelsFont().pixelSize(), FontCatalogue::pixelsOfPoints(static_cast<int>(std::lround(8 * s))));
         EXPECT_GE(w.barsPerPage(ChartKind::Achievement), 3) << "the names fit as at the design's size";
         keepWindowPicture(w, "monitoring-" + std::to_string(screen.width()));
+        // The analysis view grows alike: its chart, its arrows and its table.
+        w.chartAction(ChartKind::Analysis)->trigger();
+        AnalysisView* view = w.analysisView();
+        EXPECT_EQ(view->chart()->titleFont().pixelSize(), title);
+        EXPECT_EQ(view->rightArrow()->size(), QSize(scaledLength(20, s), scaledLength(20, s)));
+        tableHeights.push_back(view->table()->minimumHeight() / s);
+        keepWindowPicture(w, "monitoring-analysis-" + std::to_string(screen.width()));
         w.hide();
     }
+    ASSERT_EQ(tableHeights.size(), 2u);
+    EXPECT_NEAR(tableHeights[1], tableHeights[0], 0.1 * tableHeights[0]) << "the table's lines grow with the scale";
 }
 
 TEST_F(MonitoringWindowTest, CommandsChangeTheBarsPerPageWithinTheirLimitsAndTheMenuTurnsThePie)
