@@ -3,6 +3,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -122,16 +123,6 @@ QString describe(const DatabaseTarget& t)
              t.port > 0 ? ":" + QString::number(t.port) : QString(), t.name);
 }
 
-// The inserts of one connection, prepared on first use: the run with its
-// values, and its tasks by how many there are (a test has at most sixty).
-struct ResultsDatabase::Statements {
-    explicit Statements(const QSqlDatabase& d) : run(d), aside(d), prune(d), database(d) {}
-    QSqlQuery run, aside, prune;
-    std::map<std::size_t, QSqlQuery> tasks;
-    QSqlDatabase database;
-    bool prepared = false;
-};
-
 ResultsDatabase::ResultsDatabase(DatabaseTarget target, DatabaseOptions options)
     : target_(std::move(target)), options_(std::move(options)), connection_(connectionName())
 {
@@ -139,7 +130,7 @@ ResultsDatabase::ResultsDatabase(DatabaseTarget target, DatabaseOptions options)
 
 ResultsDatabase::~ResultsDatabase()
 {
-    statements_.reset();
+    writer_.reset();
     {
         QSqlDatabase d = QSqlDatabase::database(connection_, false);
         if (d.isValid()) d.close();
@@ -151,7 +142,7 @@ QSqlDatabase ResultsDatabase::db() const { return QSqlDatabase::database(connect
 
 bool ResultsDatabase::connect()
 {
-    statements_.reset();
+    writer_.reset();
     QSqlDatabase d = QSqlDatabase::contains(connection_)
                          ? db()
                          : QSqlDatabase::addDatabase(isPostgres(target_) ? "QPSQL" : "QSQLITE", connection_);
@@ -370,162 +361,85 @@ bool ResultsDatabase::open(int version) { return connect() && migrate(version); 
 // is opened again for the next message.
 bool ResultsDatabase::usable() { return !broken_ || open(); }
 
-StoreOutcome ResultsDatabase::failed(const QString& what)
+StoreOutcome ResultsDatabase::failed(const std::string& what)
 {
-    QSqlQuery(db()).exec("ROLLBACK");
     broken_ = true;
-    return {StoreOutcome::Kind::Failed, (what + " in " + describe(target_)).toStdString()};
+    return {StoreOutcome::Kind::Failed, what + " in " + describe(target_).toStdString()};
+}
+
+bool ResultsDatabase::haveWriter()
+{
+    if (writer_) return true;
+    const QVariant handle = db().driver()->handle();
+    const WriterOptions options{options_.school.toStdString(), options_.rejectedKept};
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        writer_ = sqliteRunWriter(*static_cast<sqlite3* const*>(handle.constData()), options);
+    // The name Qt registers the connection's type by: its typedef or the struct behind it.
+    else if (handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
+        writer_ = postgresRunWriter(*static_cast<pg_conn* const*>(handle.constData()), options);
+    if (!writer_) error_ = QString("the %1 driver of Qt SQL gives no connection to write through").arg(db().driverName());
+    return writer_ != nullptr;
 }
 
 namespace {
 
-// The run's values in the order of the insert's placeholders.
-QVariantList runValues(const DecodedRun& r, const QString& digest, const IncomingMessage& m, const QString& school,
-                       const Text& raw)
+// A message made ready to be written: masked, checked and decoded, with the
+// words its outcome is told in.
+struct Checked {
+    ReceivedMessage message;
+    DecodedRun run;
+    std::string said; // malformed: why
+    std::string who;  // a run: whose, from where
+};
+
+Checked check(const IncomingMessage& in, int scale)
 {
-    return {digest, utf(m.receivedAt), utf(m.peer), school, utf(r.result), utf(r.subject), r.seconds,
-            utf(r.savedTime), r.mode, r.sorted ? 1 : 0, r.endOfRun ? 1 : 0, utf(r.pupil), utf(r.className),
-            utf(r.runDate), utf(r.test), r.success, r.score, r.grade, r.scale, static_cast<int>(r.tasks.size()),
-            bytesOf(raw), utf(savedStampOf(r, m.receivedAt))};
+    // The password goes no further than this: what is kept of the message is masked.
+    const Text kept = withPasswordMasked(in.bytes);
+    Checked c;
+    c.message = checkJournalMessage(kept);
+    if (!c.message.wellFormed) {
+        c.said = "malformed message from " + in.peer + ": " + c.message.fault;
+        c.run.raw = kept;
+        return c;
+    }
+    c.run = decodeRun(c.message, kept, scale);
+    c.who = c.run.pupil + " (" + c.run.className + ") from " + in.peer;
+    return c;
 }
 
-const char* const kRunColumns = "digest, received_at, peer, school, result, subject, seconds, saved_time, mode,"
-                                " sorted, kind, pupil, class, run_date, test, success, score, grade, scale, tasks, raw,"
-                                " saved_at";
-constexpr int kRunValues = 22;
+std::string now() { return QDateTime::currentDateTime().toString(Qt::ISODate).toStdString(); }
 
-QString placeholders(int n, const QString& one = "?")
+// Duplicates are told by the message as it came, as every receiver has kept them.
+std::string digestOf(const Text& bytes)
 {
-    QStringList marks;
-    for (int i = 0; i < n; ++i) marks << one;
-    return marks.join(", ");
+    const QByteArray b = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex().toStdString();
 }
 
-bool prepared(QSqlQuery& q, const QString& statement)
+MessageRows rejectedRows(const Text& bytes, const std::string& peer, const std::string& reason, std::size_t keep,
+                         const std::string& at)
 {
-    q.setForwardOnly(true);
-    return q.prepare(statement);
+    MessageRows rows;
+    rows.rejectedBytes = withPasswordMasked(bytes).substr(0, keep);
+    rows.peer = peer;
+    rows.reason = reason;
+    rows.receivedAt = at;
+    return rows;
+}
+
+StoreOutcome outcomeOf(const Checked& c, const WrittenRows& w, const IncomingMessage& in)
+{
+    if (!c.said.empty()) return {StoreOutcome::Kind::Malformed, c.said + " -> rejected"};
+    if (w.kind == WrittenRows::Kind::Duplicate) return {StoreOutcome::Kind::Duplicate, "duplicate " + c.who + ", dropped"};
+    std::string note;
+    // A pupil's PC whose clock is far off puts its runs on another day of the board.
+    if (c.run.runDate.empty()) note = " (its date is no date: shown as arrived)";
+    else if (c.run.runDate != in.receivedAt.substr(0, 10)) note = " (saved on " + c.run.runDate + ")";
+    return {StoreOutcome::Kind::Stored, "received " + c.who + " -> run " + std::to_string(w.id) + note};
 }
 
 } // namespace
-
-bool ResultsDatabase::insert(const IncomingMessage& message, StoreOutcome* outcome)
-{
-    // The password goes no further than this: what is kept of the message is masked.
-    const Text kept = withPasswordMasked(message.bytes);
-    const ReceivedMessage m = checkJournalMessage(kept);
-    if (!m.wellFormed) {
-        *outcome = {StoreOutcome::Kind::Malformed, "malformed message from " + message.peer + ": " + m.fault};
-        if (!insertAside(kept, message.peer, m.fault)) {
-            outcome->kind = StoreOutcome::Kind::Failed;
-            outcome->report += " (not kept: " + error_.toStdString() + ")";
-            return false;
-        }
-        outcome->report += " -> rejected";
-        return true;
-    }
-    const DecodedRun r = decodeRun(m, kept, options_.scale);
-    const std::string who = r.pupil + " (" + r.className + ") from " + message.peer;
-    // Duplicates are told by the message as it came, as every receiver has kept them.
-    const QString digest = QCryptographicHash::hash(bytesOf(message.bytes), QCryptographicHash::Sha256).toHex();
-    const bool pg = isPostgres(target_);
-    Statements& s = *statements_;
-    const std::size_t n = r.tasks.size();
-    // PostgreSQL takes the run and its tasks in one statement, one trip to
-    // the server; SQLite, in this process, in two.
-    const bool together = pg && n > 0;
-    QSqlQuery* q = &s.run;
-    if (together) {
-        auto it = s.tasks.find(n);
-        if (it == s.tasks.end()) {
-            QStringList rows;
-            for (std::size_t t = 1; t <= n; ++t) rows << QString("(%1, ?::integer, ?::text)").arg(t);
-            it = s.tasks.emplace(n, QSqlQuery(s.database)).first;
-            if (!prepared(it->second, QString("WITH r AS (INSERT INTO runs (%1) VALUES (%2) ON CONFLICT (digest) DO "
-                                              "NOTHING RETURNING id), t AS (INSERT INTO run_tasks (run_id, task, "
-                                              "percent, answer) SELECT r.id, v.task, v.percent, v.answer FROM r, "
-                                              "(VALUES %3) AS v(task, percent, answer)) SELECT id FROM r")
-                                          .arg(kRunColumns, placeholders(kRunValues), rows.join(", ")))) {
-                error_ = sqlError(it->second.lastError());
-                s.tasks.erase(it);
-                *outcome = failed("cannot prepare the run: " + error_);
-                return false;
-            }
-        }
-        q = &it->second;
-    }
-    const QVariantList values = runValues(r, digest, message, utf(options_.school.toStdString()), kept);
-    for (int i = 0; i < values.size(); ++i) q->bindValue(i, values[i]);
-    if (together)
-        for (std::size_t t = 0; t < n; ++t) {
-            q->bindValue(kRunValues + static_cast<int>(2 * t), r.tasks[t].percent);
-            q->bindValue(kRunValues + static_cast<int>(2 * t + 1), utf(r.tasks[t].answer));
-        }
-    if (!q->exec()) {
-        error_ = sqlError(q->lastError());
-        *outcome = {StoreOutcome::Kind::Failed, "cannot write the run: " + error_.toStdString()};
-        return false;
-    }
-    if (!q->next()) {
-        // The digest is already there: kept before, by this receiver or another.
-        q->finish();
-        *outcome = {StoreOutcome::Kind::Duplicate, "duplicate " + who + ", dropped"};
-        return true;
-    }
-    const qlonglong id = q->value(0).toLongLong();
-    q->finish();
-    if (!together && n > 0) {
-        auto it = s.tasks.find(n);
-        if (it == s.tasks.end()) {
-            it = s.tasks.emplace(n, QSqlQuery(s.database)).first;
-            if (!prepared(it->second, "INSERT INTO run_tasks (run_id, task, percent, answer) VALUES " +
-                                          placeholders(static_cast<int>(n), "(?, ?, ?, ?)"))) {
-                error_ = sqlError(it->second.lastError());
-                s.tasks.erase(it);
-                *outcome = {StoreOutcome::Kind::Failed, "cannot prepare the tasks: " + error_.toStdString()};
-                return false;
-            }
-        }
-        QSqlQuery& tasks = it->second;
-        for (std::size_t t = 0; t < n; ++t) {
-            const int at = static_cast<int>(4 * t);
-            tasks.bindValue(at, id);
-            tasks.bindValue(at + 1, static_cast<int>(t + 1));
-            tasks.bindValue(at + 2, r.tasks[t].percent);
-            tasks.bindValue(at + 3, utf(r.tasks[t].answer));
-        }
-        if (!tasks.exec()) {
-            error_ = sqlError(tasks.lastError());
-            *outcome = {StoreOutcome::Kind::Failed, "cannot write the tasks: " + error_.toStdString()};
-            return false;
-        }
-        tasks.finish();
-    }
-    std::string note;
-    // A pupil's PC whose clock is far off puts its runs on another day of the board.
-    if (r.runDate.empty()) note = " (its date is no date: shown as arrived)";
-    else if (r.runDate != message.receivedAt.substr(0, 10)) note = " (saved on " + r.runDate + ")";
-    *outcome = {StoreOutcome::Kind::Stored, "received " + who + " -> run " + std::to_string(id) + note};
-    return true;
-}
-
-bool ResultsDatabase::insertAside(const Text& bytes, const std::string& peer, const std::string& reason)
-{
-    Statements& s = *statements_;
-    s.aside.bindValue(0, QDateTime::currentDateTime().toString(Qt::ISODate));
-    s.aside.bindValue(1, utf(peer));
-    s.aside.bindValue(2, utf(reason));
-    s.aside.bindValue(3, bytesOf(withPasswordMasked(bytes).substr(0, static_cast<std::size_t>(options_.rejectedBytes))));
-    if (!s.aside.exec()) {
-        error_ = sqlError(s.aside.lastError());
-        return false;
-    }
-    s.aside.finish();
-    s.prune.bindValue(0, options_.rejectedKept);
-    s.prune.exec();
-    s.prune.finish();
-    return true;
-}
 
 std::vector<StoreOutcome> ResultsDatabase::keepAll(const std::vector<IncomingMessage>& batch)
 {
@@ -535,36 +449,42 @@ std::vector<StoreOutcome> ResultsDatabase::keepAll(const std::vector<IncomingMes
         return outcomes;
     };
     if (!usable()) return allFailed({StoreOutcome::Kind::Failed, error_.toStdString()});
-    QSqlDatabase d = db();
-    if (!statements_) {
-        statements_ = std::make_unique<Statements>(d);
-        const bool pg = isPostgres(target_);
-        if (!prepared(statements_->run, QString("INSERT INTO runs (%1) VALUES (%2) ON CONFLICT (digest) DO NOTHING "
-                                                "RETURNING id").arg(kRunColumns, placeholders(kRunValues))) ||
-            !prepared(statements_->aside, "INSERT INTO rejected (received_at, peer, reason, bytes) VALUES (?, ?, ?, ?)") ||
-            !prepared(statements_->prune, QString("DELETE FROM rejected WHERE id <= (SELECT MAX(id) FROM rejected) - ?") +
-                                              (pg ? "::integer" : ""))) {
-            const QString why = sqlError(statements_->run.lastError());
-            statements_.reset();
-            return allFailed(failed("cannot prepare the inserts: " + why));
-        }
-    }
-    if (!d.transaction()) return allFailed(failed("cannot begin: " + sqlError(d.lastError())));
+    if (!haveWriter()) return allFailed(failed(error_.toStdString()));
+    std::vector<Checked> checked;
+    checked.reserve(batch.size());
+    for (const IncomingMessage& m : batch) checked.push_back(check(m, options_.scale));
+    std::vector<MessageRows> rows;
+    rows.reserve(batch.size());
+    std::string arrived;
     for (std::size_t i = 0; i < batch.size(); ++i) {
-        if (insert(batch[i], &outcomes[i])) continue;
-        const StoreOutcome why = outcomes[i];
-        QSqlQuery(d).exec("ROLLBACK");
-        // One message the database takes badly must not cost the others;
-        // a database that is away costs them all at once.
-        const bool reachable = QSqlQuery(d).exec("SELECT 1");
-        if (batch.size() == 1 || !reachable) {
-            const StoreOutcome lost = failed(QString::fromStdString(why.report));
-            return allFailed(lost);
+        const Checked& c = checked[i];
+        if (!c.said.empty()) {
+            if (arrived.empty()) arrived = now();
+            rows.push_back(rejectedRows(c.run.raw, batch[i].peer, c.message.fault,
+                                        static_cast<std::size_t>(options_.rejectedBytes), arrived));
+            continue;
         }
-        for (std::size_t k = 0; k < batch.size(); ++k) outcomes[k] = keepAll({batch[k]}).front();
+        MessageRows r;
+        r.run = &c.run;
+        r.digest = digestOf(batch[i].bytes);
+        r.receivedAt = batch[i].receivedAt;
+        r.peer = batch[i].peer;
+        r.savedAt = savedStampOf(c.run, batch[i].receivedAt);
+        rows.push_back(std::move(r));
+    }
+    std::vector<WrittenRows> written;
+    if (writer_->writeAll(rows, &written)) {
+        for (std::size_t i = 0; i < batch.size(); ++i) outcomes[i] = outcomeOf(checked[i], written[i], batch[i]);
         return outcomes;
     }
-    if (!d.commit()) return allFailed(failed("cannot commit: " + sqlError(d.lastError())));
+    // One message the database takes badly must not cost the others;
+    // a database that is away costs them all at once.
+    const std::string why = writer_->error();
+    if (batch.size() == 1 || !QSqlQuery(db()).exec("SELECT 1")) {
+        const Checked& first = checked.front();
+        return allFailed(failed(batch.size() == 1 && !first.said.empty() ? first.said + " (not kept: " + why + ")" : why));
+    }
+    for (std::size_t k = 0; k < batch.size(); ++k) outcomes[k] = keepAll({batch[k]}).front();
     return outcomes;
 }
 
@@ -577,13 +497,11 @@ StoreOutcome ResultsDatabase::keepAside(const Text& bytes, const std::string& pe
 {
     const std::string said = "malformed message from " + peer + ": " + reason;
     if (!usable()) return {StoreOutcome::Kind::Malformed, said};
-    if (!statements_) {
-        // The first statement of a connection prepares them all.
-        keepAll({});
-        if (!statements_) return {StoreOutcome::Kind::Malformed, said + " (not kept: " + error_.toStdString() + ")"};
-    }
-    if (!insertAside(bytes, peer, reason))
-        return {StoreOutcome::Kind::Malformed, said + " (not kept: " + error_.toStdString() + ")"};
+    std::vector<WrittenRows> written;
+    if (!haveWriter()) return {StoreOutcome::Kind::Malformed, said + " (not kept: " + error_.toStdString() + ")"};
+    if (!writer_->writeAll({rejectedRows(bytes, peer, reason, static_cast<std::size_t>(options_.rejectedBytes), now())},
+                           &written))
+        return {StoreOutcome::Kind::Malformed, said + " (not kept: " + writer_->error() + ")"};
     return {StoreOutcome::Kind::Malformed, said + " -> rejected"};
 }
 

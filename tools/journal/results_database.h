@@ -12,6 +12,7 @@
 #include "board_run.h"
 #include "decoded_run.h"
 #include "message_keeper.h"
+#include "run_writer.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -78,17 +79,14 @@ public:
     std::optional<long long> number(const QString& query);
 
 private:
-    struct Statements;
     bool connect();
     bool migrate(int version);
     bool step(int version);
     bool maskKeptPasswords();
     bool usable();
-    // One message inside the open transaction; false (with the outcome's
-    // words) when a statement failed.
-    bool insert(const IncomingMessage& message, StoreOutcome* outcome);
-    bool insertAside(const Text& bytes, const std::string& peer, const std::string& reason);
-    StoreOutcome failed(const QString& what);
+    // The writer on this connection, made on first use; false with error().
+    bool haveWriter();
+    StoreOutcome failed(const std::string& what);
     QSqlDatabase db() const;
 
     DatabaseTarget target_;
@@ -96,6 +94,6 @@ private:
     QString connection_;
     QString error_;
     bool broken_ = true; // no connection until the first open
-    // The inserts, prepared once for each connection.
-    std::unique_ptr<Statements> statements_;
+    // The receiver's writes, with their statements prepared once for each connection.
+    std::unique_ptr<RunWriter> writer_;
 };
