@@ -44,6 +44,7 @@ struct JournalReceiver::Connection {
     std::size_t held = 0; // of the bytes the journal holds at once
     Clock::time_point due;
     bool storing = false; // handed to the store: waiting for its outcome
+    // Only while the sender is still writing: most have written all by the time they are taken.
     std::unique_ptr<QSocketNotifier> notifier;
 };
 
@@ -125,8 +126,6 @@ void JournalReceiver::accept(int fd, const QHostAddress& address)
     c->fd = fd;
     c->peer = peer;
     c->due = Clock::now() + std::chrono::milliseconds(limits_.deadlineMs);
-    c->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    connect(c->notifier.get(), &QSocketNotifier::activated, this, [this, c] { readable(c); });
     connections_.push_back(std::move(owned));
     if (!deadlines_.isActive()) deadlines_.start(limits_.deadlineMs);
     // What the sender wrote before it was taken needs no turn of the loop.
@@ -139,7 +138,7 @@ void JournalReceiver::readable(Connection* c)
     for (;;) {
         const ssize_t n = ::recv(c->fd, buf, sizeof buf, 0);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return watch(c);
         if (n < 0) {
             // The sender gave up on this connection; it keeps the message.
             report("connection from " + c->peer + " reset by the sender", false);
@@ -160,7 +159,7 @@ void JournalReceiver::readable(Connection* c)
     // The whole message is here: nothing more is read, and it has as long as
     // the store takes (a sender that stops waiting sends it again).
     c->storing = true;
-    c->notifier->setEnabled(false);
+    if (c->notifier) c->notifier->setEnabled(false);
     store_->keep({std::move(c->bytes), c->peer, now()}, [this, c](const StoreOutcome& kept) {
         // The sender hears first; the line for the teacher follows.
         finish(c, kept.confirmed(), false);
@@ -206,9 +205,16 @@ void JournalReceiver::finish(Connection* c, bool confirm, bool fromItsNotifier)
     std::unique_ptr<Connection> owned = std::move(*it);
     connections_.erase(it);
     held_ -= owned->held;
-    owned->notifier->setEnabled(false);
+    if (owned->notifier) owned->notifier->setEnabled(false);
     // The clean close is the confirmation; anything else resets.
     setLinger(owned->fd, !confirm);
     ::close(owned->fd);
-    if (fromItsNotifier) owned->notifier.release()->deleteLater();
+    if (fromItsNotifier && owned->notifier) owned->notifier.release()->deleteLater();
+}
+
+void JournalReceiver::watch(Connection* c)
+{
+    if (c->notifier) return;
+    c->notifier = std::make_unique<QSocketNotifier>(c->fd, QSocketNotifier::Read);
+    connect(c->notifier.get(), &QSocketNotifier::activated, this, [this, c] { readable(c); });
 }

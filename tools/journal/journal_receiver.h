@@ -55,6 +55,8 @@ private:
 
     void accept(int fd, const QHostAddress& peer);
     void readable(Connection* c);
+    // The rest of the message is waited for by the event loop.
+    void watch(Connection* c);
     void drop(Connection* c, const std::string& reason);
     // From inside the connection's own notifier, its objects go later.
     void finish(Connection* c, bool confirm, bool fromItsNotifier = true);

@@ -123,9 +123,9 @@ private:
 
     bool writeRun(const MessageRows& m, WrittenRows* written)
     {
+        // Without RETURNING, which would give the statement a journal of its own.
         static const std::string runInsert = std::string("INSERT INTO runs (") + kRunColumns + ") VALUES (" +
-                                             placeholders(kRunValues) +
-                                             ") ON CONFLICT (digest) DO NOTHING RETURNING id";
+                                             placeholders(kRunValues) + ") ON CONFLICT (digest) DO NOTHING";
         sqlite3_stmt* s = statements_(runInsert);
         if (!s) return failed("cannot prepare the run: ");
         const auto values = runValues(m, options_.school);
@@ -136,17 +136,16 @@ private:
                 sqlite3_bind_blob(s, i + 1, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC);
             else bindText(s, i + 1, v.text);
         }
-        int rc = sqlite3_step(s);
-        // No row: the digest is there already, kept before by this receiver or another.
-        const bool kept = rc == SQLITE_ROW;
-        if (kept) {
-            written->id = sqlite3_column_int64(s, 0);
-            rc = sqlite3_step(s);
-        }
+        const int rc = sqlite3_step(s);
         sqlite3_reset(s);
         if (rc != SQLITE_DONE) return failed("cannot write the run: ");
-        written->kind = kept ? WrittenRows::Kind::Kept : WrittenRows::Kind::Duplicate;
-        return !kept || writeTasks(m.run->tasks, written->id);
+        // Nothing inserted: the digest is there already, kept before by this receiver or another.
+        if (sqlite3_changes(db_) == 0) {
+            written->kind = WrittenRows::Kind::Duplicate;
+            return true;
+        }
+        *written = {WrittenRows::Kind::Kept, sqlite3_last_insert_rowid(db_)};
+        return writeTasks(m.run->tasks, written->id);
     }
 
     bool writeTasks(const std::vector<DecodedTask>& tasks, long long run)
