@@ -68,20 +68,20 @@ public:
     {
         written->assign(messages.size(), {});
         if (!prepareFor(messages)) return false;
-        // BEGIN, each message's statements, COMMIT: sent at once, answered at once.
+        // Each message's statements, sent at once and answered at once: what
+        // comes before the sync is one transaction, committed by the sync
+        // when all of it went well and undone by the first that did not.
         if (PQenterPipelineMode(db_) != 1) return failed("cannot begin: ");
-        bool sent = send("BEGIN");
+        bool sent = true;
         for (const MessageRows& m : messages) sent = sent && (m.run ? sendRun(m) : sendRejected(m));
-        sent = sent && send("COMMIT") && PQpipelineSync(db_) == 1;
-        if (!sent) {
+        if (!sent || PQpipelineSync(db_) != 1) {
             failed("cannot send the runs: ");
             PQpipelineSync(db_);
-            return finish(written);
+            return finish(written, false);
         }
-        if (!take("cannot begin: ")) return finish(written);
         for (std::size_t i = 0; i < messages.size(); ++i) {
             if (!messages[i].run) {
-                if (!take("") || !take("")) return finish(written);
+                if (!take("") || !take("")) return finish(written, false);
                 continue;
             }
             PGresult* r = PQgetResult(db_);
@@ -92,9 +92,8 @@ public:
             else failedWith(r, "cannot write the run: ");
             PQclear(r);
             if (r) drain();
-            if (!ok) return finish(written);
+            if (!ok) return finish(written, false);
         }
-        if (!take("cannot commit: ")) return finish(written);
         return finish(written, true);
     }
 
@@ -134,27 +133,37 @@ private:
         return ok;
     }
 
-    // Ends the pipeline: its sync read, the connection as Qt left it. A
-    // transaction that failed is rolled back, and nothing of it counts.
-    bool finish(std::vector<WrittenRows>* written, bool committed = false)
+    // Ends the pipeline at its sync. After statements that all went well,
+    // the sync's answer is the commit's, and an error before it is the
+    // commit's error. Whatever failed is undone, and nothing of it counts.
+    bool finish(std::vector<WrittenRows>* written, bool allWritten)
     {
-        const std::string why = error_;
+        bool synced = false;
         // Two ends in a row: nothing is pending any more.
-        for (int ends = 0; ends < 2 && PQstatus(db_) == CONNECTION_OK;) {
+        for (int ends = 0; ends < 2 && !synced && PQstatus(db_) == CONNECTION_OK;) {
             PGresult* r = PQgetResult(db_);
-            const bool synced = r && PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-            ends = r ? 0 : ends + 1;
+            if (!r) {
+                ++ends;
+                continue;
+            }
+            ends = 0;
+            const ExecStatusType status = PQresultStatus(r);
+            synced = status == PGRES_PIPELINE_SYNC;
+            if (allWritten && !synced && status != PGRES_PIPELINE_ABORTED) {
+                failedWith(r, "cannot commit: ");
+                allWritten = false;
+            }
             PQclear(r);
-            if (synced) break;
         }
         PQexitPipelineMode(db_);
         if (PQstatus(db_) == CONNECTION_OK && PQtransactionStatus(db_) != PQTRANS_IDLE) PQclear(PQexec(db_, "ROLLBACK"));
-        error_ = why;
+        // A connection lost before the commit's answer: it may or may not
+        // have been kept, and a message sent again is told by its digest.
+        if (allWritten && !synced) failed("cannot commit: ");
+        const bool committed = allWritten && synced;
         if (!committed) written->assign(written->size(), {});
         return committed;
     }
-
-    bool send(const char* sql) { return PQsendQueryParams(db_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1; }
 
     bool sendPrepared(const char* name, const Parameters& p)
     {
