@@ -62,46 +62,80 @@ private:
 
 class PostgresRunWriter : public RunWriter {
 public:
-    PostgresRunWriter(pg_conn* db, WriterOptions options) : db_(db), options_(std::move(options)) {}
-
-    bool writeAll(const std::vector<MessageRows>& messages, std::vector<WrittenRows>* written) override
+    PostgresRunWriter(pg_conn* db, WriterOptions options) : db_(db), options_(std::move(options))
     {
-        written->assign(messages.size(), {});
-        if (!prepareFor(messages)) return false;
-        // Each message's statements, sent at once and answered at once: what
-        // comes before the sync is one transaction, committed by the sync
-        // when all of it went well and undone by the first that did not.
-        if (PQenterPipelineMode(db_) != 1) return failed("cannot begin: ");
-        bool sent = true;
-        for (const MessageRows& m : messages) sent = sent && (m.run ? sendRun(m) : sendRejected(m));
-        if (!sent || PQpipelineSync(db_) != 1) {
-            failed("cannot send the runs: ");
-            PQpipelineSync(db_);
-            return finish(written, false);
-        }
-        for (std::size_t i = 0; i < messages.size(); ++i) {
-            if (!messages[i].run) {
-                if (!take("") || !take("")) return finish(written, false);
-                continue;
-            }
-            PGresult* r = PQgetResult(db_);
-            const bool ok = r != nullptr && PQresultStatus(r) == PGRES_TUPLES_OK;
-            if (ok && PQntuples(r) == 1) (*written)[i] = {WrittenRows::Kind::Kept, std::atoll(PQgetvalue(r, 0, 0))};
-            // No row: the digest is there already, kept before by this receiver or another.
-            else if (ok) (*written)[i].kind = WrittenRows::Kind::Duplicate;
-            else failedWith(r, "cannot write the run: ");
-            PQclear(r);
-            if (r) drain();
-            if (!ok) return finish(written, false);
-        }
-        return finish(written, true);
+        // The plan of an insert is the same whatever its values: planned once,
+        // not again for every run. (A server older than 12 plans as it will.)
+        PQclear(PQexec(db_, "SET plan_cache_mode = force_generic_plan"));
     }
 
+    // Each message's statements, sent at once: what comes before the sync is
+    // one transaction, committed by the sync when all of it went well and
+    // undone by the first statement that did not.
+    bool send(const std::vector<MessageRows>& messages) override
+    {
+        written_.assign(messages.size(), {});
+        statements_.clear();
+        read_ = 0;
+        ended_ = true;
+        allWritten_ = true;
+        synced_ = false;
+        if (!prepareFor(messages)) return false;
+        if (PQenterPipelineMode(db_) != 1) return failed("cannot begin: ");
+        bool sent = true;
+        for (std::size_t i = 0; i < messages.size() && sent; ++i) sent = messages[i].run ? sendRun(messages[i], i) : sendRejected(i, messages[i]);
+        if (sent && PQpipelineSync(db_) == 1) return true;
+        // What went out is ended by the sync and its answer read, so that
+        // nothing is left pending; none of it is confirmed, and a message
+        // that comes again is told by its digest.
+        failed("cannot send the runs: ");
+        const std::string why = error_;
+        PQpipelineSync(db_);
+        bool committed = false;
+        std::vector<WrittenRows> ignored;
+        answer(true, &committed, &ignored);
+        error_ = why;
+        return false;
+    }
+
+    bool answer(bool wait, bool* committed, std::vector<WrittenRows>* written) override
+    {
+        while (!synced_ && PQstatus(db_) == CONNECTION_OK) {
+            if (!wait && (PQconsumeInput(db_) != 1 || PQisBusy(db_))) {
+                if (PQstatus(db_) == CONNECTION_OK) return false;
+                break;
+            }
+            PGresult* r = PQgetResult(db_);
+            if (r) {
+                take(r);
+                PQclear(r);
+                continue;
+            }
+            // The end of one statement's results; one more means nothing is coming.
+            if (ended_) break;
+            ended_ = true;
+            ++read_;
+        }
+        PQexitPipelineMode(db_);
+        if (PQstatus(db_) == CONNECTION_OK && PQtransactionStatus(db_) != PQTRANS_IDLE) PQclear(PQexec(db_, "ROLLBACK"));
+        // A connection lost before the commit's answer: kept or not, a
+        // message that comes again is told by its digest.
+        if (allWritten_ && !synced_) failed("cannot commit: ");
+        *committed = allWritten_ && synced_;
+        if (!*committed) written_.assign(written_.size(), {});
+        *written = std::move(written_);
+        return true;
+    }
+
+    int socket() const override { return PQsocket(db_); }
+
 private:
+    enum class Statement { Run, Aside, Prune };
+
     bool failed(const std::string& what)
     {
         error_ = what + PQerrorMessage(db_);
-        while (!error_.empty() && (error_.back() == '\n' || error_.back() == ' ')) error_.pop_back();
+        trim();
         return false;
     }
 
@@ -112,65 +146,52 @@ private:
             return;
         }
         error_ = what + PQresultErrorMessage(r);
+        trim();
+    }
+
+    void trim()
+    {
         while (!error_.empty() && (error_.back() == '\n' || error_.back() == ' ')) error_.pop_back();
     }
 
-    // The rest of one statement's results, up to the end that libpq marks.
-    void drain()
+    // One result of the pipeline, in the order the statements were sent.
+    void take(PGresult* r)
     {
-        while (PGresult* more = PQgetResult(db_)) PQclear(more);
-    }
-
-    // One statement's result: true when it did what it was sent for.
-    bool take(const std::string& what)
-    {
-        PGresult* r = PQgetResult(db_);
-        const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
-        const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-        if (!ok) failedWith(r, what);
-        PQclear(r);
-        if (r) drain();
-        return ok;
-    }
-
-    // Ends the pipeline at its sync. After statements that all went well,
-    // the sync's answer is the commit's, and an error before it is the
-    // commit's error. Whatever failed is undone, and nothing of it counts.
-    bool finish(std::vector<WrittenRows>* written, bool allWritten)
-    {
-        bool synced = false;
-        // Two ends in a row: nothing is pending any more.
-        for (int ends = 0; ends < 2 && !synced && PQstatus(db_) == CONNECTION_OK;) {
-            PGresult* r = PQgetResult(db_);
-            if (!r) {
-                ++ends;
-                continue;
-            }
-            ends = 0;
-            const ExecStatusType status = PQresultStatus(r);
-            synced = status == PGRES_PIPELINE_SYNC;
-            if (allWritten && !synced && status != PGRES_PIPELINE_ABORTED) {
-                failedWith(r, "cannot commit: ");
-                allWritten = false;
-            }
-            PQclear(r);
+        const ExecStatusType status = PQresultStatus(r);
+        if (status == PGRES_PIPELINE_SYNC) {
+            synced_ = true;
+            return;
         }
-        PQexitPipelineMode(db_);
-        if (PQstatus(db_) == CONNECTION_OK && PQtransactionStatus(db_) != PQTRANS_IDLE) PQclear(PQexec(db_, "ROLLBACK"));
-        // A connection lost before the commit's answer: it may or may not
-        // have been kept, and a message sent again is told by its digest.
-        if (allWritten && !synced) failed("cannot commit: ");
-        const bool committed = allWritten && synced;
-        if (!committed) written->assign(written->size(), {});
-        return committed;
+        ended_ = false;
+        // The first error is the one to tell; those after it are only the statements it stopped.
+        const bool first = allWritten_ && status != PGRES_PIPELINE_ABORTED;
+        if (read_ >= statements_.size()) {
+            // Past the statements, before the sync: the commit failed.
+            if (first) failedWith(r, "cannot commit: ");
+            allWritten_ = false;
+            return;
+        }
+        const auto [message, what] = statements_[read_];
+        const bool ok = what == Statement::Run ? status == PGRES_TUPLES_OK
+                                               : status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        if (!ok) {
+            if (first) failedWith(r, what == Statement::Run ? "cannot write the run: " : "");
+            allWritten_ = false;
+            return;
+        }
+        if (what != Statement::Run) return;
+        // No row: the digest is there already, kept before by this receiver or another.
+        if (PQntuples(r) == 1) written_[message] = {WrittenRows::Kind::Kept, std::atoll(PQgetvalue(r, 0, 0))};
+        else written_[message].kind = WrittenRows::Kind::Duplicate;
     }
 
-    bool sendPrepared(const char* name, const Parameters& p)
+    bool sendPrepared(const char* name, const Parameters& p, std::size_t message, Statement what)
     {
+        statements_.emplace_back(message, what);
         return PQsendQueryPrepared(db_, name, p.count(), p.values(), p.lengths(), p.formats(), 0) == 1;
     }
 
-    bool sendRun(const MessageRows& m)
+    bool sendRun(const MessageRows& m, std::size_t message)
     {
         Parameters p;
         for (const BoundValue& v : runValues(m, options_.school)) {
@@ -182,10 +203,10 @@ private:
             p.number(t.percent);
             p.text(t.answer);
         }
-        return sendPrepared(runStatement(m.run->tasks.size()).c_str(), p);
+        return sendPrepared(runStatement(m.run->tasks.size()).c_str(), p, message, Statement::Run);
     }
 
-    bool sendRejected(const MessageRows& m)
+    bool sendRejected(std::size_t message, const MessageRows& m)
     {
         Parameters aside, prune;
         aside.text(m.receivedAt);
@@ -194,7 +215,8 @@ private:
         aside.bytes(m.rejectedBytes);
         // Only the latest are kept.
         prune.number(options_.rejectedKept);
-        return sendPrepared(kAside, aside) && sendPrepared(kPrune, prune);
+        return sendPrepared(kAside, aside, message, Statement::Aside) &&
+               sendPrepared(kPrune, prune, message, Statement::Prune);
     }
 
     // The statements this connection has not prepared yet, once each.
@@ -224,6 +246,13 @@ private:
     pg_conn* db_;
     WriterOptions options_;
     std::set<std::string> prepared_;
+    // What was sent last and how far its answer is read.
+    std::vector<std::pair<std::size_t, Statement>> statements_;
+    std::vector<WrittenRows> written_;
+    std::size_t read_ = 0;
+    bool ended_ = true;       // the results of the statement before are all read
+    bool allWritten_ = true;  // no statement failed
+    bool synced_ = false;     // the sync's answer came: the transaction is over
 };
 
 } // namespace

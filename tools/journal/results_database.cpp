@@ -130,6 +130,7 @@ ResultsDatabase::ResultsDatabase(DatabaseTarget target, DatabaseOptions options)
 
 ResultsDatabase::~ResultsDatabase()
 {
+    settle();
     writer_.reset();
     {
         QSqlDatabase d = QSqlDatabase::database(connection_, false);
@@ -142,6 +143,7 @@ QSqlDatabase ResultsDatabase::db() const { return QSqlDatabase::database(connect
 
 bool ResultsDatabase::connect()
 {
+    settle();
     writer_.reset();
     QSqlDatabase d = QSqlDatabase::contains(connection_)
                          ? db()
@@ -200,6 +202,7 @@ bool ResultsDatabase::connect()
 
 bool ResultsDatabase::exec(const QString& statement)
 {
+    settle();
     QSqlQuery q(db());
     if (q.exec(statement)) return true;
     error_ = sqlError(q.lastError());
@@ -208,6 +211,7 @@ bool ResultsDatabase::exec(const QString& statement)
 
 std::optional<long long> ResultsDatabase::number(const QString& query)
 {
+    settle();
     QSqlQuery q(db());
     if (!q.exec(query) || !q.next()) {
         error_ = sqlError(q.lastError());
@@ -218,6 +222,7 @@ std::optional<long long> ResultsDatabase::number(const QString& query)
 
 int ResultsDatabase::schemaVersion()
 {
+    settle();
     QSqlQuery q(db());
     if (!q.exec("SELECT MAX(version) FROM schema_version") || !q.next()) return 0;
     return q.value(0).toInt();
@@ -441,51 +446,111 @@ StoreOutcome outcomeOf(const Checked& c, const WrittenRows& w, const IncomingMes
 
 } // namespace
 
-std::vector<StoreOutcome> ResultsDatabase::keepAll(const std::vector<IncomingMessage>& batch)
-{
-    std::vector<StoreOutcome> outcomes(batch.size());
-    const auto allFailed = [&](const StoreOutcome& why) {
-        for (StoreOutcome& o : outcomes) o = why;
-        return outcomes;
-    };
-    if (!usable()) return allFailed({StoreOutcome::Kind::Failed, error_.toStdString()});
-    if (!haveWriter()) return allFailed(failed(error_.toStdString()));
+// The messages of one write as the writer has them.
+struct ResultsDatabase::Batch {
+    std::vector<IncomingMessage> messages;
     std::vector<Checked> checked;
-    checked.reserve(batch.size());
-    for (const IncomingMessage& m : batch) checked.push_back(check(m, options_.scale));
     std::vector<MessageRows> rows;
-    rows.reserve(batch.size());
+};
+
+std::unique_ptr<ResultsDatabase::Batch> ResultsDatabase::prepare(const std::vector<IncomingMessage>& messages) const
+{
+    auto b = std::make_unique<Batch>();
+    b->messages = messages;
+    b->checked.reserve(messages.size());
+    for (const IncomingMessage& m : messages) b->checked.push_back(check(m, options_.scale));
+    b->rows.reserve(messages.size());
     std::string arrived;
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-        const Checked& c = checked[i];
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        const Checked& c = b->checked[i];
         if (!c.said.empty()) {
             if (arrived.empty()) arrived = now();
-            rows.push_back(rejectedRows(c.run.raw, batch[i].peer, c.message.fault,
-                                        static_cast<std::size_t>(options_.rejectedBytes), arrived));
+            b->rows.push_back(rejectedRows(c.run.raw, messages[i].peer, c.message.fault,
+                                           static_cast<std::size_t>(options_.rejectedBytes), arrived));
             continue;
         }
         MessageRows r;
         r.run = &c.run;
-        r.digest = digestOf(batch[i].bytes);
-        r.receivedAt = batch[i].receivedAt;
-        r.peer = batch[i].peer;
-        r.savedAt = savedStampOf(c.run, batch[i].receivedAt);
-        rows.push_back(std::move(r));
+        r.digest = digestOf(messages[i].bytes);
+        r.receivedAt = messages[i].receivedAt;
+        r.peer = messages[i].peer;
+        r.savedAt = savedStampOf(c.run, messages[i].receivedAt);
+        b->rows.push_back(std::move(r));
     }
-    std::vector<WrittenRows> written;
-    if (writer_->writeAll(rows, &written)) {
-        for (std::size_t i = 0; i < batch.size(); ++i) outcomes[i] = outcomeOf(checked[i], written[i], batch[i]);
+    return b;
+}
+
+std::vector<StoreOutcome> ResultsDatabase::outcomesOf(const Batch& b, bool committed,
+                                                      const std::vector<WrittenRows>& written)
+{
+    const std::size_t n = b.messages.size();
+    std::vector<StoreOutcome> outcomes(n);
+    if (committed) {
+        for (std::size_t i = 0; i < n; ++i) outcomes[i] = outcomeOf(b.checked[i], written[i], b.messages[i]);
         return outcomes;
     }
     // One message the database takes badly must not cost the others;
     // a database that is away costs them all at once.
     const std::string why = writer_->error();
-    if (batch.size() == 1 || !QSqlQuery(db()).exec("SELECT 1")) {
-        const Checked& first = checked.front();
-        return allFailed(failed(batch.size() == 1 && !first.said.empty() ? first.said + " (not kept: " + why + ")" : why));
+    if (n == 1 || !QSqlQuery(db()).exec("SELECT 1")) {
+        const Checked& first = b.checked.front();
+        const StoreOutcome lost = failed(n == 1 && !first.said.empty() ? first.said + " (not kept: " + why + ")" : why);
+        for (StoreOutcome& o : outcomes) o = lost;
+        return outcomes;
     }
-    for (std::size_t k = 0; k < batch.size(); ++k) outcomes[k] = keepAll({batch[k]}).front();
+    for (std::size_t k = 0; k < n; ++k) outcomes[k] = keepAll({b.messages[k]}).front();
     return outcomes;
+}
+
+std::vector<StoreOutcome> ResultsDatabase::keepAll(const std::vector<IncomingMessage>& batch)
+{
+    settle();
+    if (!usable()) return std::vector<StoreOutcome>(batch.size(), {StoreOutcome::Kind::Failed, error_.toStdString()});
+    if (!haveWriter()) return std::vector<StoreOutcome>(batch.size(), failed(error_.toStdString()));
+    const std::unique_ptr<Batch> b = prepare(batch);
+    std::vector<WrittenRows> written;
+    const bool committed = writer_->writeAll(b->rows, &written);
+    return outcomesOf(*b, committed, written);
+}
+
+void ResultsDatabase::send(const std::vector<IncomingMessage>& batch)
+{
+    settle();
+    const auto all = [&](const StoreOutcome& o) { answered_.emplace_back(batch.size(), o); };
+    if (!usable()) return all({StoreOutcome::Kind::Failed, error_.toStdString()});
+    if (!haveWriter()) return all(failed(error_.toStdString()));
+    // SQLite, in this process, has its answer at once.
+    if (writer_->socket() < 0) return answered_.push_back(keepAll(batch));
+    std::unique_ptr<Batch> b = prepare(batch);
+    if (!writer_->send(b->rows)) {
+        answered_.push_back(outcomesOf(*b, false, {}));
+        return;
+    }
+    inFlight_ = std::move(b);
+}
+
+std::optional<std::vector<StoreOutcome>> ResultsDatabase::collect(bool wait)
+{
+    if (answered_.empty() && inFlight_) {
+        bool committed = false;
+        std::vector<WrittenRows> written;
+        if (!writer_->answer(wait, &committed, &written)) return std::nullopt;
+        const std::unique_ptr<Batch> b = std::move(inFlight_);
+        answered_.push_back(outcomesOf(*b, committed, written));
+    }
+    return MessageKeeper::collect(wait);
+}
+
+int ResultsDatabase::answers() const { return inFlight_ ? writer_->socket() : -1; }
+
+void ResultsDatabase::settle()
+{
+    if (!inFlight_) return;
+    bool committed = false;
+    std::vector<WrittenRows> written;
+    writer_->answer(true, &committed, &written);
+    const std::unique_ptr<Batch> b = std::move(inFlight_);
+    answered_.push_back(outcomesOf(*b, committed, written));
 }
 
 StoreOutcome ResultsDatabase::keep(const Text& bytes, const std::string& peer, const std::string& receivedAt)
@@ -495,6 +560,7 @@ StoreOutcome ResultsDatabase::keep(const Text& bytes, const std::string& peer, c
 
 StoreOutcome ResultsDatabase::keepAside(const Text& bytes, const std::string& peer, const std::string& reason)
 {
+    settle();
     const std::string said = "malformed message from " + peer + ": " + reason;
     if (!usable()) return {StoreOutcome::Kind::Malformed, said};
     std::vector<WrittenRows> written;
@@ -507,6 +573,7 @@ StoreOutcome ResultsDatabase::keepAside(const Text& bytes, const std::string& pe
 
 std::optional<std::vector<BoardRun>> ResultsDatabase::runs(const RunFilter& filter, bool withTasks)
 {
+    settle();
     // The board asks again every second: a lost server connection is opened again here too.
     if (!usable()) return std::nullopt;
     QVariantList values;
@@ -568,6 +635,7 @@ std::optional<std::vector<BoardRun>> ResultsDatabase::runs(const RunFilter& filt
 
 std::vector<std::string> ResultsDatabase::distinct(const char* column, const RunFilter& filter)
 {
+    settle();
     QVariantList values;
     const QString where = whereOf(filter, &values);
     const QString c = QString::fromLatin1(column);
@@ -582,6 +650,7 @@ std::vector<std::string> ResultsDatabase::distinct(const char* column, const Run
 
 std::optional<Text> ResultsDatabase::rawOf(long long id)
 {
+    settle();
     QSqlQuery q(db());
     q.prepare("SELECT raw FROM runs WHERE id = ?");
     q.addBindValue(id);

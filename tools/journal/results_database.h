@@ -66,6 +66,11 @@ public:
     // In one transaction; a message that makes it fail is kept on its own
     // afterwards, so that it cannot cost the others their place.
     std::vector<StoreOutcome> keepAll(const std::vector<IncomingMessage>& batch) override;
+    // PostgreSQL's answer is collected later, the receiver going on with its
+    // senders meanwhile; one batch is on its way at a time.
+    void send(const std::vector<IncomingMessage>& batch) override;
+    std::optional<std::vector<StoreOutcome>> collect(bool wait) override;
+    int answers() const override;
 
     // Runs in the order they were kept, with their per-task values when asked.
     std::optional<std::vector<BoardRun>> runs(const RunFilter& filter, bool withTasks);
@@ -84,8 +89,13 @@ private:
     bool step(int version);
     bool maskKeptPasswords();
     bool usable();
+    struct Batch;
     // The writer on this connection, made on first use; false with error().
     bool haveWriter();
+    std::unique_ptr<Batch> prepare(const std::vector<IncomingMessage>& messages) const;
+    std::vector<StoreOutcome> outcomesOf(const Batch& batch, bool committed, const std::vector<WrittenRows>& written);
+    // Waits for the answer on its way, to be collected later, before the connection is used otherwise.
+    void settle();
     StoreOutcome failed(const std::string& what);
     QSqlDatabase db() const;
 
@@ -96,4 +106,5 @@ private:
     bool broken_ = true; // no connection until the first open
     // The receiver's writes, with their statements prepared once for each connection.
     std::unique_ptr<RunWriter> writer_;
+    std::unique_ptr<Batch> inFlight_;
 };

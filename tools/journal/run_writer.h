@@ -40,11 +40,27 @@ struct WriterOptions {
 class RunWriter {
 public:
     virtual ~RunWriter() = default;
-    // The rows of every message in one transaction, one outcome each in their
-    // order. True once the transaction is committed; false when anything
-    // failed, with error() saying what, and nothing of them written (the
-    // message whose statement failed, if one did, is marked Failed).
-    virtual bool writeAll(const std::vector<MessageRows>& messages, std::vector<WrittenRows>* written) = 0;
+    // Sends the rows of every message, to be written in one transaction;
+    // false, with error(), when they could not be sent (nothing is then pending).
+    virtual bool send(const std::vector<MessageRows>& messages) = 0;
+    // The answer to what was sent last: false while it is still to come
+    // (with `wait`, it is waited for). Then `committed` tells whether the
+    // transaction is committed, with error() saying what failed when not,
+    // and `written` holds one outcome per message in their order (all
+    // Failed when nothing is written).
+    virtual bool answer(bool wait, bool* committed, std::vector<WrittenRows>* written) = 0;
+    // A socket that becomes readable when an answer comes; -1 for a writer
+    // that answers as soon as it is sent.
+    virtual int socket() const { return -1; }
+
+    // Sends and waits: true once committed.
+    bool writeAll(const std::vector<MessageRows>& messages, std::vector<WrittenRows>* written)
+    {
+        bool committed = false;
+        if (!send(messages)) written->assign(messages.size(), {});
+        else answer(true, &committed, written);
+        return committed;
+    }
     std::string error() const { return error_; }
 
 protected:

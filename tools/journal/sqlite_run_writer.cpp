@@ -83,7 +83,22 @@ public:
         sqlite3_busy_handler(db_, waitForReaders, &busySince_);
     }
 
-    bool writeAll(const std::vector<MessageRows>& messages, std::vector<WrittenRows>* written) override
+    // In this process: written at once, and the answer kept for answer().
+    bool send(const std::vector<MessageRows>& messages) override
+    {
+        committed_ = write(messages, &written_);
+        return true;
+    }
+
+    bool answer(bool, bool* committed, std::vector<WrittenRows>* written) override
+    {
+        *committed = committed_;
+        *written = std::move(written_);
+        return true;
+    }
+
+private:
+    bool write(const std::vector<MessageRows>& messages, std::vector<WrittenRows>* written)
     {
         written->assign(messages.size(), {});
         if (!step("BEGIN IMMEDIATE", "cannot begin: ")) return false;
@@ -95,7 +110,6 @@ public:
         return true;
     }
 
-private:
     bool failed(const std::string& what)
     {
         error_ = what + sqlite3_errmsg(db_);
@@ -186,6 +200,8 @@ private:
     WriterOptions options_;
     Statements statements_;
     Clock::time_point busySince_;
+    bool committed_ = false;
+    std::vector<WrittenRows> written_;
 };
 
 } // namespace
