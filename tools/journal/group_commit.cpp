@@ -40,6 +40,8 @@ void GroupCommit::keepAside(IncomingMessage message, std::string reason, Done do
 
 void GroupCommit::write(bool answered)
 {
+    // News of the keeper's server while nothing is awaited.
+    if (answered && sent_.empty()) keeper_->collect(false);
     bool told = false;
     // One batch on its way at a time.
     for (;;) {
@@ -94,7 +96,8 @@ void GroupCommit::tell(std::vector<Done>& done, const std::vector<StoreOutcome>&
 
 void GroupCommit::watchAnswers()
 {
-    const int socket = sent_.empty() ? -1 : keeper_->answers();
+    // Watched all the while the connection lasts: no turn of the loop is spent on starting and stopping.
+    const int socket = keeper_->answers();
     if (socket < 0) {
         if (answers_) answers_->setEnabled(false);
         return;

@@ -57,8 +57,9 @@ public:
         answered_.pop_front();
         return outcomes;
     }
-    // A socket that becomes readable when an answer comes, while one is
-    // awaited; -1 when every answer is there as soon as it is sent.
+    // A socket that becomes readable when the keeper has something to
+    // read: an answer, or news of its server while none is awaited (then
+    // collect() takes it in); -1 when every answer is there as soon as it is sent.
     virtual int answers() const { return -1; }
 
 protected:

@@ -101,7 +101,8 @@ public:
     bool answer(bool wait, bool* committed, std::vector<WrittenRows>* written) override
     {
         while (!synced_ && PQstatus(db_) == CONNECTION_OK) {
-            if (!wait && (PQconsumeInput(db_) != 1 || PQisBusy(db_))) {
+            // What is read already is taken before the socket is asked again.
+            if (!wait && PQisBusy(db_) && (PQconsumeInput(db_) != 1 || PQisBusy(db_))) {
                 if (PQstatus(db_) == CONNECTION_OK) return false;
                 break;
             }
@@ -127,7 +128,9 @@ public:
         return true;
     }
 
-    int socket() const override { return PQsocket(db_); }
+    int socket() const override { return PQstatus(db_) == CONNECTION_OK ? PQsocket(db_) : -1; }
+
+    bool heed() override { return PQconsumeInput(db_) == 1 && PQstatus(db_) == CONNECTION_OK; }
 
 private:
     enum class Statement { Run, Aside, Prune };

@@ -531,6 +531,9 @@ void ResultsDatabase::send(const std::vector<IncomingMessage>& batch)
 
 std::optional<std::vector<StoreOutcome>> ResultsDatabase::collect(bool wait)
 {
+    // A server that went away while nothing was awaited is found now, not
+    // by the next batch it would refuse.
+    if (answered_.empty() && !inFlight_ && writer_ && !broken_ && !writer_->heed()) broken_ = true;
     if (answered_.empty() && inFlight_) {
         bool committed = false;
         std::vector<WrittenRows> written;
@@ -541,7 +544,7 @@ std::optional<std::vector<StoreOutcome>> ResultsDatabase::collect(bool wait)
     return MessageKeeper::collect(wait);
 }
 
-int ResultsDatabase::answers() const { return inFlight_ ? writer_->socket() : -1; }
+int ResultsDatabase::answers() const { return writer_ && !broken_ ? writer_->socket() : -1; }
 
 void ResultsDatabase::settle()
 {

@@ -50,8 +50,11 @@ public:
     // Failed when nothing is written).
     virtual bool answer(bool wait, bool* committed, std::vector<WrittenRows>* written) = 0;
     // A socket that becomes readable when an answer comes; -1 for a writer
-    // that answers as soon as it is sent.
+    // that answers as soon as it is sent, or whose connection is gone.
     virtual int socket() const { return -1; }
+    // Takes in what the server said while no answer was awaited; false once
+    // the connection is gone.
+    virtual bool heed() { return true; }
 
     // Sends and waits: true once committed.
     bool writeAll(const std::vector<MessageRows>& messages, std::vector<WrittenRows>* written)
