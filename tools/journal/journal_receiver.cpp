@@ -74,10 +74,7 @@ JournalReceiver::JournalReceiver(const GroupCommit::Open& store, std::vector<Add
                                  ReceiverLimits limits, QObject* parent)
     : QObject(parent), allowed_(std::move(allowed)), limits_(limits),
       listener_([this](int fd, const QHostAddress& peer) { accept(fd, peer); }, "receiver"),
-      store_(std::make_unique<GroupCommit>(store, [] {
-          std::fflush(stdout);
-          std::fflush(stderr);
-      }))
+      store_(std::make_unique<GroupCommit>(store, [this] { confirmTheBatch(); }))
 {
     deadlines_.setSingleShot(true);
     connect(&deadlines_, &QTimer::timeout, this, [this] { overdue(); });
@@ -162,7 +159,7 @@ void JournalReceiver::readable(Connection* c)
     if (c->notifier) c->notifier->setEnabled(false);
     store_->keep({std::move(c->bytes), c->peer, now()}, [this, c](const StoreOutcome& kept) {
         // The sender hears first; the line for the teacher follows.
-        finish(c, kept.confirmed(), false);
+        finish(c, kept.confirmed(), false, true);
         report(kept.report, kept.kind == StoreOutcome::Kind::Stored || kept.kind == StoreOutcome::Kind::Duplicate,
                false);
     });
@@ -198,7 +195,7 @@ void JournalReceiver::watchDeadlines()
     }
 }
 
-void JournalReceiver::finish(Connection* c, bool confirm, bool fromItsNotifier)
+void JournalReceiver::finish(Connection* c, bool confirm, bool fromItsNotifier, bool withTheBatch)
 {
     const auto it = std::find_if(connections_.begin(), connections_.end(), [c](const auto& o) { return o.get() == c; });
     if (it == connections_.end()) return;
@@ -207,9 +204,18 @@ void JournalReceiver::finish(Connection* c, bool confirm, bool fromItsNotifier)
     held_ -= owned->held;
     if (owned->notifier) owned->notifier->setEnabled(false);
     // The clean close is the confirmation; anything else resets.
-    setLinger(owned->fd, !confirm);
-    ::close(owned->fd);
+    if (confirm && withTheBatch) confirmed_.push_back(owned->fd);
+    else if (confirm) closeCleanly(owned->fd);
+    else refuse(owned->fd);
     if (fromItsNotifier && owned->notifier) owned->notifier.release()->deleteLater();
+}
+
+void JournalReceiver::confirmTheBatch()
+{
+    confirmations_.send(std::move(confirmed_));
+    confirmed_.clear();
+    std::fflush(stdout);
+    std::fflush(stderr);
 }
 
 void JournalReceiver::watch(Connection* c)

@@ -6,6 +6,7 @@
 // resets the connection instead, so the sender keeps the message and sends
 // it again.
 #pragma once
+#include "confirmations.h"
 #include "group_commit.h"
 #include "listener.h"
 
@@ -58,8 +59,10 @@ private:
     // The rest of the message is waited for by the event loop.
     void watch(Connection* c);
     void drop(Connection* c, const std::string& reason);
-    // From inside the connection's own notifier, its objects go later.
-    void finish(Connection* c, bool confirm, bool fromItsNotifier = true);
+    // From inside the connection's own notifier, its objects go later. A
+    // kept message's confirmation goes with the others of its batch.
+    void finish(Connection* c, bool confirm, bool fromItsNotifier = true, bool withTheBatch = false);
+    void confirmTheBatch();
     void overdue();
     void watchDeadlines();
     std::string now();
@@ -73,5 +76,7 @@ private:
     QTimer deadlines_;
     long long stampSecond_ = -1;
     std::string stamp_;
+    std::vector<int> confirmed_;
+    Confirmations confirmations_;
     std::unique_ptr<GroupCommit> store_;
 };
