@@ -574,6 +574,44 @@ StoreOutcome ResultsDatabase::keepAside(const Text& bytes, const std::string& pe
     return {StoreOutcome::Kind::Malformed, said + " -> rejected"};
 }
 
+namespace {
+
+// The rows of a query through Qt SQL.
+class QtRows : public QueryRows {
+public:
+    explicit QtRows(const QSqlDatabase& d) : q_(d) { q_.setForwardOnly(true); }
+    bool run(const QString& query, const QVariantList& values)
+    {
+        q_.prepare(query);
+        for (const QVariant& v : values) q_.addBindValue(v);
+        return q_.exec();
+    }
+    bool next() override { return q_.next(); }
+    std::string text(int column) const override { return q_.value(column).toString().toStdString(); }
+    long long number(int column) const override { return q_.value(column).toLongLong(); }
+    std::string error() const override { return sqlError(q_.lastError()).toStdString(); }
+
+private:
+    QSqlQuery q_;
+};
+
+} // namespace
+
+std::unique_ptr<QueryRows> ResultsDatabase::select(const QString& query, const QVariantList& values)
+{
+    const QVariant handle = db().driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        std::string why;
+        auto rows = sqliteRows(*static_cast<sqlite3* const*>(handle.constData()), query.toStdString(), values, &why);
+        if (!rows) error_ = QString::fromStdString(why);
+        return rows;
+    }
+    auto rows = std::make_unique<QtRows>(db());
+    if (rows->run(query, values)) return rows;
+    error_ = QString::fromStdString(rows->error());
+    return nullptr;
+}
+
 std::optional<std::vector<BoardRun>> ResultsDatabase::runs(const RunFilter& filter, bool withTasks)
 {
     settle();
@@ -581,57 +619,62 @@ std::optional<std::vector<BoardRun>> ResultsDatabase::runs(const RunFilter& filt
     if (!usable()) return std::nullopt;
     QVariantList values;
     const QString where = whereOf(filter, &values);
-    QSqlQuery q(db());
-    q.setForwardOnly(true);
-    q.prepare("SELECT id, received_at, school, result, subject, pupil, class, test, run_date, saved_time, mode,"
-              " seconds, success, score, grade, scale, saved_at FROM runs" + where + " ORDER BY id");
-    for (const QVariant& v : values) q.addBindValue(v);
-    if (!q.exec()) {
-        error_ = sqlError(q.lastError());
-        broken_ = true;
-        return std::nullopt;
-    }
     std::vector<BoardRun> runs;
-    const auto text = [&](int i) { return q.value(i).toString().toStdString(); };
-    while (q.next()) {
-        BoardRun r;
-        r.id = q.value(0).toLongLong();
-        r.receivedAt = text(1);
-        r.school = text(2);
-        r.result = text(3);
-        r.subject = text(4);
-        r.pupil = text(5);
-        r.className = text(6);
-        r.test = text(7);
-        r.runDate = text(8);
-        r.savedTime = text(9);
-        r.mode = q.value(10).toInt();
-        r.seconds = q.value(11).toInt();
-        r.success = q.value(12).toInt();
-        r.score = q.value(13).toInt();
-        r.grade = q.value(14).toInt();
-        r.scale = q.value(15).toInt();
-        r.savedAt = text(16);
-        runs.push_back(std::move(r));
+    {
+        const std::unique_ptr<QueryRows> q =
+            select("SELECT id, received_at, school, result, subject, pupil, class, test, run_date, saved_time, mode,"
+                   " seconds, success, score, grade, scale, saved_at FROM runs" + where + " ORDER BY id",
+                   values);
+        if (!q) {
+            broken_ = true;
+            return std::nullopt;
+        }
+        const auto number = [&](int i) { return static_cast<int>(q->number(i)); };
+        while (q->next()) {
+            BoardRun r;
+            r.id = q->number(0);
+            r.receivedAt = q->text(1);
+            r.school = q->text(2);
+            r.result = q->text(3);
+            r.subject = q->text(4);
+            r.pupil = q->text(5);
+            r.className = q->text(6);
+            r.test = q->text(7);
+            r.runDate = q->text(8);
+            r.savedTime = q->text(9);
+            r.mode = number(10);
+            r.seconds = number(11);
+            r.success = number(12);
+            r.score = number(13);
+            r.grade = number(14);
+            r.scale = number(15);
+            r.savedAt = q->text(16);
+            runs.push_back(std::move(r));
+        }
+        if (!q->error().empty()) {
+            error_ = QString::fromStdString(q->error());
+            broken_ = true;
+            return std::nullopt;
+        }
     }
     if (!withTasks || runs.empty()) return runs;
     std::map<long long, std::size_t> at;
     for (std::size_t i = 0; i < runs.size(); ++i) at[runs[i].id] = i;
-    QSqlQuery t(db());
-    t.setForwardOnly(true);
-    t.prepare("SELECT run_id, task, percent, answer FROM run_tasks WHERE run_id IN (SELECT id FROM runs" + where +
-              ") ORDER BY run_id, task");
-    for (const QVariant& v : values) t.addBindValue(v);
-    if (!t.exec()) {
-        error_ = sqlError(t.lastError());
-        return std::nullopt;
-    }
-    while (t.next()) {
-        const auto found = at.find(t.value(0).toLongLong());
+    const std::unique_ptr<QueryRows> t = select(
+        "SELECT run_id, task, percent, answer FROM run_tasks WHERE run_id IN (SELECT id FROM runs" + where +
+            ") ORDER BY run_id, task",
+        values);
+    if (!t) return std::nullopt;
+    while (t->next()) {
+        const auto found = at.find(t->number(0));
         if (found == at.end()) continue;
         BoardRun& r = runs[found->second];
-        r.percents.push_back(t.value(2).toInt());
-        r.answers.push_back(t.value(3).toString().toStdString());
+        r.percents.push_back(static_cast<int>(t->number(2)));
+        r.answers.push_back(t->text(3));
+    }
+    if (!t->error().empty()) {
+        error_ = QString::fromStdString(t->error());
+        return std::nullopt;
     }
     return runs;
 }

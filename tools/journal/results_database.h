@@ -12,6 +12,7 @@
 #include "board_run.h"
 #include "decoded_run.h"
 #include "message_keeper.h"
+#include "query_rows.h"
 #include "run_writer.h"
 
 #include <QSqlDatabase>
@@ -98,6 +99,8 @@ private:
     void settle();
     StoreOutcome failed(const std::string& what);
     QSqlDatabase db() const;
+    // The rows of a query, straight from SQLite where it is the engine; null with error().
+    std::unique_ptr<QueryRows> select(const QString& query, const QVariantList& values);
 
     DatabaseTarget target_;
     DatabaseOptions options_;
