@@ -191,6 +191,9 @@ bool ResultsDatabase::connect()
             }
         // A database left in the log's mode by an earlier receiver stays in
         // it while another program still has it open.
+        const QVariant handle = d.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            waitForTheFile(*static_cast<sqlite3* const*>(handle.constData()), &fileWait_);
         if (q.exec("PRAGMA journal_mode") && q.next() && q.value(0).toString().compare("wal", Qt::CaseInsensitive) == 0) {
             error_ = "cannot set up " + describe(target_) + ": another program has it open in write-ahead mode";
             return false;

@@ -110,4 +110,5 @@ private:
     // The receiver's writes, with their statements prepared once for each connection.
     std::unique_ptr<RunWriter> writer_;
     std::unique_ptr<Batch> inFlight_;
+    FileWait fileWait_; // a reader's; the receiver's writer waits with its own
 };

@@ -9,6 +9,7 @@
 #include "decoded_run.h"
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,6 +75,19 @@ protected:
 // that connection is closed.
 std::unique_ptr<RunWriter> sqliteRunWriter(sqlite3* db, WriterOptions options);
 std::unique_ptr<RunWriter> postgresRunWriter(pg_conn* db, WriterOptions options);
+
+// How an SQLite connection waits while another holds the file (the
+// receiver writing, the board or a report reading): it tries again every
+// `step`, up to five seconds as Qt's time-out did. The library's own waits
+// grow to a tenth of a second, so that a board would lose the file to each
+// next commit; the receiver tries more often still than the readers, so
+// that a page never holds up the pupils' messages for long.
+struct FileWait {
+    std::chrono::microseconds step{1000};
+    std::chrono::steady_clock::time_point since; // of the wait under way
+};
+// `wait` stays the connection's while it is open.
+void waitForTheFile(sqlite3* db, FileWait* wait);
 
 // The columns of "runs" a message fills, and their values in that order.
 extern const char* const kRunColumns;

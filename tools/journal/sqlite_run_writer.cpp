@@ -10,8 +10,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a write waits for the readers of the file (the board, a report
-// at the terminal) to let go, as the connection's own time-out did.
+// How long a connection waits for the others on the file to let go.
 constexpr auto kBusyAtMost = std::chrono::seconds(5);
 
 // The statements of one connection, finalized before it is closed.
@@ -65,14 +64,12 @@ void bindText(sqlite3_stmt* s, int at, std::string_view text)
     sqlite3_bind_text(s, at, text.empty() ? "" : text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
-// Short waits while a reader holds the file, so that a write goes on as soon
-// as the reader is done, and gives up after the time-out.
-int waitForReaders(void* startedAt, int tries)
+int waitAgain(void* state, int tries)
 {
-    auto& since = *static_cast<Clock::time_point*>(startedAt);
-    if (tries == 0) since = Clock::now();
-    if (Clock::now() - since > kBusyAtMost) return 0;
-    std::this_thread::sleep_for(std::chrono::microseconds(tries < 20 ? 50 : 1000));
+    FileWait& wait = *static_cast<FileWait*>(state);
+    if (tries == 0) wait.since = Clock::now();
+    if (Clock::now() - wait.since > kBusyAtMost) return 0;
+    std::this_thread::sleep_for(wait.step);
     return 1;
 }
 
@@ -80,7 +77,7 @@ class SqliteRunWriter : public RunWriter {
 public:
     SqliteRunWriter(sqlite3* db, WriterOptions options) : db_(db), options_(std::move(options)), statements_(db)
     {
-        sqlite3_busy_handler(db_, waitForReaders, &busySince_);
+        waitForTheFile(db_, &wait_);
     }
 
     // In this process: written at once, and the answer kept for answer().
@@ -199,12 +196,14 @@ private:
     sqlite3* db_;
     WriterOptions options_;
     Statements statements_;
-    Clock::time_point busySince_;
+    FileWait wait_{std::chrono::microseconds(50), {}};
     bool committed_ = false;
     std::vector<WrittenRows> written_;
 };
 
 } // namespace
+
+void waitForTheFile(sqlite3* db, FileWait* wait) { sqlite3_busy_handler(db, waitAgain, wait); }
 
 std::unique_ptr<RunWriter> sqliteRunWriter(sqlite3* db, WriterOptions options)
 {
