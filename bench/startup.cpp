@@ -13,13 +13,13 @@
 #include "ratio_report.h"
 
 #include "content/installation_settings.h"
-#include "content/test_file_writer.h"
 #include "content/test_settings.h"
 #include "core/cp1251.h"
 #include "core/files.h"
+#include "formats/test_file.h"
 #include "platform/picture_memory.h"
 #include "session/program.h"
-#include "shell/caption_label.h"
+#include "views/caption_label.h"
 #include "shell/drop_down_window.h"
 #include "shell/main_window.h"
 #include "shell/shell.h"
@@ -228,7 +228,7 @@ int openChild(int argc, char** argv)
                 send(item, QEvent::MouseButtonRelease);
                 phase = 1;
             }
-        } else if (phase == 1 && program->testOpen() && program->run.okLit) {
+        } else if (phase == 1 && program->testOpen() && program->run.okLit()) {
             phase = 2;
             QTimer::singleShot(300, [] {
                 std::printf("%lld %lld\n", statusKiB("VmRSS:"), statusKiB("VmHWM:"));
@@ -276,7 +276,7 @@ int ticksChild(int argc, char** argv)
                 send(item, QEvent::MouseButtonRelease);
                 phase = 4;
             }
-        } else if (phase == 4 && program->testOpen() && program->run.okLit) {
+        } else if (phase == 4 && program->testOpen() && program->run.okLit()) {
             phase = 5;
             QTimer::singleShot(300, [&] {
                 std::printf("%.3f %.3f\n", sequenceMs, app.longestMs());

@@ -8,8 +8,7 @@
 #include "presentation/background_pictures.h"
 #include "presentation/colour_theme.h"
 #include "results/results_archive.h"
-#include "shell/hot_keys.h"
-#include "shell/shell_actions.h"
+#include "admin/shell_actions.h"
 
 #include <QCheckBox>
 #include <QHideEvent>

@@ -34,7 +34,9 @@ constexpr const char* kUsage = "usage: sot [--folder DIR] | --unlock | --help | 
                                "  --unlock      put the desktop session back as it was before a locked\n"
                                "                program was killed (screen saver, server keys)\n"
                                "  --help        print this help\n"
-                               "  --version     print the program's version\n";
+                               "  --version     print the program's version\n"
+                               "The toolkit's own options (-platform NAME, -display X, -style NAME, ...)\n"
+                               "are passed on to it.\n";
 
 enum class Action { Run, Help, Version, Unlock, Guardian, Wrong };
 
@@ -42,7 +44,24 @@ struct Options {
     Action action = Action::Run;
     std::optional<std::filesystem::path> folder;
     std::filesystem::path guardianState;
+    std::vector<std::string> qtOptions; // the toolkit's own, passed on as given
 };
+
+// The toolkit's own options (a platform, a display, a style) keep working as
+// they do for every Qt program; anything else is ours to answer.
+int qtOptionArguments(const std::string& a)
+{
+    static const char* const withValue[] = {"-platform", "-platformpluginpath", "-platformtheme", "-plugin",
+                                            "-display",  "-geometry",           "-qwindowgeometry", "-qwindowtitle",
+                                            "-qwindowicon", "-style",           "-stylesheet",    "-session",
+                                            "-name",     "-title",              "-fontengine"};
+    static const char* const alone[] = {"-reverse", "-nograb", "-dograb", "-sync", "-widgetcount"};
+    for (const char* o : withValue)
+        if (a == o || a == std::string("-") + o) return 2;
+    for (const char* o : alone)
+        if (a == o || a == std::string("-") + o) return 1;
+    return 0;
+}
 
 // Read before Qt starts, so that a wrong option, --help and --version are
 // answered without a screen.
@@ -57,11 +76,18 @@ Options parseOptions(int argc, char** argv)
     }
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help" || a == "-h") return {Action::Help, {}, {}};
+        if (a == "--help" || a == "-h") {
+            Options help;
+            help.action = Action::Help;
+            return help;
+        }
         if (a == "--version") options.action = Action::Version;
         else if (a == "--unlock" && args.size() == 1) options.action = Action::Unlock;
         else if (a == "--folder" && i + 1 < args.size()) options.folder = args[++i];
-        else options.action = Action::Wrong;
+        else if (const int n = qtOptionArguments(a); n > 0 && i + n <= args.size()) {
+            options.qtOptions.insert(options.qtOptions.end(), args.begin() + i, args.begin() + i + n);
+            i += n - 1;
+        } else options.action = Action::Wrong;
     }
     return options;
 }
@@ -99,9 +125,14 @@ int main(int argc, char** argv)
     // A lock an earlier program could not revert (a power cut) is put back first.
     x11Recover(sessionLockStateFile(), sayOnStderr);
     returnLargePicturesToTheSystem();
-    // Qt is given no options of its own: the command line is ours alone.
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
+    // Qt sees only its own options; ours were read above.
+    std::vector<std::string> qtArgs{argv[0]};
+    qtArgs.insert(qtArgs.end(), parsed.qtOptions.begin(), parsed.qtOptions.end());
+    std::vector<char*> qtArgv;
+    for (std::string& a : qtArgs) qtArgv.push_back(a.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtArgs.size());
+    QApplication app(qtArgc, qtArgv.data());
     // The window's class (WM_CLASS "sot") and, on Wayland, its application
     // id name the desktop entry, whose icon the desktop then shows; the
     // window carries the icon itself as well.

@@ -27,12 +27,27 @@ MainStage::MainStage(Program& program, TForm1& form, const FontCatalogue& fonts,
                      MessageBoxes& messages)
     : program_(program), form_(form), fonts_(fonts), pictures_(pictures), messages_(messages), slots_(fonts),
       flower_(fonts), clock_(fonts), windows_(1),
-      viewContext_{program, form, fonts, pictures, *this, {}},
-      ports_{*this, *this, *this, *this, *this, *this, *this,
-             FormatViews{matching_, restoration_, sequence_, completion_, entry_, card_}}
+      viewContext_{form, *form.Image3(), form.layout(), fonts, pictures, *this, {}},
+      ports_{*this, *this, *this, *this, *this, *this, *this, views_.entry(), views_.card(), views_.byFormat()}
 {
     transitionRandom_.seedFromClock();
 }
+
+std::filesystem::path MainStage::openTestFolder() const { return program_.sets.testFolder; }
+
+std::filesystem::path MainStage::loadedTestFolder() const { return program_.test.folder; }
+
+std::filesystem::path MainStage::setFolder() const
+{
+    if (program_.sets.setName.empty()) return {};
+    return baseFolder(program_.programFolder) / program_.sets.setName;
+}
+
+bool MainStage::reviewing() const { return program_.run.reviewing; }
+
+bool MainStage::keyboardAccess() const { return program_.appearance.keyboardAccess; }
+
+bool MainStage::registersByList() const { return program_.appearance.byList; }
 
 void MainStage::setLook(const MainScreenLook& look)
 {
@@ -296,7 +311,7 @@ void MainStage::clearTaskArea()
 }
 
 // Choice tasks have no controls of their own to hide.
-void MainStage::hideFormatControls() { ports_.views.hideAll(); }
+void MainStage::hideFormatControls() { ports_.hideAllViews(); }
 
 void MainStage::showAnswerWindows(const std::vector<Text>& texts)
 {
@@ -379,7 +394,7 @@ void MainStage::redrawAnswers()
     form_.Image3()->setPicture(taskAreaPiece());
     for (QImage& s : saved_) s = QImage();
     drawAnswerTexts();
-    entry_.applyTextLook(text_.answers, text_.answersBold);
+    views_.entry().applyTextLook(text_.answers, text_.answersBold);
     // What the pupil has selected stays selected.
     const TTaskOutcome& o = program_.currentOutcome();
     for (int k = 1; k <= answerWindowCount(); ++k)

@@ -9,7 +9,7 @@
 #include "shell/drop_down_window.h"
 #include "shell/main_stage.h"
 #include "shell/main_window.h"
-#include "shell/shell_actions.h"
+#include "admin/shell_actions.h"
 
 #include <QFontMetrics>
 

@@ -18,6 +18,7 @@
 #include "shell/drop_down_window.h"
 #include "shell/attachment_window.h"
 #include "shell/help_window.h"
+#include "presentation/colour_theme.h"
 #include "shell/hot_keys.h"
 #include "shell/main_stage.h"
 #include "shell/main_window.h"
@@ -170,7 +171,7 @@ void Shell::startUp(const ShellOptions& options)
     form4_ = std::make_unique<TForm4>(layout_, backdropShowsDesktop(layout_) ? desktop_ : QImage());
     keepDesktopAsShown();
     form5_ = std::make_unique<TForm5>(pieceOf(pictures_, pictures::kAboutArt), fonts_, layout_.s, form1_.get());
-    form6_ = new TForm6(form1_.get());
+    dropDown_ = new TForm6(form1_.get());
     const PixelRect& banner = form1_->rects().banner;
     const auto decor = files::findIgnoringCase(program_.programFolder, "Decor").value_or(program_.programFolder / "Decor");
     prompt_ = new PasswordPrompt(form1_.get(), QRect(banner.left, banner.top, banner.width, banner.height), layout_.s,
@@ -178,7 +179,7 @@ void Shell::startUp(const ShellOptions& options)
     form7_ = std::make_unique<TForm7>(layout_, stage_->textSlots(), fonts_, messages_, form1_.get());
     stage_->setAttachmentWindow(form7_.get());
 
-    menu_ = std::make_unique<MenuController>(program_, *form1_, *form6_, *stage_, *engine_, timers_, *this);
+    menu_ = std::make_unique<MenuController>(program_, *form1_, *dropDown_, *stage_, *engine_, timers_, *this);
     keys_ = std::make_unique<HotKeys>(program_, *stage_, timers_, *engine_, *this);
     connectMainWindow();
 
@@ -310,7 +311,7 @@ void Shell::connectMainWindow()
     connect(menu_.get(), &MenuController::settingsChosen, this, &Shell::openSettings);
     // Closing the prompt in any way gives "Установки" its normal look.
     connect(prompt_, &PasswordPrompt::closed, this, [this] { captionBack(MenuCaption::Settings); });
-    connect(form6_, &TForm6::chosenItem, menu_.get(), &MenuController::itemChosen);
+    connect(dropDown_, &TForm6::chosenItem, menu_.get(), &MenuController::itemChosen);
     connect(f.Image10(), &PictureBox::pressed, this, [this] { pressOk(); });
     // Outside a run the skip button steps through the run on screen.
     connect(f.Image5(), &PictureBox::pressed, this, [this] {
@@ -550,16 +551,16 @@ TForm3& Shell::appearanceDialog()
 
 TForm8& Shell::monitoringWindow()
 {
-    if (!form8_) form8_ = std::make_unique<TForm8>(fonts_, program_.programFolder / "REZULT", form1_.get());
-    return *form8_;
+    if (!monitoringWindow_) monitoringWindow_ = std::make_unique<TForm8>(fonts_, program_.programFolder / "REZULT", form1_.get());
+    return *monitoringWindow_;
 }
 
 TForm9& Shell::help()
 {
-    if (form9_) return *form9_;
-    form9_ = std::make_unique<TForm9>(fonts_, form1_.get());
-    form9_->setOnShownChanged([this](bool shown) { menu_->helpShown(shown); });
-    return *form9_;
+    if (helpWindow_) return *helpWindow_;
+    helpWindow_ = std::make_unique<TForm9>(fonts_, form1_.get());
+    helpWindow_->setOnShownChanged([this](bool shown) { menu_->helpShown(shown); });
+    return *helpWindow_;
 }
 
 // ---- other windows and the exit ------------------------------------------------
@@ -574,7 +575,7 @@ void Shell::openAbout() { form5_->open(); }
 
 void Shell::hideMonitoring()
 {
-    if (form8_) form8_->hide();
+    if (monitoringWindow_) monitoringWindow_->hide();
 }
 
 void Shell::openMonitoring() { showCharts(ChartScope::AllRuns); }
@@ -658,8 +659,8 @@ void Shell::cleanExit()
     for (int i = 0; i < kTimerCount; ++i) timers_.stop(static_cast<TimerId>(i));
     // The desktop comes back: nothing of the program stays on top of it.
     form1_->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    for (QWidget* w : std::initializer_list<QWidget*>{form2_.get(), form3_.get(), form5_.get(), form6_, form7_.get(),
-                                                      form8_.get(), form9_.get(), form4_.get()})
+    for (QWidget* w : std::initializer_list<QWidget*>{form2_.get(), form3_.get(), form5_.get(), dropDown_, form7_.get(),
+                                                      monitoringWindow_.get(), helpWindow_.get(), form4_.get()})
         if (w) w->hide();
     stage_->hideFormatControls();
     form1_->allowClose();

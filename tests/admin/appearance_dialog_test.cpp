@@ -5,7 +5,7 @@
 #include "core/files.h"
 #include "core/message_port.h"
 #include "platform/qt_text.h"
-#include "shell/shell_actions.h"
+#include "admin/shell_actions.h"
 #include "support/school_lists.h"
 #include "support/temp_folder.h"
 

@@ -1,7 +1,7 @@
 #include "core/cp1251.h"
-#include "formats/restoration_board.h"
-#include "formats/restoration_format.h"
-#include "formats/restoration_geometry.h"
+#include "formats/restoration/restoration_board.h"
+#include "formats/restoration/restoration_format.h"
+#include "formats/restoration/restoration_geometry.h"
 #include "support/restoration_tasks.h"
 #include "support/run_harness.h"
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ TEST(RestorationFormat, EachModeCountsAndColoursTheEntries)
         EXPECT_EQ(h.program().outcome(1).errors, c.errors);
         EXPECT_EQ(h.program().outcome(1).guessableErrors, c.guessable);
         EXPECT_EQ(h.program().outcome(1).answerRecord, cpText(c.answer)) << "every key, repeats included";
-        EXPECT_EQ(h.program().task(1).correct[1], cpText(c.answer));
+        EXPECT_EQ(h.program().outcome(1).entered, cpText(c.answer));
         EXPECT_EQ(h.run().position == 2, c.movedOn);
         EXPECT_TRUE(h.program().outcome(1).done);
     }
@@ -237,7 +237,7 @@ TEST(RestorationFormat, EachSkipSkipsOneGap)
     EXPECT_EQ(h.run().errorTotal, 5);
     EXPECT_TRUE(h.run().answerReady);
     EXPECT_EQ(h.stage().okLook, OkLook::On);
-    EXPECT_EQ(h.program().task(1).correct[1], Text(5, static_cast<char>(kSkipSymbol)));
+    EXPECT_EQ(h.program().outcome(1).entered, Text(5, static_cast<char>(kSkipSymbol)));
     EXPECT_TRUE(h.program().outcome(1).answerRecord.empty()) << "skips are not part of the answer";
     h.pressOk();
     EXPECT_EQ(h.run().position, 2);
@@ -310,7 +310,7 @@ TEST(RestorationFormat, TheKeyIsTheAnswerAndTheReviewShowsTheEntries)
     EXPECT_EQ(h.run().errorTotal, 1);
 
     const RestorationBoard board = restorationBoard(h.program().task(1));
-    const Replay r = replayEntries(board, h.program().task(1).correct[1], false);
+    const Replay r = replayEntries(board, h.program().outcome(1).entered, false);
     ASSERT_EQ(r.gaps.size(), 3u);
     EXPECT_FALSE(r.gaps[0].correct);
     EXPECT_TRUE(r.gaps[2].closesUp);

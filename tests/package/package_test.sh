@@ -144,6 +144,10 @@ done
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$sot" --bogus >"$work/bogus.out" 2>"$work/bogus.err" || status=$?
 [ "$status" -eq 2 ] && grep -q "^usage: sot" "$work/bogus.err" && [ ! -s "$work/bogus.out" ] || fail "sot --bogus: $status $(cat "$work/bogus.err")"
+# The toolkit's own options are still its own: -platform chooses the screen.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$sot" -platform offscreen --folder "$work/no-such-folder" 2>"$work/err" || status=$?
+[ "$status" -eq 2 ] && grep -q "no-such-folder" "$work/err" && ! grep -q "^usage" "$work/err" || fail "sot -platform offscreen: $status $(cat "$work/err")"
 status=0; QT_QPA_PLATFORM=offscreen "$sot" --folder "$work/no-such-folder" 2>"$work/err" || status=$?
 [ "$status" -eq 2 ] && grep -q "no-such-folder" "$work/err" || fail "sot --folder of a missing folder: $status"
 

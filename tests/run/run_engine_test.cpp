@@ -151,7 +151,7 @@ TEST(RunEngine, TimeOutWaitsForTheConfirmationOfAChosenAnswer)
     h.advanceSeconds(59);
     h.click('A');
     h.advanceSeconds(20);
-    EXPECT_FALSE(h.run().inProgress);
+    EXPECT_FALSE(h.run().inProgress());
     EXPECT_FALSE(h.clock().isActive(TimerId::RunClock));
     EXPECT_TRUE(h.presenting()) << "the task on screen may still be confirmed";
     h.pressOk();

@@ -43,15 +43,13 @@ protected:
     {
         shell.reset();
         ASSERT_TRUE(WriteAppearance(folder, s));
-        program = std::make_unique<Program>();
-        program->programFolder = folder;
-        program->installation = InstallationSettings::load(folder);
+        program = windowTestProgram(folder);
         ShellOptions options = windowTestOptions(screen);
         if (!cache.empty()) {
             options.pictureCache = cache;
             options.keepPictures = true;
         }
-        shell = std::make_unique<Shell>(*program, options);
+        shell = windowTestShell(*program, options);
         shell->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
     }

@@ -89,7 +89,7 @@ TEST_F(CardWindowTest, APupilTypesTheNameAndChoosesTheClass)
     CardNameField* field = card().nameField();
     ASSERT_TRUE(field->isVisible());
     EXPECT_EQ(form().focusWidget(), field);
-    EXPECT_TRUE(p().run.okLit);
+    EXPECT_TRUE(p().run.okLit());
     EXPECT_EQ(caption(MenuCaption::Test)->state(), CaptionState::Disabled);
     EXPECT_TRUE(card().classNumber()->isVisible() && card().classNumber()->arrowEnabled());
 

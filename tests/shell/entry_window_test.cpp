@@ -2,7 +2,7 @@
 // the answer lines in the language of the selector, the line's key rule
 // refuses what a line cannot take, and OK judges and colours the lines.
 #include "main_window_fixture.h"
-#include "shell/entry_lines.h"
+#include "views/entry/entry_lines.h"
 #include "support/entry_tasks.h"
 
 #include <QAbstractItemView>
@@ -112,7 +112,7 @@ TEST_F(EntryWindowTest, APupilTypesTheAnswersInTheLanguagesChosen)
     ASSERT_NO_FATAL_FAILURE(press(kKeyR, Qt::ShiftModifier));
     for (const DesktopKey& k : {kKeyB, kKeyBracket, kKeyD}) ASSERT_NO_FATAL_FAILURE(press(k));
     EXPECT_EQ(first->text(), QString::fromUtf8("Київ"));
-    EXPECT_EQ(p().task(1).counterparts[1], cpText("Київ")) << "every change reaches the run";
+    EXPECT_EQ(p().outcome(1).given[1], cpText("Київ")) << "every change reaches the run";
 
     // English for the second line.
     ASSERT_NO_FATAL_FAILURE(chooseLanguage(1));
@@ -145,7 +145,7 @@ TEST_F(EntryWindowTest, APupilTypesTheAnswersInTheLanguagesChosen)
     EXPECT_EQ(first->text(), QString(26, QLatin1Char('a'))) << "the 27th character is refused";
     ASSERT_NO_FATAL_FAILURE(press(kKeyBackspace));
     EXPECT_EQ(first->text().size(), 25);
-    EXPECT_EQ(p().task(2).counterparts[1], Text(25, 'a'));
+    EXPECT_EQ(p().outcome(2).given[1], Text(25, 'a'));
 
     // Keys typed at the selector change nothing.
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);

@@ -1,11 +1,10 @@
 // A matching task in the real main window: the counterparts window opening
 // on its own timer, letters picked from the boxes' lists with the mouse,
 // the duplicate refusal, the system-menu commands and the review form.
-#include "formats/matching_format.h"
+#include "formats/matching/matching_format.h"
 #include "main_window_fixture.h"
-#include "session/manual_clock.h"
-#include "shell/counterparts_window.h"
-#include "shell/letter_box.h"
+#include "views/matching/counterparts_window.h"
+#include "views/matching/letter_box.h"
 #include "support/matching_tasks.h"
 
 namespace {
@@ -106,10 +105,10 @@ TEST_F(MatchingWindowTest, APupilMatchesWithTheMouse)
     // window, as minimising does, and uncovers the OK button.
     ASSERT_NO_FATAL_FAILURE(pick(1, 'A'));
     ASSERT_NO_FATAL_FAILURE(pick(2, 'B'));
-    EXPECT_FALSE(p().run.okLit);
+    EXPECT_FALSE(p().run.okLit());
     EXPECT_EQ(window->y(), origin.y() + l.y(25));
     ASSERT_NO_FATAL_FAILURE(pick(3, 'D'));
-    ASSERT_TRUE(p().run.okLit);
+    ASSERT_TRUE(p().run.okLit());
     EXPECT_EQ(window->y(), origin.y() + l.y(370));
     EXPECT_EQ(window->height(), l.y(190));
     EXPECT_FALSE(window->geometry().intersects(QRect(form().mapToGlobal(form().Image10()->pos()),
@@ -154,12 +153,6 @@ TEST_F(MatchingWindowTest, APupilMatchesWithTheMouse)
     EXPECT_FALSE(box(1)->isVisible());
 }
 
-class NoControl : public RunControl {
-public:
-    void startJudging() override {}
-    void showTaskAgain() override {}
-};
-
 TEST_F(MatchingWindowTest, TheReviewFormShowsTheRecordedLettersAtOnce)
 {
     ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
@@ -172,10 +165,8 @@ TEST_F(MatchingWindowTest, TheReviewFormShowsTheRecordedLettersAtOnce)
     shell->stage().hideFormatControls();
 
     MatchingFormat format;
-    ManualClock clock;
-    NoControl control;
-    FormatContext c{p(), shell->stage().ports(), clock, control};
     p().run.reviewing = true;
+    FormatContext c = shell->engine().contextOf(1);
     format.presentForReview(c);
     TForm10* window = panel().counterpartsWindow();
     EXPECT_FALSE(panel().opening());

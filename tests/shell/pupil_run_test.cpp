@@ -117,4 +117,15 @@ TEST_F(MainWindowTest, AGreyCaptionNeitherHighlightsNorOpens)
     EXPECT_FALSE(shell->dropDown().isVisible());
 }
 
+// A pointer that rested on "Тест" while the start sequence lit the menu has
+// made no move over the lit caption: the pupil's click must still open it.
+TEST_F(MainWindowTest, ACaptionClickedWhereThePointerRestedOpensItsList)
+{
+    hover(caption(MenuCaption::Test)); // grey: the hover is spent on nothing
+    ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+    ASSERT_EQ(caption(MenuCaption::Test)->state(), CaptionState::Enabled);
+    click(caption(MenuCaption::Test));
+    EXPECT_TRUE(shell->dropDown().isVisible());
+}
+
 } // namespace

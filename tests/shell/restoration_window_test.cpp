@@ -1,20 +1,13 @@
 // A restoration task in the real main window: clicks on the symbol keyboard,
 // typed characters with keyboard access on, the colours drawn into the gaps,
 // and the review form of the judged task.
-#include "formats/restoration_format.h"
+#include "formats/restoration/restoration_format.h"
 #include "main_window_fixture.h"
-#include "session/manual_clock.h"
 #include "support/restoration_tasks.h"
 
 #include <QKeyEvent>
 
 namespace {
-
-class NoRunControl : public RunControl {
-public:
-    void startJudging() override {}
-    void showTaskAgain() override {}
-};
 
 class RestorationWindowTest : public MainWindowTest {
 protected:
@@ -30,10 +23,8 @@ protected:
     void startOn(QSize screen)
     {
         shell.reset();
-        program = std::make_unique<Program>();
-        program->programFolder = folder;
-        program->installation = InstallationSettings::load(folder);
-        shell = std::make_unique<Shell>(*program, windowTestOptions(screen));
+        program = windowTestProgram(folder);
+        shell = windowTestShell(*program, windowTestOptions(screen));
         shell->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
     }
@@ -76,9 +67,7 @@ protected:
         p().run.resultMode = TWorkMode::Training;
         p().run.position = 1;
         p().order[1] = 1;
-        ManualClock clock;
-        NoRunControl control;
-        FormatContext c{p(), shell->stage().ports(), clock, control};
+        FormatContext c = shell->engine().contextOf(1);
         shell->stage().clearTaskArea();
         RestorationFormat().presentForReview(c);
     }

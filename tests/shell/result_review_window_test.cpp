@@ -3,6 +3,7 @@
 // with the step button, and the clearing of the results. Runs are recorded
 // beforehand by the kit's scripted pupil. With SOT_SCREENSHOTS set to a
 // folder, every picture looked at is saved there.
+#include "formats/registry.h"
 #include "kit/verbs.h"
 #include "main_window_fixture.h"
 #include "platform/qt_text.h"
@@ -68,10 +69,8 @@ protected:
             kitOutput({"simulate", folder.string(), kSet, kTest, answers.string(), "--seed", std::to_string(r + 1),
                        "--pupil", "Петренко Іван", "--seconds-per-task", "5"});
         ASSERT_EQ(resultFiles(testFolder), runs);
-        program = std::make_unique<Program>();
-        program->programFolder = folder;
-        program->installation = InstallationSettings::load(folder);
-        shell = std::make_unique<Shell>(*program, windowTestOptions(screen));
+        program = windowTestProgram(folder);
+        shell = windowTestShell(*program, windowTestOptions(screen));
         shell->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
         ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
@@ -139,7 +138,7 @@ protected:
             const int number = p().order[static_cast<std::size_t>(position)];
             const TTestTask& t = p().task(number);
             met.insert(t.format);
-            EXPECT_EQ(form().Label13()->text(), qtText(formatCaption(t.format, t.correctCount))) << position;
+            EXPECT_EQ(form().Label13()->text(), qtText(findFormat(t.format)->caption(t))) << position;
             saveScreenshot("review-" + std::to_string(position) + "-format" + std::to_string(static_cast<int>(t.format)));
         }
         EXPECT_EQ(met.size(), 8u);
@@ -216,7 +215,7 @@ TEST_F(MainWindowTest, ARunJustRecordedIsSteppedThroughFromItsFirstTask)
     click(form().Image5());
     ASSERT_TRUE(waitUntil([this] { return p().run.position == 1 && shell->stage().answerWindowCount() > 0; }));
     const TTestTask& first = p().task(p().order[1]);
-    EXPECT_EQ(form().Label13()->text(), qtText(formatCaption(first.format, first.correctCount)));
+    EXPECT_EQ(form().Label13()->text(), qtText(findFormat(first.format)->caption(first)));
     // The test is closed: its petals do not take the review elsewhere.
     const LayerPoint a = shell->stage().flower().geometry().anchors[3];
     click(form().PaintBox2(), QPoint(a.x / 3, a.y / 3));

@@ -50,7 +50,7 @@ protected:
         if (t.format == TTaskFormat::Completion) {
             ASSERT_NO_FATAL_FAILURE(fillIn(*shell, p(), std::string(static_cast<std::size_t>(t.blankCount), 'A')));
         }
-        ASSERT_TRUE(waitUntil([this] { return p().run.okLit; })) << "task " << position;
+        ASSERT_TRUE(waitUntil([this] { return p().run.okLit(); })) << "task " << position;
         click(form().Image10());
         ASSERT_TRUE(waitUntil([this, position] {
             return (p().run.position != position && !p().run.taskAreaLocked) || p().run.position > p().taskCount();
@@ -63,7 +63,7 @@ TEST_F(SampleRunTest, APupilTakesTheFractionsTestOfTheSampleSet)
     ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
     EXPECT_EQ(p().sets.setName, "Математика");
     ASSERT_NO_FATAL_FAILURE(chooseFromTheTestList("Дроби"));
-    ASSERT_TRUE(waitUntil([this] { return p().testOpen() && p().run.okLit; }));
+    ASSERT_TRUE(waitUntil([this] { return p().testOpen() && p().run.okLit(); }));
     ASSERT_EQ(p().taskCount(), 8);
     click(form().Image10());
     ASSERT_NO_FATAL_FAILURE(fillInTheCard(QString::fromUtf8("Коваль О.")));

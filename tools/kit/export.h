@@ -2,7 +2,7 @@
 // teacher opens in a spreadsheet, from the general results files of REZULT
 // and the monitoring file of every test.
 #pragma once
-#include "kit/verbs.h"
+#include "kit/verb_args.h"
 #include <filesystem>
 #include <string>
 #include <vector>

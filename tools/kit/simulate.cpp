@@ -5,7 +5,8 @@
 #include "core/cp1251.h"
 #include "kit/printed_messages.h"
 #include "core/files.h"
-#include "formats/format_set.h"
+#include "formats/format_modules.h"
+#include "formats/null_views.h"
 #include "results/result_options.h"
 #include "results/result_recorder.h"
 #include "results/result_sender.h"
@@ -126,8 +127,8 @@ class Simulation {
 public:
     Simulation(const Options& o, const AnswerScript& script, std::FILE* err)
         : options_(o), script_(script), err_(err), program_(std::make_unique<Program>()), messages_(err),
-          stage_{question_, nulls_.controls, nulls_.area, nulls_.diagram, nulls_.sound, nulls_.keyboard, messages_,
-                 nulls_.views()}
+          stage_{question_,       nulls_.controls, nulls_.area, nulls_.diagram,   nulls_.sound,
+                 nulls_.keyboard, messages_,       nulls_.selector, nulls_.card, views_.views()}
     {
         Program& p = *program_;
         p.programFolder = o.programFolder;
@@ -284,7 +285,7 @@ private:
     bool ended() const
     {
         const TRunState& r = program_->run;
-        return (!r.inProgress && r.endReached && clock_.isActive(TimerId::EndAnimation)) || r.end == RunEnd::Aborted ||
+        return (!r.inProgress() && r.endReached() && clock_.isActive(TimerId::EndAnimation)) || r.end == RunEnd::Aborted ||
                !program_->testOpen();
     }
 
@@ -488,9 +489,10 @@ private:
     HeadlessQuestion question_;
     PrintedMessages messages_;
     NullPorts nulls_;
+    NullTaskViews views_;
     Stage stage_;
     ManualClock clock_;
-    FormatSet formats_;
+    FormatModules formats_;
     std::unique_ptr<RunEngine> engine_;
     NoResultSender noSending_;
     ResultRecorder resultRecorder_{noSending_};
