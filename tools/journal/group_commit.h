@@ -1,6 +1,6 @@
 // The receiver's writes, on the receiver's own thread, once per turn of its
 // event loop: whatever messages were finished since the last write are kept
-// at one go (one transaction, one sync to the disk) just before the loop
+// at one go (one transaction, one commit to the disk) just before the loop
 // waits again, and each sender is told as soon as the outcome is known. A
 // lone sender's message is kept as soon as it is whole, with no hand-over to
 // another thread and no wait for company; the messages of a class that
