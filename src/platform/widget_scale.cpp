@@ -4,10 +4,14 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QProxyStyle>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QWidget>
 
@@ -49,6 +53,43 @@ void scaleGeometry(QWidget* parent, double factor)
     }
 }
 
+// The boxes of check boxes and radio buttons are the style's pixels, not a
+// font's: they grow by the same factor as the text beside them.
+class ScaledIndicatorStyle : public QProxyStyle {
+public:
+    ScaledIndicatorStyle(double factor, QObject* owner) : QProxyStyle(QApplication::style()->name()), factor_(factor)
+    {
+        setParent(owner);
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const int design = QProxyStyle::pixelMetric(metric, option, widget);
+        switch (metric) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+        case PM_ExclusiveIndicatorWidth:
+        case PM_ExclusiveIndicatorHeight:
+        case PM_CheckBoxLabelSpacing:
+        case PM_RadioButtonLabelSpacing: return scaledLength(design, factor_);
+        default: return design;
+        }
+    }
+
+private:
+    double factor_;
+};
+
+void scaleIndicators(const QList<QWidget*>& widgets, QWidget* root, double factor)
+{
+    QStyle* style = nullptr;
+    for (QWidget* w : widgets) {
+        if (!qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w)) continue;
+        if (!style) style = new ScaledIndicatorStyle(factor, root);
+        w->setStyle(style);
+    }
+}
+
 } // namespace
 
 int scaledLength(double design, double factor) { return static_cast<int>(std::lround(design * factor)); }
@@ -68,6 +109,7 @@ void scaleWidgetTree(QWidget* root, double factor)
         else if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * factor);
         all[i]->setFont(f);
     }
+    scaleIndicators(all, root, factor);
     scaleGeometry(root, factor);
     if (root->minimumSize() == root->maximumSize()) root->setFixedSize(scaled(root->size(), factor));
     else root->resize(scaled(root->size(), factor));
