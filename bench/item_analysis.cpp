@@ -2,10 +2,10 @@
 // then every result file for the answers, then the figures) against reading
 // the same files, for 1,250 to 10,000 runs: the ratio stays level and the
 // time per run flat, so the analysis grows in step with the runs.
-#include "content/test_file_writer.h"
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/random.h"
+#include "formats/test_file.h"
 #include "ratio_report.h"
 #include "results/item_analysis.h"
 #include "results/item_analysis_reading.h"

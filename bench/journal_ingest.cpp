@@ -10,7 +10,12 @@
 // senders deliver runs of another day, with the senders' rate meanwhile.
 // The ratios printed are rates: the journal's messages per second over a
 // reference's (goal: at least 0.5 of the discard server), and the board's
-// under load over the board's alone.
+// under load over the board's alone; the median's, then the fastest
+// repetitions' and the slowest ones'. The repetitions of all the cases run
+// interleaved in a random order, so that what else the machine does at one
+// moment weighs on every case alike. Where the files go (TMPDIR) is where
+// the journal's database and the references' file are: a disk, or a tmpfs
+// to see the receiver's own work without the disk's syncs.
 #include "postgres_server.h"
 #include "ratio_report.h"
 #include "receiver_process.h"
@@ -302,23 +307,64 @@ void minMax(benchmark::internal::Benchmark* b)
         ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 }
 
+// The ratios of the medians, and beside them those of the fastest and of the slowest repetitions.
+class IngestReporter : public RatioReporter {
+public:
+    explicit IngestReporter(std::vector<std::pair<std::string, std::string>> ratios)
+        : RatioReporter(ratios), ratios_(std::move(ratios))
+    {
+    }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Aggregate && (run.aggregate_name == "min" || run.aggregate_name == "max"))
+                (run.aggregate_name == "min" ? fastest_ : slowest_)[run.run_name.str()] = run.GetAdjustedRealTime();
+        RatioReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        RatioReporter::Finalize();
+        std::printf("\nratios of the fastest / of the slowest repetitions\n");
+        for (const auto& [measured, reference] : ratios_) {
+            const auto ratio = [&](const std::map<std::string, double>& times) {
+                const auto m = times.find(measured), r = times.find(reference);
+                return m == times.end() || r == times.end() || r->second <= 0 ? -1.0 : m->second / r->second;
+            };
+            if (ratio(fastest_) < 0) continue;
+            std::printf("  %-34s / %-34s = %.2f / %.2f\n", measured.c_str(), reference.c_str(), ratio(fastest_),
+                        ratio(slowest_));
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> ratios_;
+    std::map<std::string, double> fastest_, slowest_;
+};
+
 } // namespace
 
-BENCHMARK(Discard)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime()->Apply(minMax);
-BENCHMARK(DiscardAndSync)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime()->Apply(minMax);
-BENCHMARK(JournalSQLite)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime()->Apply(minMax);
-BENCHMARK(JournalPostgreSQL)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime()->Apply(minMax);
-BENCHMARK(BoardRuns)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->UseRealTime()->Apply(minMax);
-BENCHMARK(JournalWhileTheBoardIsRead)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->UseRealTime()->Apply(minMax);
+BENCHMARK(Discard)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->UseRealTime()->Apply(minMax);
+BENCHMARK(DiscardAndSync)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->UseRealTime()->Apply(minMax);
+BENCHMARK(JournalSQLite)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->UseRealTime()->Apply(minMax);
+BENCHMARK(JournalPostgreSQL)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->UseRealTime()->Apply(minMax);
+BENCHMARK(BoardRuns)->Arg(0)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(7)->UseRealTime()->Apply(minMax);
+BENCHMARK(JournalWhileTheBoardIsRead)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->UseRealTime()->Apply(minMax);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // Interleaved unless the command line says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleaved);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     // Each pair as (reference, measured) of times: the quotient is the measured case's rate over the reference's.
-    const std::string r = "/iterations:1/repeats:5/real_time";
-    const std::string b = "/iterations:10/repeats:5/real_time";
-    RatioReporter reporter({{"Discard/1" + r, "JournalSQLite/1" + r},
+    const std::string r = "/iterations:1/repeats:7/real_time";
+    const std::string b = "/iterations:10/repeats:7/real_time";
+    IngestReporter reporter({{"Discard/1" + r, "JournalSQLite/1" + r},
                             {"Discard/10" + r, "JournalSQLite/10" + r},
                             {"Discard/1" + r, "JournalPostgreSQL/1" + r},
                             {"Discard/10" + r, "JournalPostgreSQL/10" + r},

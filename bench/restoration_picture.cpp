@@ -1,7 +1,7 @@
 // The per-tick work of a restoration task at 1920 x 1080: one step of the
 // travelling pointer and one redraw of the symbol keyboard, each against a
 // plain copy of the task area's pixels.
-#include "formats/restoration_board.h"
+#include "formats/restoration/restoration_board.h"
 #include "platform/font_catalogue.h"
 #include "platform/picture_library.h"
 #include "presentation/main_screen_look.h"

@@ -2,11 +2,11 @@
 // to the disk) against a bare append of the same line with and without its
 // sync, and rebuilding a whole 60-task run from its journal (goal: under
 // 50 ms) against running the same run on the manual clock.
-#include "content/test_file_writer.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
 #include "core/files.h"
-#include "formats/format_set.h"
+#include "formats/format_modules.h"
+#include "formats/test_file.h"
 #include "ratio_report.h"
 #include "run/run_engine.h"
 #include "run/run_journal.h"
@@ -133,7 +133,7 @@ struct BenchRun {
     NullPorts nulls;
     Stage stage;
     ManualClock clock;
-    FormatSet formats;
+    FormatModules formats;
     RunEngine engine;
     MemoryJournal journal;
 };

@@ -33,7 +33,7 @@
 #include "ratio_report.h"
 
 #include "content/appearance_settings.h"
-#include "content/test_file_writer.h"
+#include "formats/test_file.h"
 #include "content/test_settings.h"
 #include "core/cp1251.h"
 #include "core/files.h"

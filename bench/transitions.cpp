@@ -1,5 +1,5 @@
 // One tick of every transition effect of the question window at 1920 x 1080
-// (the presentation timer ticks every millisecond), and one cross-fade
+// (a step every 15 ms, each far below the 8 ms a tick may take), and one cross-fade
 // frame, each against a plain copy of the question window's picture.
 #include "presentation/question_transition.h"
 #include "presentation/screen_layout.h"

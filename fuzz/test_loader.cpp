@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the test loader: it must never crash, hang or
 // read outside a line, whatever the file holds.
-#include "content/test_loader.h"
+#include "formats/test_file.h"
 #include <cstddef>
 #include <cstdint>
 

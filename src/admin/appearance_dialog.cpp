@@ -1,6 +1,8 @@
 #include "admin/appearance_dialog.h"
 #include "admin/appearance_dialog_rules.h"
 #include "admin/class_list_editor.h"
+#include "admin/password_prompt.h"
+#include "platform/widget_scale.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
 #include "core/files.h"
@@ -8,8 +10,7 @@
 #include "presentation/background_pictures.h"
 #include "presentation/colour_theme.h"
 #include "results/results_archive.h"
-#include "shell/hot_keys.h"
-#include "shell/shell_actions.h"
+#include "admin/shell_actions.h"
 
 #include <QCheckBox>
 #include <QHideEvent>
@@ -106,7 +107,8 @@ Text textOf(const QComboBox* c) { return cp1251Text(c->currentText()); }
 
 } // namespace
 
-TForm3::TForm3(Program& program, ShellActions& shell, MessagePort& messages, QWidget* owner)
+TForm3::TForm3(Program& program, ShellActions& shell, MessagePort& messages, const FontCatalogue& fonts,
+               QWidget* owner, double scale)
     : QDialog(owner), program_(program), shell_(shell), messages_(messages)
 {
     setObjectName("TForm3");
@@ -146,6 +148,11 @@ TForm3::TForm3(Program& program, ShellActions& shell, MessagePort& messages, QWi
     captionTimer_.setInterval(kCaptionInterval);
     connect(&captionTimer_, &QTimer::timeout, this, &TForm3::captionTick);
     recolour(QString::fromUtf8("Дощ"));
+    scaleWidgetTree(this, scale);
+    // In front of the options, over the row of the results file it guards:
+    // the dialog is modal, so a prompt on the main window could not be reached.
+    const auto at = [scale](int design) { return scaledLength(design, scale); };
+    prompt_ = new PasswordPrompt(options, QRect(0, at(34), at(kWidth), at(36)), scale, fonts);
 }
 
 void TForm3::buildLookTab(QWidget* page)
@@ -182,7 +189,9 @@ void TForm3::buildOptionsTab(QWidget* page)
     resultsFile_->setEditable(true);
     resultsFile_->setInsertPolicy(QComboBox::NoInsert);
     resultsFile_->lineEdit()->setMaxLength(kResultsFileMaxLength);
-    resultsFile_->lineEdit()->installEventFilter(this);
+    // The box, not its line edit, has the focus and takes the keys: it hands
+    // them to the line edit past any filter of the line edit's own.
+    resultsFile_->installEventFilter(this);
     clear_ = new QPushButton(QString::fromUtf8("Очистити"), page);
     clear_->setObjectName("Button5");
     clear_->setToolTip(QString::fromUtf8("Очистка файлу"));
@@ -301,7 +310,7 @@ void TForm3::openAt(const AppearanceDialogPlace& place)
     proportional_->setEnabled(!smallScreen && s.fullScreen);
     fullScreen_->setEnabled(place.screenWidth != 800);
 
-    const int left = place.mainWindow.left() + qRound(45 * place.sx) + (place.taskAreaWidth - kWidth) / 2;
+    const int left = place.mainWindow.left() + qRound(45 * place.sx) + (place.taskAreaWidth - width()) / 2;
     move(left, place.mainWindow.top() + qRound(75 * place.sy));
     tabs_->setCurrentIndex(1);
     selectTab(1);
@@ -313,6 +322,7 @@ void TForm3::openAt(const AppearanceDialogPlace& place)
 void TForm3::selectTab(int tab)
 {
     if (tab < 0 || tab > 2) return;
+    if (tab != 1) prompt_->dismiss();
     if (tabs_->currentIndex() != tab) tabs_->setCurrentIndex(tab);
     pages_->setCurrentIndex(tab);
     ok1_->setVisible(tab == 0);
@@ -367,6 +377,13 @@ AppearanceSettings TForm3::chosenSettings() const
 
 void TForm3::pressOk()
 {
+    // A name no file can have (pasted, or kept from a hand-made settings
+    // file) is refused before anything is written.
+    if (const Text name = textOf(resultsFile_); !usableResultsFileName(name)) {
+        messages_.showMessage(unusableResultsFileNameMessage(name));
+        resultsFile_->setFocus();
+        return;
+    }
     if (!desktop_->isChecked() && desktop_->isEnabled()) {
         shell_.lockDesktop();
         desktop_->setEnabled(false);
@@ -389,6 +406,7 @@ void TForm3::recolour(const QString& theme)
 {
     const auto c = dialogColoursFor(theme);
     if (!c) return;
+    dialogColour_ = c->dialog;
     const auto rgb = [](const QColor& q) { return QString("rgb(%1,%2,%3)").arg(q.red()).arg(q.green()).arg(q.blue()); };
     setStyleSheet(QString("TForm3, QStackedWidget > QWidget { background: %1; }"
                           "QTabBar { background: %2; }"
@@ -403,19 +421,32 @@ void TForm3::recolour(const QString& theme)
                            rgb(c->namesList), rgb(c->dropDowns)));
 }
 
+// The general results file belongs to the installation, not to a test (the
+// dialog opens while no test is), so its clearing asks the installation's
+// password; an installation without one asks nothing.
 void TForm3::clearResultsFile()
 {
     const Text name = textOf(resultsFile_);
     if (name.empty()) return;
-    shell_.askPassword([this, name] {
-        const ArchiveOutcome out = archiveGeneralResults(program_.programFolder, name, currentLocalTime());
-        if (!out.moved) return;
-        const int at = resultsFile_->findText(qtText(name));
-        if (at >= 0) resultsFile_->removeItem(at);
-        resultsFile_->setEditText(QString());
-        const std::string folder = out.archived.parent_path().lexically_relative(program_.programFolder).string();
-        messages_.showMessage(cpText("Файл результатів перенесено до архіву: " + folder));
-    });
+    const int password = program_.installation.defaultPassword;
+    if (password <= 0) {
+        archiveResultsFile(name);
+        return;
+    }
+    QImage strip(prompt_->size(), QImage::Format_RGB32);
+    strip.fill(dialogColour_);
+    prompt_->ask("install.ini", password, strip, [this, name] { archiveResultsFile(name); });
+}
+
+void TForm3::archiveResultsFile(const Text& name)
+{
+    const ArchiveOutcome out = archiveGeneralResults(program_.programFolder, name, currentLocalTime());
+    if (!out.moved) return;
+    const int at = resultsFile_->findText(qtText(name));
+    if (at >= 0) resultsFile_->removeItem(at);
+    resultsFile_->setEditText(QString());
+    const std::string folder = out.archived.parent_path().lexically_relative(program_.programFolder).string();
+    messages_.showMessage(cpText("Файл результатів перенесено до архіву: " + folder));
 }
 
 bool TForm3::addressKey(int field, QKeyEvent* key)
@@ -450,7 +481,7 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == resultsFile_->lineEdit()) return resultsFileKey(key);
+        if (watched == resultsFile_) return resultsFileKey(key);
         for (int k = 0; k < 4; ++k)
             if (watched == address_[static_cast<std::size_t>(k)]) return addressKey(k, key);
     }
@@ -460,6 +491,7 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event)
 void TForm3::hideEvent(QHideEvent* event)
 {
     captionTimer_.stop();
+    prompt_->dismiss();
     ok1_->setEnabled(true);
     const AppearanceSettings& s = program_.appearanceSettings;
     classes_->choose(s.classNumber, s.classLetter, s.subgroup);

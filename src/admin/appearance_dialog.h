@@ -13,7 +13,9 @@
 #include <optional>
 
 class ClassListEditor;
+class FontCatalogue;
 class MessagePort;
+class PasswordPrompt;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -34,7 +36,9 @@ struct AppearanceDialogPlace {
 class TForm3 : public QDialog {
     Q_OBJECT
 public:
-    TForm3(Program& program, ShellActions& shell, MessagePort& messages, QWidget* owner);
+    // scale: the main window's uniform scale, which the dialog grows by.
+    TForm3(Program& program, ShellActions& shell, MessagePort& messages, const FontCatalogue& fonts, QWidget* owner,
+           double scale = 1);
 
     // Fills every control from the settings in force and shows the dialog on
     // its "Налаштування" tab.
@@ -45,6 +49,9 @@ public:
     AppearanceSettings chosenSettings() const;
     void pressOk();
     void selectTab(int tab);
+    // The prompt for the installation's password in front of the dialog
+    // ("Очистити" asks it).
+    PasswordPrompt& passwordPrompt() const { return *prompt_; }
 
 signals:
     // The settings file has been written: the program applies it.
@@ -64,6 +71,7 @@ private:
     void recolour(const QString& theme);
     void captionTick();
     void clearResultsFile();
+    void archiveResultsFile(const Text& name);
     void enableOk();
     bool addressKey(int field, QKeyEvent* key);
     bool resultsFileKey(QKeyEvent* key);
@@ -83,6 +91,8 @@ private:
     QPushButton *questionBold_, *answersBold_;
     QComboBox *testSet_, *resultsFile_;
     QPushButton* clear_;
+    PasswordPrompt* prompt_;
+    QColor dialogColour_;
     QCheckBox *server_, *sound_, *desktop_, *fullScreen_, *proportional_, *keyboard_, *byList_;
     QCheckBox *clockFrame_, *clockColour_;
     std::array<QLineEdit*, 4> address_{};

@@ -1,6 +1,10 @@
 #include "admin/digit_grid.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
+
+#include <algorithm>
 #include <QKeyEvent>
 
 DigitGrid::DigitGrid(int columns, int fixedColumns, int maxChars, QWidget* parent)
@@ -10,8 +14,23 @@ DigitGrid::DigitGrid(int columns, int fixedColumns, int maxChars, QWidget* paren
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->hide();
     horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    verticalHeader()->setDefaultSectionSize(18);
-    horizontalHeader()->setFixedHeight(18);
+    fitRows();
+}
+
+// The rows and the header as high as a line of the grid's font and a little
+// air: 18 pixels at the design's size, more where the dialog grows.
+void DigitGrid::fitRows()
+{
+    const int row = std::max(18, QFontMetrics(font()).height() + 4);
+    horizontalHeader()->setFont(font());
+    verticalHeader()->setDefaultSectionSize(row);
+    horizontalHeader()->setFixedHeight(row);
+}
+
+void DigitGrid::changeEvent(QEvent* event)
+{
+    QTableWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) fitRows();
 }
 
 void DigitGrid::setReadOnly(bool readOnly) { readOnly_ = readOnly; }

@@ -24,8 +24,10 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void fitRows();
     int fixed_;
     int maxChars_;
     bool readOnly_ = false;

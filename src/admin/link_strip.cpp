@@ -14,8 +14,12 @@ const QColor kPending(255, 96, 96);
 LinkStrip::LinkStrip(QWidget* parent) : QWidget(parent)
 {
     setObjectName("LinkStrip");
-    setFixedSize(kBoxes * kStep + 4, kBox + 10);
+    setFixedSize(kDesignSize);
 }
+
+// The strip is drawn at its design size and stretched with its widget, which
+// grows with the dialog on a large screen.
+double LinkStrip::scale() const { return static_cast<double>(width()) / kDesignSize.width(); }
 
 void LinkStrip::draw(int tasks, const std::array<int, kMaxTasks + 1>& links, const std::vector<TaskRange>& ranges,
                      int first, int pending)
@@ -30,8 +34,9 @@ void LinkStrip::draw(int tasks, const std::array<int, kMaxTasks + 1>& links, con
 
 QRect LinkStrip::boxRect(int slot) const { return {6 + slot * kStep, 5, kBox, kBox}; }
 
-int LinkStrip::taskAt(QPoint at) const
+int LinkStrip::taskAt(QPoint onWidget) const
 {
+    const QPoint at(static_cast<int>(onWidget.x() / scale()), static_cast<int>(onWidget.y() / scale()));
     for (int slot = 0; slot < kBoxes; ++slot) {
         const int t = first_ + slot;
         if (t <= tasks_ && boxRect(slot).contains(at)) return t;
@@ -39,12 +44,17 @@ int LinkStrip::taskAt(QPoint at) const
     return 0;
 }
 
-QPoint LinkStrip::boxCentre(int t) const { return boxRect(t - first_).center(); }
+QPoint LinkStrip::boxCentre(int t) const
+{
+    const QPoint c = boxRect(t - first_).center();
+    return {static_cast<int>(c.x() * scale()), static_cast<int>(c.y() * scale())};
+}
 
 void LinkStrip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
+    p.scale(scale(), scale());
     QFont f = font();
     f.setPointSize(7);
     p.setFont(f);
@@ -64,7 +74,7 @@ void LinkStrip::paintEvent(QPaintEvent*)
         for (const TaskRange& range : ranges_)
             if (range.last == t && t < tasks_) {
                 const int x = r.right() + (kStep - kBox) / 2 + 1;
-                p.fillRect(QRect(x - 1, 0, 3, height()), Qt::black);
+                p.fillRect(QRect(x - 1, 0, 3, kDesignSize.height()), Qt::black);
             }
     }
 }

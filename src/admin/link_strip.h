@@ -16,13 +16,14 @@ public:
     static constexpr int kBoxes = 8;
     static constexpr int kStep = 35;
     static constexpr int kBox = 20;
+    static constexpr QSize kDesignSize{kBoxes * kStep + 4, kBox + 10};
 
     explicit LinkStrip(QWidget* parent);
 
     void draw(int tasks, const std::array<int, kMaxTasks + 1>& links, const std::vector<TaskRange>& ranges,
               int first, int pending);
     // The task under a point of the strip, or 0.
-    int taskAt(QPoint at) const;
+    int taskAt(QPoint onWidget) const;
     // The centre of task t's box while it is on the strip.
     QPoint boxCentre(int t) const;
 
@@ -34,7 +35,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QRect boxRect(int slot) const;
+    QRect boxRect(int slot) const; // at the design size
+    double scale() const;
 
     int tasks_ = 0;
     std::array<int, kMaxTasks + 1> links_{};

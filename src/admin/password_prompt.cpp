@@ -1,7 +1,7 @@
 #include "admin/password_prompt.h"
 #include "platform/font_catalogue.h"
+#include "presentation/contrast.h"
 
-#include <QDateTime>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -54,7 +54,13 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
     }
-    QColor colour() const { return underMouse() ? kBrightRed : kDarkRed; }
+    QColor colour() const { return underMouse() ? hover_ : normal_; }
+    void setInks(const QColor& normal, const QColor& hover)
+    {
+        normal_ = normal;
+        hover_ = hover;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -69,16 +75,16 @@ protected:
 
 private:
     std::function<void()> clicked_;
+    QColor normal_ = kDarkRed, hover_ = kBrightRed;
 };
 
 } // namespace
 
-PasswordPrompt::PasswordPrompt(QWidget* mainWindow, const QRect& banner, double s, const FontCatalogue& fonts,
-                               std::filesystem::path standing)
-    : QWidget(mainWindow), s_(s), standing_(std::move(standing))
+PasswordPrompt::PasswordPrompt(QWidget* window, const QRect& strip, double s, const FontCatalogue& fonts)
+    : QWidget(window), s_(s)
 {
     setObjectName("PasswordPrompt");
-    setGeometry(banner);
+    setGeometry(strip);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     captionFont_ = fonts.font("Arial", scaled(10, s), true);
@@ -87,19 +93,14 @@ PasswordPrompt::PasswordPrompt(QWidget* mainWindow, const QRect& banner, double 
     cross_ = new CloseCross(this, fonts.font("Arial", scaled(11, s), true), [this] { dismiss(); });
     const int side = scaled(18, s);
     cross_->setGeometry(width() - side - scaled(4, s), (height() - side) / 2, side, side);
-    loadPasswordStanding(standing_, entry_, now());
+    clock_.start();
     pause_.setInterval(1000);
     connect(&pause_, &QTimer::timeout, this, &PasswordPrompt::showPause);
     hide();
 }
 
-// The wall clock: a pause has to last across a new start of the program.
-std::int64_t PasswordPrompt::now() const { return QDateTime::currentMSecsSinceEpoch(); }
-
-void PasswordPrompt::keepStanding(int wrongBefore)
-{
-    if (entry_.wrongInARow() != wrongBefore) keepPasswordStanding(standing_, entry_);
-}
+// A steady clock: setting the computer's clock neither ends nor stretches a pause.
+std::int64_t PasswordPrompt::now() const { return clock_.elapsed(); }
 
 QRect PasswordPrompt::entryRect() const
 {
@@ -107,11 +108,14 @@ QRect PasswordPrompt::entryRect() const
     return {left, (height() - h) / 2, cross_->x() - scaled(8, s_) - left, h};
 }
 
-void PasswordPrompt::ask(int password, const QImage& background, std::function<void()> granted)
+void PasswordPrompt::ask(const std::string& guarded, int password, const QImage& background,
+                         std::function<void()> granted)
 {
+    guarded_ = guarded;
     background_ = background;
+    chooseInks();
     granted_ = std::move(granted);
-    entry_.begin(password);
+    entry().begin(password);
     notice_.clear();
     show();
     raise();
@@ -120,12 +124,23 @@ void PasswordPrompt::ask(int password, const QImage& background, std::function<v
     update();
 }
 
+// The caption keeps its yellow with a red shadow where that reads; on a
+// light strip (the lavender of "Накат", a dialog) it is navy with a white
+// one. The cross turns light on a dark strip.
+void PasswordPrompt::chooseInks()
+{
+    const QColor under = background_.isNull() ? QColor(160, 150, 200) : meanColour(background_);
+    const bool yellowReads = contrastRatio(Qt::yellow, under) >= kTextContrast;
+    captionInk_ = yellowReads ? QColor(Qt::yellow) : QColor(0, 0, 128);
+    shadowInk_ = yellowReads ? QColor(Qt::red) : QColor(Qt::white);
+    const QColor cross = readableOn(under, kDarkRed, QColor(255, 176, 176), kLargeTextContrast);
+    static_cast<CloseCross*>(cross_)->setInks(cross, cross == kDarkRed ? kBrightRed : QColor(Qt::white));
+}
+
 void PasswordPrompt::dismiss()
 {
     if (!isVisible()) return;
-    const int wrong = entry_.wrongInARow();
-    entry_.close(now());
-    keepStanding(wrong);
+    entry().close(now());
     granted_ = nullptr;
     pause_.stop();
     hide();
@@ -134,7 +149,7 @@ void PasswordPrompt::dismiss()
 
 void PasswordPrompt::showPause()
 {
-    const std::int64_t wait = entry_.waitMs(now());
+    const std::int64_t wait = entry().waitMs(now());
     notice_ = wait > 0 ? QString::fromStdString(pauseMessage(wait)) : QString();
     if (wait > 0 && !pause_.isActive()) pause_.start();
     if (wait == 0) pause_.stop();
@@ -146,9 +161,7 @@ void PasswordPrompt::keyPressEvent(QKeyEvent* event)
     int digit = 0;
     const PasswordKey kind = keyKind(*event, &digit);
     event->accept();
-    const int wrong = entry_.wrongInARow();
-    const EntryStep step = entry_.key(kind, digit, now());
-    keepStanding(wrong);
+    const EntryStep step = entry().key(kind, digit, now());
     switch (step) {
     case EntryStep::Accepted: {
         auto granted = std::move(granted_);
@@ -183,9 +196,9 @@ void PasswordPrompt::paintEvent(QPaintEvent*)
     p.setFont(captionFont_);
     const QRect caption(scaled(6, s_), 0, entryRect().left() - scaled(6, s_), height());
     const QString text = QString::fromUtf8("Пароль:");
-    p.setPen(Qt::red);
+    p.setPen(shadowInk_);
     p.drawText(caption.translated(1, 1), Qt::AlignVCenter | Qt::AlignLeft, text);
-    p.setPen(Qt::yellow);
+    p.setPen(captionInk_);
     p.drawText(caption, Qt::AlignVCenter | Qt::AlignLeft, text);
 
     const QRect box = entryRect();
@@ -200,7 +213,7 @@ void PasswordPrompt::paintEvent(QPaintEvent*)
     }
     p.setFont(maskFont_);
     p.setPen(Qt::black);
-    const QString masks(entry_.digits(), QChar(0x25CF));
+    const QString masks(entry().digits(), QChar(0x25CF));
     p.drawText(box.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, masks);
     if (hasFocus()) {
         const int x = box.left() + 5 + p.fontMetrics().horizontalAdvance(masks);

@@ -6,32 +6,32 @@
 #pragma once
 #include "session/password_entry.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
 
-#include <filesystem>
 #include <functional>
+#include <string>
 
 class FontCatalogue;
 
 class PasswordPrompt : public QWidget {
     Q_OBJECT
 public:
-    // banner: the strip's rectangle in the main window; s: the window's
-    // scale; standing: the file that keeps the count of wrong entries and
-    // a pause between starts of the program.
-    PasswordPrompt(QWidget* mainWindow, const QRect& banner, double s, const FontCatalogue& fonts,
-                   std::filesystem::path standing);
+    // strip: the prompt's rectangle in its window (the banner strip of the
+    // main window); s: the window's scale.
+    PasswordPrompt(QWidget* window, const QRect& strip, double s, const FontCatalogue& fonts);
 
     // Shows the prompt over the strip's background picture and takes the
-    // focus; granted runs once the password in force is typed.
-    void ask(int password, const QImage& background, std::function<void()> granted);
+    // focus; granted runs once the password is typed. guarded names what
+    // the password guards: wrong entries count and pause for it alone.
+    void ask(const std::string& guarded, int password, const QImage& background, std::function<void()> granted);
     // Hides it as the "x" does (digits typed count as a wrong entry); the
     // waiting command is dropped.
     void dismiss();
     bool asking() const { return isVisible(); }
-    int maskedDigits() const { return entry_.digits(); }
+    int maskedDigits() const { return entry().digits(); }
     // The short message of a refused entry, empty while entries are taken.
     const QString& notice() const { return notice_; }
     QWidget* closeCross() const { return cross_; }
@@ -50,14 +50,18 @@ private:
     QRect entryRect() const;
     void showPause();
     std::int64_t now() const;
-    void keepStanding(int wrongBefore);
+    void chooseInks();
+    PasswordEntry& entry() { return entries_.of(guarded_); }
+    const PasswordEntry& entry() const { return const_cast<PasswordPrompt*>(this)->entry(); }
 
     double s_;
     QFont captionFont_, maskFont_, noticeFont_;
     QImage background_;
     QWidget* cross_ = nullptr;
-    PasswordEntry entry_;
-    std::filesystem::path standing_;
+    QColor captionInk_{Qt::yellow}, shadowInk_{Qt::red};
+    PasswordEntries entries_;
+    std::string guarded_;
+    QElapsedTimer clock_;
     QTimer pause_;
     QString notice_;
     std::function<void()> granted_;

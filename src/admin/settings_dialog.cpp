@@ -2,6 +2,7 @@
 #include "admin/digit_grid.h"
 #include "admin/link_strip.h"
 #include "admin/settings_help.h"
+#include "platform/widget_scale.h"
 #include "content/test_settings_rules.h"
 #include "platform/qt_text.h"
 
@@ -143,7 +144,7 @@ private:
     QColor colour_;
 };
 
-TForm2::TForm2(QWidget* owner) : QDialog(owner)
+TForm2::TForm2(QWidget* owner, double scale) : QDialog(owner), scale_(scale)
 {
     setObjectName("TForm2");
     setWindowTitle(u("Установки"));
@@ -154,6 +155,8 @@ TForm2::TForm2(QWidget* owner) : QDialog(owner)
     f.setPixelSize(11);
     setFont(f);
     build();
+    scaleWidgetTree(this, scale_);
+    fillSettingsHelp(help_, scale_);
 }
 
 QWidget* TForm2::newPasswordBox() const { return new_; }
@@ -317,7 +320,6 @@ void TForm2::build()
     help_ = new QTextEdit(this);
     help_->setReadOnly(true);
     help_->setGeometry(8, 27, 334, 230);
-    fillSettingsHelp(help_);
 }
 
 // ---- filling and showing ------------------------------------------------------
@@ -458,7 +460,7 @@ void TForm2::modeChosen(TWorkMode mode)
 void TForm2::timeChanged(int minutes)
 {
     timeLabel_->setText(QString::number(minutes) + u(" хв."));
-    timeLabel_->move(timeLabelLeft(minutes), timeLabel_->y());
+    timeLabel_->move(scaledLength(timeLabelLeft(minutes), scale_), timeLabel_->y());
 }
 
 // ---- grading ------------------------------------------------------------------

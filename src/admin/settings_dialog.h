@@ -41,7 +41,8 @@ class TForm2 : public QDialog {
 public:
     enum Tab { SettingsTab, GradingTab, SortingTab, HelpTab };
 
-    explicit TForm2(QWidget* owner);
+    // scale: the main window's uniform scale, which the dialog grows by.
+    explicit TForm2(QWidget* owner, double scale = 1);
 
     // Fills the dialog from the test's settings; both password boxes empty.
     void prepare(const TTestSettings& settings, const SettingsDialogTest& test);
@@ -85,6 +86,7 @@ signals:
     void saved();
 
 private:
+    double scale_ = 1;
     void build();
     void tabChanged(int tab);
     void showTab(int tab);

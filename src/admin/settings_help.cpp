@@ -21,7 +21,7 @@ const LineLook kLooks[] = {
 
 } // namespace
 
-void fillSettingsHelp(QTextEdit* box)
+void fillSettingsHelp(QTextEdit* box, double scale)
 {
     QStringList lines;
     for (const char* l : settingsHelpLines()) lines << QString::fromUtf8(l);
@@ -38,7 +38,7 @@ void fillSettingsHelp(QTextEdit* box)
         f.setForeground(look.colour);
         f.setFontWeight(QFont::Bold);
         f.setFontUnderline(look.underline);
-        if (look.points > 0) f.setFontPointSize(look.points);
+        if (look.points > 0) f.setFontPointSize(look.points * scale);
         c.mergeCharFormat(f);
     }
     box->moveCursor(QTextCursor::Start);

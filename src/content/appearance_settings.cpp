@@ -70,9 +70,33 @@ AppearanceSettings ReadAppearance(const Text& fileBytes, AppearanceSettings inFo
 AppearanceSettings ReadAppearance(const std::filesystem::path& programFolder, AppearanceSettings inForce,
                                   bool adoptProgramBackground)
 {
-    const auto bytes = files::read(appearanceFilePath(programFolder), {fileLimits::kAnyFile, true});
+    const auto bytes = files::read(appearanceFilePath(programFolder), {fileLimits::kSettingsFile, true});
     if (!bytes) return inForce;
     return ReadAppearance(*bytes, std::move(inForce), adoptProgramBackground);
+}
+
+std::optional<Text> appearanceFileNotice(const std::filesystem::path& programFolder)
+{
+    const auto read = files::readFile(appearanceFilePath(programFolder), {fileLimits::kSettingsFile, true});
+    if (read.fault == files::ReadFault::TooLarge)
+        return cpText("Файл оформлення Decor/decorU.ini пошкоджено: він завеликий. Діє типове оформлення; "
+                      "\"OK\" в \"Оформлення\" запише файл наново.");
+    if (!read) return std::nullopt;
+    const Text name = ReadAppearance(read.bytes, AppearanceSettings{}, true).resultsFile;
+    if (!usableResultsFileName(name)) return unusableResultsFileNameMessage(name);
+    return std::nullopt;
+}
+
+bool usableResultsFileName(const Text& name)
+{
+    return name.empty() || files::isPlainFileName(cp1251::toUtf8(name) + ".Db");
+}
+
+Text unusableResultsFileNameMessage(const Text& name)
+{
+    return cpText("Назва файлу результатів \"") + name +
+           cpText("\" неприпустима (у ній є / \\ або :): загальні результати не записуються. "
+                  "Виберіть іншу назву в \"Оформлення\".");
 }
 
 Text appearanceFileBytes(const AppearanceSettings& values, const Text& oldBytes)
@@ -93,5 +117,7 @@ bool WriteAppearance(const std::filesystem::path& programFolder, const Appearanc
     const auto path = appearanceFilePath(programFolder);
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    return files::writeAtomic(path, appearanceFileBytes(values, files::read(path).value_or(Text())));
+    // What else the file holds is kept, unless it is a damaged one.
+    const Text old = files::read(path, {fileLimits::kSettingsFile, true}).value_or(Text());
+    return files::writeAtomic(path, appearanceFileBytes(values, old));
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 
 struct AppearanceSettings {
     Text testSet;                                 // "набор тестів"; empty: the base folder's last set
@@ -48,6 +49,17 @@ std::filesystem::path appearanceFilePath(const std::filesystem::path& programFol
 AppearanceSettings ReadAppearance(const Text& fileBytes, AppearanceSettings inForce, bool adoptProgramBackground);
 AppearanceSettings ReadAppearance(const std::filesystem::path& programFolder, AppearanceSettings inForce,
                                   bool adoptProgramBackground);
+
+// A settings file beyond the size of its kind is a damaged one: it is not
+// read (the values in force stay) and saving writes it anew. The message
+// for the teacher when that is so, else nothing.
+std::optional<Text> appearanceFileNotice(const std::filesystem::path& programFolder);
+
+// A general results file name the program can write: none (empty), or a
+// plain file name of the "REZULT" folder (no path separator, no ":").
+bool usableResultsFileName(const Text& name);
+// What the teacher is told of a name that is not.
+Text unusableResultsFileNameMessage(const Text& name);
 
 // All values, in the dialog's order, over what the file already holds.
 Text appearanceFileBytes(const AppearanceSettings& values, const Text& oldBytes = {});

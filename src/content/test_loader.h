@@ -1,6 +1,8 @@
-// Reading "test.txt" into the one TTest: every format's layout, the canonical
-// arrangement of variants and the shuffle, and the check of each format line.
+// Reading "test.txt" into the one TTest: the title, each task's format line
+// with its check tag, and the task's own lines, which the task's format
+// reads (formats/test_file.h reads with every registered format).
 #pragma once
+#include "content/test_file_lines.h"
 #include "content/test_task.h"
 #include "core/message_port.h"
 #include "core/random.h"
@@ -25,14 +27,15 @@ struct LoadResult {
     bool loaded() const { return failure == LoadFailure::None; }
 };
 
-// Loads folder/"test.txt" into test (test.folder is set to folder). When no
-// test is usable the message "Нема даних" or "Несумісний тест" goes to
-// messages (when given).
-LoadResult loadTest(const std::filesystem::path& folder, TTest& test, Random& random, MessagePort* messages,
-                    LoadOptions options = {});
+// Reads folder/"test.txt" into test (test.folder is set to folder), each
+// task's lines by its format's block. When no test is usable the message
+// "Нема даних" or "Несумісний тест" goes to messages (when given).
+LoadResult readTestFile(const std::filesystem::path& folder, TTest& test, Random& random, MessagePort* messages,
+                        const TestFileBlocks& blocks, LoadOptions options = {});
 
 // The same from bytes already read (the fuzzer and the kit's checks use it).
-LoadResult loadTestBytes(const Text& bytes, TTest& test, Random& random, LoadOptions options = {});
+LoadResult readTestBytes(const Text& bytes, TTest& test, Random& random, const TestFileBlocks& blocks,
+                         LoadOptions options = {});
 
 // Message texts of the two failures (cp1251).
 Text loadFailureMessage(LoadFailure failure);

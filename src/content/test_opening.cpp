@@ -11,7 +11,7 @@ constexpr const char* kNoFreeResultName = "Немає вільного імен�
 } // namespace
 
 TestOpening openTest(const OpenRequest& request, TTest& test, TTestSettings& settings, Random& random,
-                     MessagePort* messages)
+                     MessagePort* messages, const TestFileBlocks& blocks)
 {
     TestOpening opening;
     opening.testName = removeHotkeyMarks(request.menuCaption);
@@ -19,7 +19,7 @@ TestOpening openTest(const OpenRequest& request, TTest& test, TTestSettings& set
     opening.folder = baseFolder(request.programFolder) / request.setName / opening.testName;
     settings = TTestSettings::defaults(0, request.defaultPassword);
     files::makeFilesWritable(opening.folder);
-    opening.load = loadTest(opening.folder, test, random, messages);
+    opening.load = readTestFile(opening.folder, test, random, messages, blocks);
     const int n = opening.tasks();
     if (n < 1) return opening;
     settings = TTestSettings::defaults(n, request.defaultPassword);

@@ -30,5 +30,6 @@ struct TestOpening {
     int tasks() const { return load.tasks; }
 };
 
+// The test file is read with the formats' blocks.
 TestOpening openTest(const OpenRequest& request, TTest& test, TTestSettings& settings, Random& random,
-                     MessagePort* messages);
+                     MessagePort* messages, const TestFileBlocks& blocks);

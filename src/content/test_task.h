@@ -21,9 +21,6 @@ constexpr int kMaxTasks = 60;
 constexpr int kSlots = 13;
 constexpr int kAnswersPerLine = 12;
 
-// The caption shown above a task of this format (cp1251); format 6 shows N.
-Text formatCaption(TTaskFormat format, int correctCount);
-
 struct TTestTask {
     template <typename T>
     using Slots = std::array<T, kSlots + 1>;

@@ -8,7 +8,7 @@ namespace fileLimits {
 
 // test.txt: sixty tasks of thirteen texts each stay under a few hundred kilobytes.
 inline constexpr std::size_t kTestFile = 8u << 20;
-// Config.ini: a few lines.
+// Config.ini, decorU.ini, install.ini: a few dozen lines.
 inline constexpr std::size_t kSettingsFile = 64u << 10;
 // An interactive result file: the test's texts once more, with the answers.
 inline constexpr std::size_t kResultFile = 8u << 20;

@@ -30,38 +30,39 @@ IniFile IniFile::parse(const Text& bytes)
         }
         const auto eq = line.find('=');
         if (eq == TextView::npos || current == nullptr) continue;
-        const Text key(trimmed(line.substr(0, eq)));
-        const Text value(line.substr(eq + 1));
-        bool replaced = false;
-        for (auto& e : current->entries)
-            if (cp1251::equalsIgnoreCase(e.key, key)) { e.value = value; replaced = true; }
-        if (!replaced) current->entries.push_back({key, value});
+        set(*current, trimmed(line.substr(0, eq)), line.substr(eq + 1));
     }
     return ini;
 }
 
 IniFile IniFile::load(const fs::path& path)
 {
-    const auto bytes = files::read(path);
+    const auto bytes = files::read(path, {fileLimits::kSettingsFile, true});
     return bytes ? parse(*bytes) : IniFile{};
 }
 
 const IniFile::Entry* IniFile::find(TextView section, TextView key) const
 {
-    for (const auto& s : sections_) {
-        if (!cp1251::equalsIgnoreCase(s.name, section)) continue;
-        for (const auto& e : s.entries)
-            if (cp1251::equalsIgnoreCase(e.key, key)) return &e;
-    }
-    return nullptr;
+    const auto s = sectionIndex_.find(cp1251::lower(section));
+    if (s == sectionIndex_.end()) return nullptr;
+    const Section& found = sections_[s->second];
+    const auto e = found.keyIndex.find(cp1251::lower(key));
+    return e == found.keyIndex.end() ? nullptr : &found.entries[e->second];
 }
 
 IniFile::Section& IniFile::sectionFor(TextView section)
 {
-    for (auto& s : sections_)
-        if (cp1251::equalsIgnoreCase(s.name, section)) return s;
-    sections_.push_back({Text(section), {}});
-    return sections_.back();
+    const auto [at, added] = sectionIndex_.try_emplace(cp1251::lower(section), sections_.size());
+    if (added) sections_.push_back({Text(section), {}, {}});
+    return sections_[at->second];
+}
+
+// A key met again keeps its first place and takes the later value.
+void IniFile::set(Section& s, TextView key, TextView value)
+{
+    const auto [at, added] = s.keyIndex.try_emplace(cp1251::lower(key), s.entries.size());
+    if (added) s.entries.push_back({Text(key), Text(value)});
+    else s.entries[at->second].value = Text(value);
 }
 
 bool IniFile::hasKey(TextView section, TextView key) const { return find(section, key) != nullptr; }
@@ -90,13 +91,7 @@ bool IniFile::readBool(TextView section, TextView key, bool fallback) const
     return readInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
-void IniFile::writeString(TextView section, TextView key, TextView value)
-{
-    Section& s = sectionFor(section);
-    for (auto& e : s.entries)
-        if (cp1251::equalsIgnoreCase(e.key, key)) { e.value = Text(value); return; }
-    s.entries.push_back({Text(key), Text(value)});
-}
+void IniFile::writeString(TextView section, TextView key, TextView value) { set(sectionFor(section), key, value); }
 
 void IniFile::writeInteger(TextView section, TextView key, int value)
 {

@@ -4,6 +4,7 @@
 #pragma once
 #include "core/files.h"
 #include "core/text.h"
+#include <unordered_map>
 #include <vector>
 
 class IniFile {
@@ -31,12 +32,17 @@ private:
         Text key;
         Text value;
     };
+    // Names are looked up by their lower-case form, so that a file of many
+    // sections or keys is read in time linear in its size.
     struct Section {
         Text name;
         std::vector<Entry> entries;
+        std::unordered_map<Text, std::size_t> keyIndex;
     };
     const Entry* find(TextView section, TextView key) const;
     Section& sectionFor(TextView section);
+    static void set(Section& s, TextView key, TextView value);
 
     std::vector<Section> sections_;
+    std::unordered_map<Text, std::size_t> sectionIndex_;
 };

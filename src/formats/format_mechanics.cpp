@@ -11,67 +11,63 @@ std::vector<Text> windowTexts(const TTestTask::Slots<Text>& texts, int n)
     return {texts.begin() + 1, texts.begin() + 1 + shown};
 }
 
-bool anyHint(const TRunState& run)
+bool anyHint(const TaskStep& step)
 {
-    return std::any_of(run.windowHint.begin(), run.windowHint.end(), [](bool h) { return h; });
+    return std::any_of(step.windowHint.begin(), step.windowHint.end(), [](bool h) { return h; });
 }
 
-void bookGuessableError(Program& p)
+void bookGuessableError(FormatContext& c)
 {
-    ++p.run.errorTotal;
-    ++p.currentOutcome().errors;
-    ++p.currentOutcome().guessableErrors;
+    ++c.tally.errorTotal;
+    ++c.outcome.errors;
+    ++c.outcome.guessableErrors;
 }
 
-void bookError(Program& p)
+void bookError(FormatContext& c)
 {
-    ++p.run.errorTotal;
-    ++p.currentOutcome().errors;
+    ++c.tally.errorTotal;
+    ++c.outcome.errors;
 }
 
 void setOkOn(FormatContext& c, bool on)
 {
-    c.program.run.okLit = on;
-    c.stage.controls.setOkLook(on ? OkLook::On : OkLook::Off);
+    c.step.okLook = on ? OkLook::On : OkLook::Off;
+    c.stage.controls.setOkLook(c.step.okLook);
 }
 
 void setSkipLook(FormatContext& c, SkipLook look)
 {
-    c.program.run.skipLook = look;
+    c.step.skipLook = look;
     c.stage.controls.setSkipLook(look);
 }
 
 void setSkipActive(FormatContext& c, bool active)
 {
-    c.program.run.skip = active;
+    c.step.skip = active;
     setSkipLook(c, active ? SkipLook::Active : SkipLook::Inactive);
 }
 
 void resetWaitAfterJudging(FormatContext& c)
 {
-    const TTestSettings& s = c.program.settings;
-    c.program.run.wait = s.mode == TWorkMode::Training && s.delay;
+    const TTestSettings& s = c.settings;
+    c.step.wait = s.mode == TWorkMode::Training && s.delay;
 }
 
 void showRunProgress(FormatContext& c)
 {
-    const Program& p = c.program;
-    const TRunState& run = p.run;
-    const TWorkMode mode = p.settings.mode;
-    if ((mode != TWorkMode::Credit || run.errorTotal == 0) && run.position >= 1 && run.position <= p.taskCount())
-        c.stage.diagram.markPetal(run.position, PetalColour::Done);
+    const TWorkMode mode = c.settings.mode;
+    if ((mode != TWorkMode::Credit || c.tally.errorTotal == 0) && c.position >= 1 && c.position <= c.taskCount)
+        c.stage.diagram.markPetal(c.position, PetalColour::Done);
     showProgressDisc(c);
 }
 
 void showProgressDisc(FormatContext& c)
 {
-    const Program& p = c.program;
-    const TRunState& run = p.run;
-    const TWorkMode mode = p.settings.mode;
-    const bool disc = !run.reviewing &&
+    const TWorkMode mode = c.settings.mode;
+    const bool disc = !c.reviewing &&
                       (mode == TWorkMode::Hint || mode == TWorkMode::Training ||
                        (mode == TWorkMode::ControlWork && !c.timers.isActive(TimerId::RunClock)));
     if (disc)
-        c.stage.diagram.showProgress(run.itemsCounted, run.errorTotal,
-                             progressText(run.itemsCounted, run.errorTotal, p.settings.showPercent));
+        c.stage.diagram.showProgress(c.tally.itemsCounted, c.tally.errorTotal,
+                                     progressText(c.tally.itemsCounted, c.tally.errorTotal, c.settings.showPercent));
 }

@@ -16,13 +16,21 @@ int windowsOf(const TTestTask& task);
 std::vector<Text> windowTexts(const TTestTask::Slots<Text>& texts, int n);
 
 // Some answer window of the current task shows a hint.
-bool anyHint(const TRunState& run);
-// One wrong item of the current task that guessing could explain: it counts
-// for the error total, E and H alike.
-void bookGuessableError(Program& p);
+bool anyHint(const TaskStep& step);
+// One wrong item of the task that guessing could explain: it counts for the
+// error total, E and H alike.
+void bookGuessableError(FormatContext& c);
 // One wrong item no guess explains (a typed line, a concept, a blank): the
 // error total and E only.
-void bookError(Program& p);
+void bookError(FormatContext& c);
+
+// The view a format shows beside the answer windows, as the screen
+// registered it under the format.
+template <class View>
+View& formatView(FormatContext& c)
+{
+    return static_cast<View&>(*c.view);
+}
 
 void setOkOn(FormatContext& c, bool on);
 void setSkipActive(FormatContext& c, bool active);

@@ -1,6 +1,5 @@
 // The signs and Greek letters written with the escape character (the grave
-// accent): which typeface and byte a written letter stands for, and the size
-// and raise that line a symbol glyph up with the Courier New text around it.
+// accent): which typeface and byte a written letter stands for.
 #pragma once
 #include "markup/display_list.h"
 
@@ -13,9 +12,5 @@ struct EscapeGlyph {
 
 // The glyph shown for the byte written after the escape character.
 EscapeGlyph escapeGlyph(unsigned char written);
-
-// Size in points and raise in pixels of a Symbol glyph in a layout of cell c.
-int symbolGlyphSize(unsigned char symbolByte, int c);
-int symbolGlyphRaise(unsigned char symbolByte, int c);
 
 } // namespace markup

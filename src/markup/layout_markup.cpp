@@ -665,19 +665,16 @@ void Layouter::applyRules(Cursor& cur, int a, int shrink)
     if (!silent) {
         unsigned char byte = cell.byte;
         Typeface face = Typeface::CourierNew;
-        int size = s_ - shrink;
-        int raise = 0;
+        // A sign or Greek letter stands in the line at the text's size, as a
+        // letter of it: the face that draws it has it in the text's style.
+        const int size = s_ - shrink;
         if (cell.kind == CellKind::Escape) {
             const EscapeGlyph e = escapeGlyph(cell.byte);
             byte = e.byte;
             face = e.face;
-            if (face == Typeface::Symbol) {
-                size = symbolGlyphSize(byte, c);
-                raise = symbolGlyphRaise(byte, c);
-            }
         }
         const int top = script_ == Script::Sub ? y_ - c / 4 : y_;
-        glyph(byte, face, size, raise, x_, top);
+        glyph(byte, face, size, 0, x_, top);
         if (cell.kind == CellKind::GreaterEqual || cell.kind == CellKind::LessEqual) {
             const int xn = x_ + a;
             line(xn - 9 * c / 10, y_ + 3 * c / 2, xn - c / 10, y_ + 3 * c / 2);

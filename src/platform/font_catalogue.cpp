@@ -51,6 +51,13 @@ const char* const kTahomaFiles[] = {
     "/usr/share/wine/fonts/tahomabd.ttf",
 };
 
+bool hasCharacter(const QString& family, char32_t ch)
+{
+    QFont f(family);
+    f.setPixelSize(32);
+    return QRawFont::fromFont(f).supportsCharacter(static_cast<uint>(ch));
+}
+
 // Faces tried in turn for a character of the symbol font.
 const char* const kSymbolFaces[] = {"Liberation Serif", "DejaVu Serif", "DejaVu Sans", "DejaVu Math TeX Gyre"};
 
@@ -97,13 +104,27 @@ QString FontCatalogue::symbolFamilyFor(char32_t ch) const
     if (const auto it = symbolFamilies_.constFind(ch); it != symbolFamilies_.constEnd()) return *it;
     QString chosen = QString::fromLatin1(kSymbolFaces[0]);
     for (const char* face : kSymbolFaces) {
-        QFont f(QString::fromLatin1(face));
-        f.setPixelSize(32);
-        if (QRawFont::fromFont(f).supportsCharacter(static_cast<uint>(ch))) {
+        if (hasCharacter(QString::fromLatin1(face), ch)) {
             chosen = QString::fromLatin1(face);
             break;
         }
     }
     symbolFamilies_.insert(ch, chosen);
+    return chosen;
+}
+
+QString FontCatalogue::familyWithin(const QString& name, char32_t ch) const
+{
+    const QString key = name + QChar(0) + QString::number(static_cast<uint>(ch));
+    if (const auto it = withinFamilies_.constFind(key); it != withinFamilies_.constEnd()) return *it;
+    QString chosen = familyFor(name);
+    if (!hasCharacter(chosen, ch)) {
+        for (const char* face : {"DejaVu Sans Mono", "DejaVu Sans"})
+            if (hasCharacter(QString::fromLatin1(face), ch)) {
+                chosen = QString::fromLatin1(face);
+                break;
+            }
+    }
+    withinFamilies_.insert(key, chosen);
     return chosen;
 }

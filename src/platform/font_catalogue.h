@@ -44,6 +44,11 @@ public:
     // The family that draws a character of the symbol encoding (after its
     // mapping to Unicode): a Times-like face where it has the character.
     QString symbolFamilyFor(char32_t ch) const;
+    // The family that draws a sign or Greek letter inside a text of the font
+    // of that name, in the text's own style: that font's family where it has
+    // the character (the Liberation faces have Greek and the common signs),
+    // else a monospaced, then a plain face of the same kind that has it.
+    QString familyWithin(const QString& name, char32_t ch) const;
 
     // Pixels of a size in points at 96 pixels per inch, rounded.
     static int pixelsOfPoints(int points) { return points > 0 ? (points * 4 + 1) / 3 : 1; }
@@ -52,4 +57,5 @@ private:
     QStringList systemFamilies_;
     QString tahomaFamily_;
     mutable QHash<char32_t, QString> symbolFamilies_;
+    mutable QHash<QString, QString> withinFamilies_;
 };

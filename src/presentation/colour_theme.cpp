@@ -71,6 +71,13 @@ std::array<ColourTheme, 8> makeThemes()
 
 } // namespace
 
+QColor textColour(int index)
+{
+    static const QColor kColours[8] = {{8, 8, 8},     {0, 32, 96},   {32, 96, 32},    {160, 200, 255},
+                                       {128, 0, 0},   {128, 0, 64},  {255, 255, 128}, {244, 244, 244}};
+    return index >= 0 && index < 8 ? kColours[index] : QColor(0, 0, 0);
+}
+
 const ColourTheme& colourThemeNamed(const Text& name)
 {
     static const std::array<ColourTheme, 8> kThemes = makeThemes();

@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "platform/picture_library.h"
 
+#include <QColor>
 #include <QRgb>
 #include <QSize>
 
@@ -44,6 +45,10 @@ struct ColourTheme {
     std::optional<PictureCut> cardCut; // the card texture's piece of the picture list
     QSize cardSize{477, 480};          // what the piece is stretched to
 };
+
+// The text colours of the question and the answers by index 0..7, as the
+// options and the hot keys choose them; any other index gives black.
+QColor textColour(int index);
 
 // The theme of that name; any name that is no theme gives "Прозорий".
 const ColourTheme& colourThemeNamed(const Text& name);

@@ -26,10 +26,15 @@ constexpr QRgb kCorrect = 0xFF40FF80;     // 64, 255, 128
 constexpr QRgb kWrong = 0xFFFF8050;       // 255, 128, 80
 constexpr QRgb kAttempt = 0xFFFFFF80;     // 255, 255, 128
 constexpr QRgb kYellow = 0xFFFFFF00;
-constexpr QRgb kGray = 0xFF808080;
+// The grade and the check mark keep their yellow inside a dark outline: the
+// disc under them is green, orange or pink, on none of which yellow alone
+// reads. The outline is not the petals' outline colour, which bounds fills.
+constexpr QRgb kSignOutline = 0xFF000060; // 0, 0, 96
 constexpr QRgb kScale = 0xFFDCDCDC;       // 220, 220, 220
 
 QColor colour(QRgb rgb) { return QColor::fromRgb(rgb); }
+
+const QString kCheckMark = QString(QChar(0x2713)); // ✓
 
 QPen outlinePen(QRgb rgb, int width) { return QPen(colour(rgb), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
 
@@ -419,39 +424,43 @@ void FlowerDiagram::drawRevealSign(int a, const FinalResult& r)
     QPainter p(&composed_);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.setPen(colour(kYellow));
+    const double outline = std::max(2.0, 2 * s_);
+    const auto sign = [&](QPoint at, const QString& text, int tenths = 0) {
+        drawOutlinedTextAt(p, at, text, colour(kYellow), colour(kSignOutline), outline, tenths);
+    };
     if (grade >= 1 && grade <= 99) {
         const int points = R(((grade > 9 ? 2 * a / 5 : 2 * a / 4) + 5) * s_);
         const int offset = a < 35 ? a + 1 : 69 - a;
         p.setFont(fonts_.font(QStringLiteral("Arial"), points));
-        drawTextAt(p, QPoint(x0 + offset - R((a / 4) * s_), y0 + offset - R((a / 2) * s_)), QString::number(grade),
-                   R(turns_ * 53.0));
+        sign(QPoint(x0 + offset - R((a / 4) * s_), y0 + offset - R((a / 2) * s_)), QString::number(grade),
+             R(turns_ * 53.0));
     } else if (grade >= 100) {
         p.setFont(fonts_.font(QStringLiteral("Arial"), R((2 * a / 6 + 5) * s_)));
         const QString text = QString::number(grade);
         const int height = textCell(p.font(), text).height();
-        drawTextAt(p, QPoint(x0 - R((a / 2) * s_), y0 - R((a / 2) * s_) + height / 2), text);
-    } else if (fonts_.IsFontInstalled(QStringLiteral("Wingdings"))) {
-        p.setFont(fonts_.font(QStringLiteral("Wingdings"), R((3 * a / 4 + 5) * s_)));
-        drawTextAt(p, QPoint(x0 - R(2 * (a / 5) * s_), y0 - R((a / 2) * s_)), QString(QChar(0x2714)));
+        sign(QPoint(x0 - R((a / 2) * s_), y0 - R((a / 2) * s_) + height / 2), text);
     } else {
-        p.setFont(fonts_.font(QStringLiteral("Comic Sans MS"), R((a / 3 + 5) * s_)));
-        drawTextAt(p, QPoint(x0 - R((a / 5) * s_), y0 - R(2 * (a / 5) * s_)), QStringLiteral("X"));
+        p.setFont(checkMarkFont(R((3 * a / 4 + 5) * s_)));
+        sign(QPoint(x0 - R(2 * (a / 5) * s_), y0 - R((a / 2) * s_)), kCheckMark);
     }
+}
+
+// The check mark is the Unicode character in a face the program depends on,
+// whether or not a symbol font of another system is installed.
+QFont FlowerDiagram::checkMarkFont(int points) const
+{
+    return fonts_.font(QStringLiteral("DejaVu Sans"), points);
 }
 
 void FlowerDiagram::ShowFinalResult(const FinalResult& r)
 {
     kept_ = QImage();
     if (r.gradeShown) drawGradingScale(r, false);
-    QString sign = QStringLiteral("X");
-    QFont font = fonts_.font(QStringLiteral("Comic Sans MS"), 3 * R(32 * s_));
+    QString sign = kCheckMark;
+    QFont font = checkMarkFont(3 * R(48 * s_));
     if (r.gradeShown) {
         sign = QString::number(r.grade);
         font = fonts_.font(QStringLiteral("Arial"), 3 * R((r.grade <= 9 ? 48 : r.grade <= 99 ? 32 : 28) * s_));
-    } else if (fonts_.IsFontInstalled(QStringLiteral("Wingdings"))) {
-        sign = QString(QChar(0x2714));
-        font = fonts_.font(QStringLiteral("Wingdings"), 3 * R(48 * s_));
     }
     {
         QPainter p(&layer_);
@@ -459,12 +468,7 @@ void FlowerDiagram::ShowFinalResult(const FinalResult& r)
         p.setFont(font);
         const QSize cell = textCell(font, sign);
         const QPoint at(R(geometry_.cx) - cell.width() / 2, R(geometry_.cy) - cell.height() / 2);
-        if (r.gradeShown) {
-            p.setPen(colour(kGray));
-            drawTextAt(p, at + QPoint(2, 2), sign);
-        }
-        p.setPen(colour(kYellow));
-        drawTextAt(p, at, sign);
+        drawOutlinedTextAt(p, at, sign, colour(kYellow), colour(kSignOutline), 3 * std::max(2.0, 2 * s_));
     }
     ComposeDiagram();
 }

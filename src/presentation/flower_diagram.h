@@ -98,6 +98,7 @@ private:
     void drawProgressText(const Text& text, bool best);
     void drawGradingScale(const FinalResult& result, bool revealing);
     void drawRevealSign(int frame, const FinalResult& result);
+    QFont checkMarkFont(int points) const;
 
     const FontCatalogue& fonts_;
     double sx_ = 1, sy_ = 1, s_ = 1;

@@ -39,13 +39,13 @@ const QColor kUnused(130, 130, 130);
 
 QFont textFont(const FontCatalogue& fonts, bool bold = false) { return fonts.font("Arial", 8, bold); }
 
-QBarSet* barSet(const Text& name, QColor colour, const FontCatalogue& fonts)
+QBarSet* barSet(const Text& name, QColor colour, const QFont& font)
 {
     auto* set = new QBarSet(qtText(name));
     set->setColor(colour);
     set->setBorderColor(colour.darker(150));
     set->setLabelColor(kInk);
-    set->setLabelFont(textFont(fonts));
+    set->setLabelFont(font);
     return set;
 }
 
@@ -136,11 +136,12 @@ int legendLines() { return 2; }
 
 } // namespace
 
-QChart* buildAnalysisChart(const ItemAnalysis& a, const FontCatalogue& fonts)
+QChart* buildAnalysisChart(const ItemAnalysis& a, const FontCatalogue& fonts, double scale)
 {
-    QChart* chart = newMonitoringChart(analysisTitle(), fonts);
-    QBarSet* facility = barSet(facilityCaption(), facilityBarColour(), fonts);
-    QBarSet* discrimination = barSet(discriminationCaption(), discriminationBarColour(), fonts);
+    QChart* chart = newMonitoringChart(analysisTitle(), fonts, scale);
+    const QFont text = fonts.font("Arial", static_cast<int>(std::lround(8 * scale)));
+    QBarSet* facility = barSet(facilityCaption(), facilityBarColour(), text);
+    QBarSet* discrimination = barSet(discriminationCaption(), discriminationBarColour(), text);
     QStringList numbers;
     for (const TaskFigures& t : a.tasks) {
         *facility << barValue(t.facility);
@@ -155,7 +156,7 @@ QChart* buildAnalysisChart(const ItemAnalysis& a, const FontCatalogue& fonts)
 
     auto* x = new QBarCategoryAxis;
     x->setCategories(numbers);
-    x->setLabelsFont(textFont(fonts));
+    x->setLabelsFont(text);
     x->setLabelsColor(kInk);
     x->setGridLineVisible(false);
     chart->addAxis(x, Qt::AlignBottom);
@@ -166,7 +167,7 @@ QChart* buildAnalysisChart(const ItemAnalysis& a, const FontCatalogue& fonts)
     y->setRange(bottom, 100);
     y->setTickCount((100 - bottom) / 20 + 1);
     y->setLabelFormat(QStringLiteral("%d"));
-    y->setLabelsFont(textFont(fonts));
+    y->setLabelsFont(text);
     y->setLabelsColor(kInk);
     y->setGridLineColor(QColor(160, 96, 0, 96));
     chart->addAxis(y, Qt::AlignLeft);
@@ -175,7 +176,7 @@ QChart* buildAnalysisChart(const ItemAnalysis& a, const FontCatalogue& fonts)
     // Two kinds of bar need their names.
     chart->legend()->setVisible(true);
     chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->legend()->setFont(textFont(fonts));
+    chart->legend()->setFont(text);
     chart->legend()->setLabelColor(kInk);
     setBarCount(chart, static_cast<int>(a.tasks.size()));
     showBarPage(chart, 0, kResultBarsPerPage);

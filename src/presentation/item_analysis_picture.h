@@ -18,8 +18,8 @@ QColor facilityBarColour();       // lime, as the result chart
 QColor discriminationBarColour(); // (0, 50, 255), as the achievement chart
 
 // A new bar chart of every task; the caller owns it. Paged like the result
-// chart (showBarPage).
-QChart* buildAnalysisChart(const ItemAnalysis& analysis, const FontCatalogue& fonts);
+// chart (showBarPage); its text grows with the window's scale.
+QChart* buildAnalysisChart(const ItemAnalysis& analysis, const FontCatalogue& fonts, double scale = 1);
 
 // The table of `count` tasks from `first` (0-based) with the test's figures
 // above and the legend below: its height for a width, and its drawing.

@@ -198,7 +198,11 @@ void BuildCardTexture(MainScreenLook& look, const PictureList& pictures)
 {
     const ColourTheme& theme = *look.theme;
     if (theme.cardCut) {
-        look.cardTexture = stretchedTo(pieceOf(pictures, *theme.cardCut), theme.cardSize);
+        // The cut's outermost pixels hold bits of the pictures beside it: the
+        // tiles, laid mirrored edge to edge, would show them as specks.
+        PictureCut inner = *theme.cardCut;
+        inner.rect.adjust(2, 2, -2, -2);
+        look.cardTexture = stretchedTo(pieceOf(pictures, inner), theme.cardSize);
     } else {
         look.cardTexture = QImage(theme.cardSize, QImage::Format_RGB32);
         look.cardTexture.fill(kWhite);

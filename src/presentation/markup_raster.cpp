@@ -18,38 +18,33 @@
 namespace {
 
 // The layout puts a glyph's character box at (x, y); the text is drawn on a
-// baseline one ascent lower. Liberation Mono has Courier New's ascent; the
-// layout's raises of symbol glyphs assume the symbol font's cell, whose
-// ascent is about one em.
-constexpr double kSymbolAscent = 1.005;
-
+// baseline one ascent lower. Liberation Mono has Courier New's ascent. Signs
+// and Greek letters stand on the same baseline at the text's size and in its
+// style, in the text's face where it has them.
 using FontKey = std::tuple<int, bool, bool, bool, QString>;
 
 struct FontSet {
     const FontCatalogue& fonts;
     std::map<FontKey, std::pair<QFont, double>> cache; // font and its ascent in pixels
 
-    const std::pair<QFont, double>& get(const markup::Glyph& g, const QString& symbolFamily)
+    const std::pair<QFont, double>& get(const markup::Glyph& g, const QString& family)
     {
-        const FontKey key{g.size, g.bold, g.italic, g.underline, symbolFamily};
+        const FontKey key{g.size, g.bold, g.italic, g.underline, family};
         auto it = cache.find(key);
         if (it != cache.end()) return it->second;
         QFont f = fonts.font(QStringLiteral("Courier New"), g.size, g.bold, g.italic, g.underline);
-        double ascent = QFontMetricsF(f).ascent();
-        if (!symbolFamily.isEmpty()) {
-            f.setFamily(symbolFamily);
-            ascent = kSymbolAscent * FontCatalogue::pixelsOfPoints(g.size);
-        }
+        const double ascent = QFontMetricsF(f).ascent();
+        if (!family.isEmpty()) f.setFamily(family);
         return cache.emplace(key, std::make_pair(f, ascent)).first->second;
     }
 };
 
-QString textOf(const markup::Glyph& g, QString* symbolFamily, const FontCatalogue& fonts)
+QString textOf(const markup::Glyph& g, QString* family, const FontCatalogue& fonts)
 {
     char32_t ch = 0;
     if (g.face == markup::Typeface::Symbol) {
         ch = symbolToUnicode(g.byte);
-        if (ch != 0) *symbolFamily = fonts.symbolFamilyFor(ch);
+        if (ch != 0) *family = fonts.familyWithin(QStringLiteral("Courier New"), ch);
     } else if (g.byte >= 0x20) {
         ch = cp1251::toUnicode(g.byte);
     }

@@ -1,4 +1,6 @@
 #include "presentation/monitoring_charts.h"
+
+#include <cmath>
 #include "platform/font_catalogue.h"
 #include "platform/qt_text.h"
 
@@ -32,12 +34,15 @@ namespace {
 
 const char* const kBarsProperty = "sotBars";
 
+// The charts' sizes at the design's scale, grown with the window's.
+int points(int design, double scale) { return static_cast<int>(std::lround(design * scale)); }
+
 // What every chart shares: the title, the background, no legend.
-QChart* newChart(const Text& title, const FontCatalogue& fonts)
+QChart* newChart(const Text& title, const FontCatalogue& fonts, double scale)
 {
     auto* chart = new QChart;
     chart->setTitle(qtText(title));
-    chart->setTitleFont(fonts.font("Arial", 13, true));
+    chart->setTitleFont(fonts.font("Arial", points(13, scale), true));
     chart->setTitleBrush(Qt::black);
     QLinearGradient gradient(0, 0, 0, 1);
     gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
@@ -54,18 +59,18 @@ QChart* newChart(const Text& title, const FontCatalogue& fonts)
     return chart;
 }
 
-QFont axisFont(const FontCatalogue& fonts) { return fonts.font("Arial", 8); }
+QFont axisFont(const FontCatalogue& fonts, double scale) { return fonts.font("Arial", points(8, scale)); }
 
 // A bar chart of one bar set: the categories along the bottom, the values
 // marked on the bars, the values' axis from 0 to top.
 QChart* barChart(QChart* chart, const QStringList& categories, const std::vector<int>& values, QColor colour,
-                 int top, const FontCatalogue& fonts)
+                 int top, const FontCatalogue& fonts, double scale)
 {
     auto* set = new QBarSet(QString());
     set->setColor(colour);
     set->setBorderColor(colour.darker(150));
     set->setLabelColor(Qt::black);
-    set->setLabelFont(axisFont(fonts));
+    set->setLabelFont(axisFont(fonts, scale));
     for (int v : values) *set << v;
     auto* series = new QBarSeries;
     series->append(set);
@@ -77,7 +82,7 @@ QChart* barChart(QChart* chart, const QStringList& categories, const std::vector
 
     auto* x = new QBarCategoryAxis;
     x->setCategories(categories);
-    x->setLabelsFont(axisFont(fonts));
+    x->setLabelsFont(axisFont(fonts, scale));
     x->setLabelsColor(Qt::black);
     x->setGridLineVisible(false);
     chart->addAxis(x, Qt::AlignBottom);
@@ -87,7 +92,7 @@ QChart* barChart(QChart* chart, const QStringList& categories, const std::vector
     y->setRange(0, std::max(top, 1));
     y->setLabelFormat(QStringLiteral("%d"));
     y->setTickCount(top <= 12 ? std::max(top, 1) + 1 : 11);
-    y->setLabelsFont(axisFont(fonts));
+    y->setLabelsFont(axisFont(fonts, scale));
     y->setLabelsColor(Qt::black);
     y->setGridLineColor(QColor(160, 96, 0, 96));
     chart->addAxis(y, Qt::AlignLeft);
@@ -104,17 +109,17 @@ QBarCategoryAxis* categoryAxis(const QChart* chart)
 
 } // namespace
 
-QChart* buildResultChart(const ChartFigures& f, const FontCatalogue& fonts)
+QChart* buildResultChart(const ChartFigures& f, const FontCatalogue& fonts, double scale)
 {
     QStringList numbers;
     for (std::size_t t = 1; t <= f.taskSuccess.size(); ++t) numbers << QString::number(t);
-    QChart* chart = barChart(newChart(resultChartTitle(f.scope), fonts), numbers, f.taskSuccess, resultBarColour(),
-                             100, fonts);
+    QChart* chart = barChart(newChart(resultChartTitle(f.scope), fonts, scale), numbers, f.taskSuccess,
+                             resultBarColour(), 100, fonts, scale);
     showBarPage(chart, 0, kResultBarsPerPage);
     return chart;
 }
 
-QChart* buildAchievementChart(const ChartFigures& f, const FontCatalogue& fonts, QChar decimalPoint)
+QChart* buildAchievementChart(const ChartFigures& f, const FontCatalogue& fonts, QChar decimalPoint, double scale)
 {
     QStringList labels;
     std::vector<int> grades;
@@ -126,19 +131,19 @@ QChart* buildAchievementChart(const ChartFigures& f, const FontCatalogue& fonts,
         labels << label;
         grades.push_back(run.grade);
     }
-    QChart* chart = barChart(newChart(achievementChartTitle(), fonts), labels, grades, achievementBarColour(),
-                             f.gradingSystem, fonts);
+    QChart* chart = barChart(newChart(achievementChartTitle(), fonts, scale), labels, grades, achievementBarColour(),
+                             f.gradingSystem, fonts, scale);
     if (QBarCategoryAxis* x = categoryAxis(chart)) {
         x->setTitleText(qtText(meanGradeText(f, decimalPoint.toLatin1() ? decimalPoint.toLatin1() : ',')));
-        x->setTitleFont(fonts.font("Arial", 9, true));
+        x->setTitleFont(fonts.font("Arial", points(9, scale), true));
         x->setTitleBrush(Qt::black);
     }
     return chart;
 }
 
-QChart* buildSuccessChart(const ChartFigures& f, const FontCatalogue& fonts)
+QChart* buildSuccessChart(const ChartFigures& f, const FontCatalogue& fonts, double scale)
 {
-    QChart* chart = newChart(successChartTitle(), fonts);
+    QChart* chart = newChart(successChartTitle(), fonts, scale);
     auto* pie = new QPieSeries;
     pie->setPieSize(0.6);
     chart->addSeries(pie);
@@ -155,7 +160,7 @@ QChart* buildSuccessChart(const ChartFigures& f, const FontCatalogue& fonts)
         slice->setPen(QPen(QColor(64, 64, 64), 1));
         slice->setLabelVisible(true);
         slice->setLabelColor(Qt::black);
-        slice->setLabelFont(fonts.font("Arial", 9, true));
+        slice->setLabelFont(fonts.font("Arial", points(9, scale), true));
         slice->setLabelArmLengthFactor(0.12);
         slice->setExplodeDistanceFactor(0.12);
         if (!biggest || n > biggest->value()) biggest = slice;
@@ -164,7 +169,10 @@ QChart* buildSuccessChart(const ChartFigures& f, const FontCatalogue& fonts)
     return chart;
 }
 
-QChart* newMonitoringChart(const Text& title, const FontCatalogue& fonts) { return newChart(title, fonts); }
+QChart* newMonitoringChart(const Text& title, const FontCatalogue& fonts, double scale)
+{
+    return newChart(title, fonts, scale);
+}
 
 void setBarCount(QChart* chart, int bars) { chart->setProperty(kBarsProperty, bars); }
 

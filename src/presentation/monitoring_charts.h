@@ -22,14 +22,16 @@ QColor levelColour(Level level);
 QColor resultBarColour();      // lime
 QColor achievementBarColour(); // (0, 50, 255)
 
-// New charts; the caller owns them (a chart view takes them over).
-QChart* buildResultChart(const ChartFigures& figures, const FontCatalogue& fonts);
+// New charts; the caller owns them (a chart view takes them over). scale:
+// the main window's, which the charts' text grows by on a large screen.
+QChart* buildResultChart(const ChartFigures& figures, const FontCatalogue& fonts, double scale = 1);
 // decimalPoint: the separator of the mean grade under the chart.
-QChart* buildAchievementChart(const ChartFigures& figures, const FontCatalogue& fonts, QChar decimalPoint);
-QChart* buildSuccessChart(const ChartFigures& figures, const FontCatalogue& fonts);
+QChart* buildAchievementChart(const ChartFigures& figures, const FontCatalogue& fonts, QChar decimalPoint,
+                              double scale = 1);
+QChart* buildSuccessChart(const ChartFigures& figures, const FontCatalogue& fonts, double scale = 1);
 
 // A chart with the monitoring charts' title, background and no legend.
-QChart* newMonitoringChart(const Text& title, const FontCatalogue& fonts);
+QChart* newMonitoringChart(const Text& title, const FontCatalogue& fonts, double scale = 1);
 // Tells showBarPage how many categories a bar chart of one's own has.
 void setBarCount(QChart* chart, int bars);
 

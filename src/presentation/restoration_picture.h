@@ -4,8 +4,8 @@
 // area without the pointer, so moving the pointer only puts back the few
 // pixels it covered.
 #pragma once
-#include "formats/restoration_geometry.h"
-#include "session/restoration_view.h"
+#include "formats/restoration/restoration_geometry.h"
+#include "formats/restoration/restoration_view.h"
 
 #include <QColor>
 #include <QImage>

@@ -71,7 +71,11 @@ MainScreenRects mainScreenRects(const ScreenLayout& l)
         skipHeight = 27;
     }
     r.skip = {clockCentre - skipWidth / 2, l.y(172), skipWidth, skipHeight};
-    r.pressHint = {r.ok.right() + 5, r.ok.top, l.x(87), l.y(20)};
+    r.modeIcon = {r.diagram.left + l.x(20) + 1, r.diagram.top + l.y(115) + 1, l.x(60) - l.x(20) - 1,
+                  l.y(155) - l.y(115) - 1};
+    const int margin = std::max(2, l.size(3));
+    r.pressHint = {r.ok.right() + margin, r.modeIcon.top, r.modeIcon.left - margin - (r.ok.right() + margin),
+                   r.modeIcon.height};
     return r;
 }
 

@@ -44,7 +44,11 @@ struct MainScreenRects {
     PixelRect banner;     // Image4
     PixelRect menuStrip;  // Image6
     PixelRect formatCaption;
-    PixelRect pressHint;  // "Натисніть -->"
+    PixelRect modeIcon;   // where a click on the diagram hits the mode icon
+    // "Натисніть -->": the room that points at the mode icon without covering
+    // anything a pupil clicks, between the OK button and the icon, as high
+    // as the icon.
+    PixelRect pressHint;
 };
 
 MainScreenRects mainScreenRects(const ScreenLayout& layout);

@@ -104,6 +104,27 @@ QSize CardPictures::registrationCardSize() const
 
 QImage CardPictures::pieceUnder(QSize card) const { return look_.pieces.taskArea.copy(QRect(position(), card)); }
 
+int CardPictures::faceInset(QSize layer) const
+{
+    if (look_.theme->cardFrame == CardFrameStyle::Ears) return std::min(layer.width(), layer.height()) / 12 + kFramePen / 2;
+    return kFramePen;
+}
+
+int CardPictures::aboveFrame(int y, int height, QSize layer) const
+{
+    return std::min(y, layer.height() - faceInset(layer) - faceMargin(layer) / 2 - height);
+}
+
+int CardPictures::nameAnchorX(QSize layer) const { return onFace(R(0.08 * layer.width()), layer); }
+
+int CardPictures::nameFieldRoom(int nameFontSize) const
+{
+    const QSize card = registrationCardSize();
+    const QSize layer(3 * card.width(), 3 * card.height());
+    const int right = layer.width() - faceInset(layer) - faceMargin(layer);
+    return std::max(0, (right - nameAnchorX(layer) - 5 * nameFontSize) / 3);
+}
+
 // The background under rows [top, top + rows) of the card at triple size,
 // with the theme's frame; under a colour theme the inside is flooded white
 // from the band's row nearest the middle of the card, and that white
@@ -147,9 +168,21 @@ void CardPictures::finishBand(QImage& out, const QImage& band, int top, QRgb key
         QImage face(band.width(), rows, QImage::Format_RGB32);
         face.fill(Qt::white);
         if (!tile.isNull()) {
+            // Every other tile is mirrored, across and down, so that each
+            // meets its neighbours edge to edge: the texture shows no seams.
             QPainter p(&face);
-            for (int y = -((top + from) % tile.height()); y < rows; y += tile.height())
-                for (int x = 0; x < band.width(); x += tile.width()) p.drawImage(x, y, tile);
+            const int tw = tile.width(), th = tile.height();
+            for (int y = -((top + from) % th); y < rows; y += th) {
+                const bool down = ((top + from + y) / th) % 2 == 1;
+                for (int x = 0; x < band.width(); x += tw) {
+                    const bool across = (x / tw) % 2 == 1;
+                    p.save();
+                    p.translate(x + (across ? tw : 0), y + (down ? th : 0));
+                    p.scale(across ? -1 : 1, down ? -1 : 1);
+                    p.drawImage(0, 0, tile);
+                    p.restore();
+                }
+            }
         }
         const QImage strip(band.constScanLine(from), band.width(), rows, band.bytesPerLine(), QImage::Format_RGB32);
         into.drawImage(0, (top + from) / 3, keyedReduction(face, strip, key));
@@ -252,7 +285,8 @@ QImage CardPictures::BuildStartCard(const SetTitle& title, const CardDate& date,
 
         p.setFont(fonts_.font(QStringLiteral("Courier New"), 3 * l.size(12), true, true));
         const QString dated = startCardDateLine(date);
-        raised(p, centredAt(p, dated, w, R(0.87 * h)), dated, look_.archColour, QPoint(3, 0));
+        const int datedTop = aboveFrame(R(0.87 * h), textCell(p.font(), dated).height(), QSize(w, h));
+        raised(p, centredAt(p, dated, w, datedTop), dated, look_.archColour, QPoint(3, 0));
     });
 }
 
@@ -261,23 +295,29 @@ RegistrationCard CardPictures::BuildRegistrationCard(const SetTitle& title, cons
 {
     const QSize card = registrationCardSize();
     const int w = 3 * card.width(), h = 3 * card.height();
+    const QSize layer(w, h);
     RegistrationCard result;
     result.classNumberAnchor = QPoint(R(0.24 * w), R(0.72 * h) - 20);
     result.classLetterAnchor = result.classNumberAnchor + QPoint(6 * fields.classNumber.width(), 0);
-    result.nameAnchor = QPoint(R(0.08 * w), R(0.54 * h) - 15);
+    result.nameAnchor = QPoint(nameAnchorX(layer), R(0.54 * h) - 15);
     const QSize classBox(3 * fields.classNumber.width() + 5 * fields.classFontSize,
                          3 * fields.classNumber.height() + 20);
     const QSize letterBox(3 * fields.classLetter.width() + 5 * fields.classFontSize,
                           3 * fields.classLetter.height() + 20);
     const QSize nameBox(3 * fields.name.width() + 5 * fields.nameFontSize, 3 * fields.name.height() + 15);
+    const auto single = [](QPoint at, QSize size) { return QRect(at / 3, size / 3); };
+    result.classNumberBox = single(result.classNumberAnchor, classBox);
+    result.classLetterBox = single(result.classLetterAnchor, letterBox);
+    result.nameBox = single(result.nameAnchor, nameBox);
 
     result.picture = drawInBands(card, [&](CardBand& band) {
         QPainter p;
         band.begin(p);
         drawHeading(p, w, title);
         p.setFont(fonts_.font(QStringLiteral("Courier New"), 3 * look_.layout.size(12), true));
-        raised(p, QPoint(w / 20, R(0.46 * h)), QStringLiteral("Прізвище, ім`я"), look_.archColour);
-        raised(p, QPoint(w / 20, R(0.72 * h)), QStringLiteral("Клас"), look_.archColour);
+        const int captionLeft = onFace(w / 20, layer);
+        raised(p, QPoint(captionLeft, R(0.46 * h)), QStringLiteral("Прізвище, ім`я"), look_.archColour);
+        raised(p, QPoint(captionLeft, R(0.72 * h)), QStringLiteral("Клас"), look_.archColour);
         p.setPen(QPen(QColor::fromRgb(look_.archColour), 4));
         p.setBrush(QColor::fromRgb(look_.box));
         for (const QRect& box : {QRect(result.classNumberAnchor, classBox), QRect(result.classLetterAnchor, letterBox),
@@ -286,7 +326,8 @@ RegistrationCard CardPictures::BuildRegistrationCard(const SetTitle& title, cons
 
         p.setFont(fonts_.font(QStringLiteral("Courier New"), 3 * look_.layout.size(12), true, true));
         const QString year = QStringLiteral("%1 рік").arg(date.year);
-        raised(p, centredAt(p, year, w, R(0.89 * h)), year, look_.archColour, QPoint(3, 0));
+        const int yearTop = aboveFrame(R(0.89 * h), textCell(p.font(), year).height(), layer);
+        raised(p, centredAt(p, year, w, yearTop), year, look_.archColour, QPoint(3, 0));
     });
     return result;
 }

@@ -13,6 +13,7 @@
 #include <QSize>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -46,11 +47,12 @@ struct RegistrationFields {
     int nameFontSize = 14;  // the name field's or pupil list's font size
 };
 
-// Anchors on the triple-size card: the field of anchor a stands at
-// (task-area left + 25 sx + a.x / 3 + font size, task-area top + 100 sy + a.y / 3 - 2).
+// Anchors on the triple-size card, and the boxes drawn there in pixels of
+// the card: each field stands in the middle of its box.
 struct RegistrationCard {
     QImage picture;
     QPoint classNumberAnchor, classLetterAnchor, nameAnchor;
+    QRect classNumberBox, classLetterBox, nameBox;
 };
 
 // One band of rows of a card's triple-size layer while the card is drawn:
@@ -81,8 +83,20 @@ public:
 
     // The task-area piece under a card of that size: the fade-in's start.
     QImage pieceUnder(QSize card) const;
+    // The widest name field whose box stays on the registration card's face.
+    int nameFieldRoom(int nameFontSize) const;
 
 private:
+    // How far the face of a card of this triple size begins inside its
+    // edges (the sides of the eared frame stand well in), and the margin
+    // every caption keeps from it.
+    int faceInset(QSize layer) const;
+    static int faceMargin(QSize layer) { return layer.width() / 40; }
+    // The left of a caption or box asked at x, on the face.
+    int onFace(int x, QSize layer) const { return std::max(x, faceInset(layer) + faceMargin(layer)); }
+    // The top of a line of the height asked at y, clear of the bottom of the frame.
+    int aboveFrame(int y, int height, QSize layer) const;
+    int nameAnchorX(QSize layer) const;
     QImage frameBand(QSize card, int top, int rows) const;
     QRgb keyOf(QSize card) const;
     void finishBand(QImage& out, const QImage& band, int top, QRgb key) const;

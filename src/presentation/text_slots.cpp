@@ -1,7 +1,9 @@
 #include "presentation/text_slots.h"
+#include "presentation/contrast.h"
 
 #include "core/cp1251.h"
 #include "core/files.h"
+#include "markup/centred_layout.h"
 #include "markup/layout_markup.h"
 #include "presentation/markup_raster.h"
 #include "presentation/raster_toolkit.h"
@@ -133,13 +135,19 @@ int TextSlots::RenderSlot(const RenderRequest& r)
         return lastLayout_.cell;
     }
     slot = backgroundFor(r.slot, r.width, r.height);
-    paintDisplayList(slot, lastLayout_, r.colour, fonts_);
+    const int across = centringFor(lastLayout_, r.width);
+    markup::shiftAcross(lastLayout_, across);
     if (r.slot == kTitleSlot) {
-        // The light glyphs over a dark copy that shows as their shadow; the
-        // lines come out light.
+        // The light glyphs over a dark copy that shows as their shadow (or
+        // their outline); the lines come out light.
+        const markup::DisplayList dark = lastLayout_;
+        for (const QPoint d : titleDarkOffsets()) paintDisplayList(slot, shiftedGlyphs(dark, d), r.colour, fonts_);
         layout.glyphOffset = kTitleShadow;
         lastLayout_ = markup::LayoutMarkup(layout);
+        markup::shiftAcross(lastLayout_, across);
         paintDisplayList(slot, lastLayout_, backgrounds_.titleHighlight, fonts_);
+    } else {
+        paintDisplayList(slot, lastLayout_, r.colour, fonts_);
     }
     if (lastLayout_.usedFillIns > 0) {
         fillIns_ = {};
@@ -175,22 +183,60 @@ QImage TextSlots::RenderTitle(const Text& title, const std::filesystem::path& fo
     layout.draw = true;
     layout.maximumSize = r.maximumSize;
     layout.fillInLengths = fillInLengths_;
-    const markup::DisplayList dark = markup::LayoutMarkup(layout);
+    markup::DisplayList dark = markup::LayoutMarkup(layout);
+    const int across = centringFor(dark, r.width);
+    markup::shiftAcross(dark, across);
     // The light glyphs over a dark copy that shows as their shadow; the
     // lines come out light.
     layout.glyphOffset = kTitleShadow;
     lastLayout_ = markup::LayoutMarkup(layout);
+    markup::shiftAcross(lastLayout_, across);
 
+    const std::vector<QPoint> darkAt = titleDarkOffsets();
     QImage out(width, height, QImage::Format_RGB32);
     QPainter into(&out);
     constexpr int kBand = 96; // rows of the triple-size card, a multiple of three
     for (int top = 0; top < r.height; top += kBand) {
         QImage band = titleBackground(r.width, r.height, top, std::min(kBand, r.height - top));
-        paintDisplayList(band, dark, r.colour, fonts_, top);
+        for (const QPoint d : darkAt) paintDisplayList(band, shiftedGlyphs(dark, d), r.colour, fonts_, top);
         paintDisplayList(band, lastLayout_, backgrounds_.titleHighlight, fonts_, top);
         into.drawImage(0, top / 3, raster::reduce3x3(band));
     }
     return out;
+}
+
+// In windows stretched sideways (sx above sy) a text stands in the middle of
+// its box instead of at its left; where the design's proportions hold, the
+// layout stays as it is.
+int TextSlots::centringFor(const markup::DisplayList& list, int width) const
+{
+    return backgrounds_.sx > backgrounds_.sy + 1e-9 ? markup::centringShift(list, width) : 0;
+}
+
+// Where the title's dark copy goes: beneath the light glyphs as their
+// shadow; where the light colour would not read on the background (the
+// lavender of "Накат", a pale gradient), all round them as an outline.
+std::vector<QPoint> TextSlots::titleDarkOffsets() const
+{
+    const QColor ground = meanColour(backgrounds_.mainBackground, titleWindowRect(backgrounds_.sx, backgrounds_.sy));
+    if (contrastRatio(backgrounds_.titleHighlight, ground) >= kLargeTextContrast) return {QPoint(0, 0)};
+    constexpr int kRing = 5; // pixels at triple size: two once reduced
+    std::vector<QPoint> around;
+    for (int dy = -kRing; dy <= kRing; dy += kRing)
+        for (int dx = -kRing; dx <= kRing; dx += kRing)
+            if (dx != 0 || dy != 0) around.emplace_back(kTitleShadow + dx, kTitleShadow + dy);
+    return around;
+}
+
+markup::DisplayList TextSlots::shiftedGlyphs(const markup::DisplayList& list, QPoint by)
+{
+    if (by.isNull()) return list;
+    markup::DisplayList shifted = list;
+    for (auto& g : shifted.glyphs) {
+        g.x += by.x();
+        g.y += by.y();
+    }
+    return shifted;
 }
 
 // Rows [top, top + rows) of the title window's background stretched to width x height.

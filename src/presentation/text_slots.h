@@ -68,6 +68,9 @@ public:
     const markup::DisplayList& lastLayout() const { return lastLayout_; }
 
 private:
+    std::vector<QPoint> titleDarkOffsets() const;
+    int centringFor(const markup::DisplayList& list, int width) const;
+    static markup::DisplayList shiftedGlyphs(const markup::DisplayList& list, QPoint by);
     QImage backgroundFor(int slot, int width, int height) const;
     QImage titleBackground(int width, int height, int top, int rows) const;
     bool drawPicture(const RenderRequest& request);

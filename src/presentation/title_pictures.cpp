@@ -3,12 +3,14 @@
 #include "core/rounding.h"
 #include "platform/font_catalogue.h"
 #include "platform/picture_library.h"
+#include "presentation/contrast.h"
 #include "presentation/raster_toolkit.h"
 #include "presentation/start_sequence.h"
 #include "presentation/triple_layer.h"
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -16,6 +18,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr QRgb kSpelling = 0xFF50C8E0; // 80, 200, 224
+const QColor kArchOutline(0, 0, 96);
 
 } // namespace
 
@@ -26,9 +29,13 @@ ArchLetter archLetter(int i, QSize window, double sx, double sy)
 {
     const int w = window.width(), h = window.height();
     const double phi = kPi / 2 + kPi / 32 + i * (kPi / 16 - kPi / 64);
+    // The arch is no wider than the letters' own scale makes it, and stands
+    // in the middle of a window stretched sideways: stretched with it, the
+    // letters of the top of the arch would stand apart.
+    const double s = std::min(sx, sy);
     ArchLetter letter;
     letter.character = kNameLetters - 1 - i;
-    letter.topLeft = QPoint(3 * w / 2 + R(std::sin(phi) * 130 * sx * 3),
+    letter.topLeft = QPoint(3 * w / 2 + R(std::sin(phi) * 130 * s * 3),
                             3 * h - 3 * R(30 * sy) + R(std::cos(phi) * 110 * sy * 3));
     letter.tenths = R((-45 - 1.3 * i) * (15 - 1.3 * i));
     return letter;
@@ -38,6 +45,21 @@ TitlePictures::TitlePictures(const QImage& piece, const PictureList& pictures, c
                              const ScreenLayout& layout, QRgb archColour)
     : piece_(piece), pictures_(pictures), fonts_(fonts), layout_(layout), archColour_(archColour)
 {
+    // The light name reads on a dark or vivid background as it is; on a light
+    // one (the lavender of "Накат") a dark outline goes round every letter.
+    const QColor ground = meanColour(piece_, QRect(0, 0, piece_.width(), piece_.height() * 2 / 3));
+    outlined_ = contrastRatio(QColor::fromRgb(archColour_), ground) < kLargeTextContrast;
+    spellingOutlined_ = contrastRatio(QColor::fromRgb(kSpelling), ground) < kLargeTextContrast;
+}
+
+void TitlePictures::letter(QPainter& p, QPoint at, const QString& text, int tenths, QRgb ink, bool outline,
+                           double width) const
+{
+    if (outline) drawOutlinedTextAt(p, at, text, QColor::fromRgb(ink), kArchOutline, width, tenths);
+    else {
+        p.setPen(QColor::fromRgb(ink));
+        drawTextAt(p, at, text, tenths);
+    }
 }
 
 void TitlePictures::drawArch(QImage& layer) const
@@ -46,17 +68,17 @@ void TitlePictures::drawArch(QImage& layer) const
     QPainter p(&layer);
     prepareLayerPainter(p);
     p.setFont(fonts_.font(QStringLiteral("Tahoma"), 3 * layout_.size(18)));
-    p.setPen(QColor::fromRgb(archColour_));
+    const double outline = 3 * std::max(1.5, 1.5 * layout_.s);
     for (int i = 0; i < kNameLetters; ++i) {
         const ArchLetter l = archLetter(i, piece_.size(), layout_.sx, layout_.sy);
-        drawTextAt(p, l.topLeft, name.mid(l.character, 1), l.tenths);
+        letter(p, l.topLeft, name.mid(l.character, 1), l.tenths, archColour_, outlined_, outline);
     }
 }
 
 void TitlePictures::drawTiles(QImage& layer, int row, int variant) const
 {
     const int w = piece_.width(), h = piece_.height();
-    const int t = 3 * layout_.x(22), tileHeight = 3 * layout_.y(30);
+    const int t = 3 * layout_.size(22), tileHeight = 3 * layout_.y(30);
     QPainter p(&layer);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (int j = 0; j < 6; ++j) {
@@ -80,7 +102,7 @@ QImage TitlePictures::BuildTitlePicture(int variant) const
 QRect TitlePictures::tileRect(int j) const
 {
     const int w = piece_.width(), h = piece_.height();
-    const int t = 3 * layout_.x(22), tileHeight = 3 * layout_.y(30);
+    const int t = 3 * layout_.size(22), tileHeight = 3 * layout_.y(30);
     const QRect triple(3 * w / 2 - (t + t / 4) * (3 - j), 5 * 3 * h / 8, t, tileHeight);
     // The reduction blends a tile's edge into the pixel beside it.
     return QRect(triple.left() / 3 - 1, triple.top() / 3 - 1, triple.width() / 3 + 3, triple.height() / 3 + 3);
@@ -118,10 +140,10 @@ QImage TitlePictures::spelt(const QImage& variant4, int letters) const
     QPainter p(&out);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setFont(fonts_.font(QStringLiteral("Tahoma"), layout_.size(18)));
-    p.setPen(QColor::fromRgb(kSpelling));
+    const double outline = std::max(1.5, 1.5 * layout_.s);
     for (int c = 0; c < std::min(letters, kNameLetters); ++c) {
         const ArchLetter l = archLetter(kNameLetters - 1 - c, piece_.size(), layout_.sx, layout_.sy);
-        drawTextAt(p, l.topLeft / 3, name.mid(c, 1), l.tenths);
+        letter(p, l.topLeft / 3, name.mid(c, 1), l.tenths, kSpelling, spellingOutlined_, outline);
     }
     return out;
 }

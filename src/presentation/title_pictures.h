@@ -12,6 +12,7 @@
 #include <vector>
 
 class FontCatalogue;
+class QPainter;
 struct PictureList;
 
 // "Система обробки тестів": 22 characters.
@@ -50,8 +51,14 @@ public:
     // the spelling colour (80, 200, 224), with the arch's geometry.
     QImage spelt(const QImage& variant4, int letters) const;
 
+    // Whether the name is drawn with a dark outline (its light colour would
+    // not read on the window's background).
+    bool outlined() const { return outlined_; }
+
 private:
     void drawArch(QImage& layer) const;
+    void letter(QPainter& painter, QPoint at, const QString& text, int tenths, QRgb ink, bool outline,
+                double width) const;
     void drawTiles(QImage& layer, int row, int variant) const;
     QRect tileRect(int j) const; // tile j on the single-size picture, with its blended edge
 
@@ -60,4 +67,5 @@ private:
     const FontCatalogue& fonts_;
     ScreenLayout layout_;
     QRgb archColour_;
+    bool outlined_ = false, spellingOutlined_ = false;
 };

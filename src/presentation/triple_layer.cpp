@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <vector>
@@ -135,6 +136,21 @@ void drawTextAt(QPainter& painter, QPoint topLeft, const QString& text, int tent
     painter.translate(topLeft);
     if (tenths != 0) painter.rotate(-tenths / 10.0);
     painter.drawText(QPoint(0, metrics.ascent()), text);
+    painter.restore();
+}
+
+void drawOutlinedTextAt(QPainter& painter, QPoint topLeft, const QString& text, const QColor& fill,
+                        const QColor& outline, double width, int tenths)
+{
+    const QFontMetrics metrics(painter.font());
+    QPainterPath path;
+    path.addText(QPointF(0, metrics.ascent()), painter.font(), text);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.translate(topLeft);
+    if (tenths != 0) painter.rotate(-tenths / 10.0);
+    painter.strokePath(path, QPen(outline, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.fillPath(path, fill);
     painter.restore();
 }
 

@@ -38,5 +38,10 @@ void prepareLayerPainter(QPainter& painter);
 // Text with its cell's top-left corner at the point, turned counter-clockwise
 // by the angle in tenths of a degree around that corner.
 void drawTextAt(QPainter& painter, QPoint topLeft, const QString& text, int tenths = 0);
+// The same text filled with one colour inside an outline of another, the
+// outline `width` pixels wide across the glyphs' edge: a light sign reads on
+// any ground that way.
+void drawOutlinedTextAt(QPainter& painter, QPoint topLeft, const QString& text, const QColor& fill,
+                        const QColor& outline, double width, int tenths = 0);
 // The size of the text's cell in the painter's font.
 QSize textCell(const QFont& font, const QString& text);

@@ -1,7 +1,7 @@
 #include "results/chart_figures.h"
 #include "core/cp1251.h"
-#include "content/test_loader.h"
 #include "core/files.h"
+#include "formats/test_file.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,5 +1,5 @@
 #include "results/recorded_result.h"
-#include "content/test_loader.h"
+#include "formats/test_file.h"
 #include "results/result_reader.h"
 #include "session/program.h"
 
@@ -34,7 +34,7 @@ std::unique_ptr<Program> recordedResult(const Program& program, std::string_view
     // The test in memory may stand in a run's presentation order; the
     // result file's items are those of the tasks by their numbers.
     if (!loadTest(program.sets.testFolder, copy->test, random, nullptr, LoadOptions{false}).loaded()) return nullptr;
-    const int tasks = copy->taskCount();
+    const int tasks = copy->test.taskCount;
     if (!readResult(*copy, menuName, messages).loaded || copy->taskCount() != tasks) return nullptr;
     ScoreRules rules = scoreRules(*copy);
     rules.mode = copy->run.resultMode;

@@ -1,5 +1,6 @@
 #include "results/result_archive.h"
 #include "core/files.h"
+#include "results/monitor_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -67,6 +68,25 @@ bool moveWithoutReplacing(const std::filesystem::path& from, const std::filesyst
     return true;
 }
 
+// The whole groups of an archived monitoring file go after the live file's
+// whole groups, in one locked append; the archived file goes once they are in.
+bool mergeMonitoring(const std::filesystem::path& archived, const std::filesystem::path& live, int tasks)
+{
+    if (tasks < 1) return false;
+    const auto bytes = files::read(archived, {fileLimits::kRecordFile, false});
+    if (!bytes) return false;
+    const std::size_t whole = readMonitorFile(*bytes, tasks).wholeBytes;
+    if (whole > 0) {
+        const files::AppendOutcome appended =
+            files::appendGroup(live, bytes->substr(0, whole), [tasks](std::uint64_t size, const files::PieceReader& read) {
+                return monitorWholeLength(size, read, tasks);
+            });
+        if (!appended) return false;
+    }
+    std::error_code ec;
+    return std::filesystem::remove(archived, ec) && !ec;
+}
+
 } // namespace
 
 ArchiveOutcome archiveResults(const std::filesystem::path& testFolder, const LocalTime& now)
@@ -111,7 +131,7 @@ std::vector<ArchiveEntry> listArchives(const std::filesystem::path& testFolder)
     return list;
 }
 
-RestoreOutcome restoreArchive(const std::filesystem::path& testFolder, const std::string& archive)
+RestoreOutcome restoreArchive(const std::filesystem::path& testFolder, const std::string& archive, int tasks)
 {
     RestoreOutcome out;
     if (!isArchiveName(archive)) return out;
@@ -123,7 +143,9 @@ RestoreOutcome restoreArchive(const std::filesystem::path& testFolder, const std
     for (const auto& name : files::regularFiles(from)) {
         if (!isResultFile(name) && !isMonitoringFile(name)) continue;
         if (!files::nameIsFree(testFolder, name)) {
-            out.kept.push_back(name);
+            const auto live = files::findIgnoringCase(testFolder, name);
+            if (isMonitoringFile(name) && live && mergeMonitoring(from / name, *live, tasks)) out.merged.push_back(name);
+            else out.kept.push_back(name);
             continue;
         }
         if (moveWithoutReplacing(from / name, testFolder / name)) ++out.restored;

@@ -34,11 +34,15 @@ std::vector<ArchiveEntry> listArchives(const std::filesystem::path& testFolder);
 struct RestoreOutcome {
     bool found = false;               // the name is an archive of the folder
     int restored = 0;
+    std::vector<std::string> merged;  // monitoring files whose groups went after a later run's
     std::vector<std::string> kept;    // left in the archive: the test folder has a file of that name
     std::vector<std::string> failed;  // could not be moved back
 };
 
-// Moves the files of an archive back into its test folder. A file of the
-// same name in the test folder (a later run's) is never replaced: the
-// archived one stays in the archive. An archive left empty goes.
-RestoreOutcome restoreArchive(const std::filesystem::path& testFolder, const std::string& archive);
+// Moves the files of an archive back into its test folder. A result file of
+// the same name in the test folder (a later run's) is never replaced: the
+// archived one stays in the archive. A monitoring file that later runs have
+// begun anew gets the archived groups appended (the test has `tasks` tasks;
+// 0 when its file cannot be read, and then the archived one stays), so that
+// the restored runs count in the charts again. An archive left empty goes.
+RestoreOutcome restoreArchive(const std::filesystem::path& testFolder, const std::string& archive, int tasks = 0);

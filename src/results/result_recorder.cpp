@@ -1,4 +1,5 @@
 #include "results/result_recorder.h"
+#include "content/appearance_settings.h"
 #include "content/result_name.h"
 #include "core/cp1251.h"
 #include "core/files.h"
@@ -133,6 +134,9 @@ RecordOutcome writeRecording(Program& p, Stage& screen, MessagePort& messages, c
             std::error_code ec;
             std::filesystem::create_directories(p.programFolder / "REZULT", ec);
             const auto path = generalResultsPath(p.programFolder, options);
+            // A name no file can have is said at every run, never passed over in silence.
+            if (path.empty() && !usableResultsFileName(options.generalFileName))
+                messages.showMessage(unusableResultsFileNameMessage(options.generalFileName));
             if (!path.empty()) {
                 const files::AppendOutcome general =
                     appendGeneralResults(p, path, errorPercent(run.itemsCounted, run.errorTotal));

@@ -153,8 +153,8 @@ void ResultReview::displayTick()
     TRunState& run = program_.run;
     switch (++displayStep_) {
     case 1:
-        if (run.okLit) {
-            run.okLit = false;
+        if (run.okLit()) {
+            run.okLook = OkLook::Off;
             stage_.controls.setOkLook(OkLook::Off);
         }
         break;
@@ -178,7 +178,7 @@ void ResultReview::displayTick()
 
 bool ResultReview::idle() const
 {
-    return !timers_.isActive(TimerId::RunClock) && !program_.run.inProgress &&
+    return !timers_.isActive(TimerId::RunClock) && !program_.run.inProgress() &&
            !timers_.isActive(TimerId::Presentation) && !timers_.isActive(TimerId::ReviewStart) &&
            !timers_.isActive(TimerId::ResultAnimation) && !timers_.isActive(TimerId::EndAnimation);
 }

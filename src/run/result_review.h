@@ -7,6 +7,7 @@
 #include "results/local_time.h"
 #include "results/result_archive.h"
 #include "session/program.h"
+#include "session/review_port.h"
 #include "session/stage.h"
 #include "session/timers.h"
 
@@ -45,7 +46,7 @@ enum class InsertAction {
     AskPassword, // then unlockByPassword() once it is accepted
 };
 
-class ResultReview {
+class ResultReview : public ReviewPort {
 public:
     static constexpr int kDisplaySteps = 6;
 
@@ -55,7 +56,7 @@ public:
     void setChartRequest(std::function<void()> chart) { chart_ = std::move(chart); }
 
     // A test has just been opened: no result is selected, nothing unlocked.
-    void testOpened();
+    void testOpened() override;
     // The "Результат" list opens: a password typed from now on belongs to a
     // result command.
     void menuOpened();
@@ -63,7 +64,7 @@ public:
     // False when it could not be read ("Ошибка доступа ").
     bool openResult(const std::string& menuName);
     // One tick of the display start (the review-start timer).
-    void displayTick();
+    void displayTick() override;
     bool displayStarting() const;
 
     // The step button; false when it does not step (the run engine may then
@@ -73,7 +74,7 @@ public:
     bool clickPetal(int petal);
     // The result display of a run just recorded has ended: its tasks may be
     // stepped through from the first.
-    void runRecorded();
+    void runRecorded() override;
 
     // Insert, with the run clock off and no task being presented.
     InsertAction insertAction() const;

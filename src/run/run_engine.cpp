@@ -3,7 +3,6 @@
 #include "content/test_opening.h"
 #include "core/cp1251.h"
 #include "run/registration_card.h"
-#include "run/result_review.h"
 #include "run/task_order.h"
 #include "scoring/scoring.h"
 #include "session/recording_steps.h"
@@ -28,6 +27,31 @@ RunEngine::RunEngine(Program& program, Stage& stage, Timers& timers, FormatLooku
 
 TaskFormat& RunEngine::currentFormat() { return formats_.forFormat(program_.currentTask().format); }
 
+FormatContext RunEngine::contextOf(int index)
+{
+    Program& p = program_;
+    TRunState& run = p.run;
+    // Past the last task there is no task; the last slot stands in, untouched.
+    const int at = std::clamp(index, 0, kMaxTasks);
+    const TTestTask& task = p.task(at);
+    return {task,
+            p.outcome(at),
+            run.position,
+            p.taskCount(),
+            run,
+            run,
+            p.settings,
+            run.reviewing ? run.resultMode : p.settings.mode,
+            run.reviewing,
+            !run.inProgress() && run.end == RunEnd::None,
+            p.appearance,
+            p.inputLanguage,
+            stage_,
+            stage_.views.of(task.format),
+            timers_,
+            *this};
+}
+
 bool RunEngine::currentTaskExists() const
 {
     return program_.run.position >= 1 && program_.run.position <= program_.taskCount();
@@ -35,7 +59,7 @@ bool RunEngine::currentTaskExists() const
 
 void RunEngine::setOk(OkLook look)
 {
-    program_.run.okLit = look == OkLook::On;
+    program_.run.okLook = look;
     stage_.controls.setOkLook(look);
 }
 
@@ -57,7 +81,8 @@ OpenOutcome RunEngine::openTest(const std::string& menuCaption)
 {
     Program& p = program_;
     for (TimerId id : {TimerId::Start, TimerId::Presentation, TimerId::RunClock, TimerId::Judging,
-                       TimerId::EndAnimation, TimerId::ResultAnimation, TimerId::Pointer, TimerId::ReviewStart})
+                       TimerId::EndAnimation, TimerId::ResultAnimation, TimerId::Pointer, TimerId::ReviewStart,
+                       TimerId::OkHold})
         timers_.stop(id);
     closeJournal();
     if (review_) review_->testOpened();
@@ -66,15 +91,16 @@ OpenOutcome RunEngine::openTest(const std::string& menuCaption)
     p.random.seed(p.openSeed);
     const OpenRequest request{p.programFolder, p.sets.setName, menuCaption, p.installation.defaultPassword,
                               p.runLetter};
-    const TestOpening opening = ::openTest(request, p.test, p.settings, p.random, &stage_.messages);
+    const TestOpening opening =
+        ::openTest(request, p.test, p.settings, p.random, &stage_.messages, formats_.testFileBlocks());
+    presentLoadedTest(p);
     p.password.adopt(p.settings.password);
-    p.sets.previousTestFolder = p.sets.testFolder;
     p.sets.testName = opening.testName;
     p.run = TRunState{};
     p.score = RunScore{};
     resetTaskOrder(p);
     resetOutcomes();
-    stage_.views.card.hideControls();
+    stage_.card.hideControls();
     setSkip(SkipLook::Inactive, false);
     if (opening.failed()) {
         p.sets.testFolder.clear();
@@ -103,14 +129,11 @@ OpenOutcome RunEngine::openTest(const std::string& menuCaption)
     if (p.settings.personification) stage_.keyboard.setLanguage(InputLanguage::Ukrainian);
     // The start music is loaded and stopped: a run begins in silence.
     stage_.sound.playMusic("Start", false);
-    // The opening effect brings the idle picture in; its presentation step
-    // then lights OK. Reopening the same test just lights it.
-    if (p.sets.testFolder != p.sets.previousTestFolder) {
-        stage_.question.startTransition(0);
-        timers_.start(TimerId::Presentation);
-    } else {
-        setOk(OkLook::On);
-    }
+    // The opening effect brings the idle picture in, also when the same test
+    // opens again (a question of a review would stay on screen otherwise);
+    // its presentation step then lights OK.
+    stage_.question.startTransition(0);
+    timers_.start(TimerId::Presentation);
     return {OpenOutcome::Kind::Opened, n};
 }
 
@@ -122,7 +145,6 @@ void RunEngine::pressOk()
     TRunState& run = p.run;
     if (run.okEnabled && run.position == 0 && p.idle && !timers_.isActive(TimerId::Presentation) &&
         p.testOpen() && p.taskCount() >= 1) {
-        p.sets.previousTestFolder.clear();
         setOk(OkLook::Off);
         timers_.start(TimerId::Start);
         // The journal begins with the OK that starts the run itself, after the card.
@@ -130,7 +152,7 @@ void RunEngine::pressOk()
             journal_->runStarted(p);
             journaling_ = true;
         }
-    } else if (run.answerReady && currentTaskExists() && !timers_.isActive(TimerId::Judging) &&
+    } else if (run.answerReady && !run.okHeld && currentTaskExists() && !timers_.isActive(TimerId::Judging) &&
                !timers_.isActive(TimerId::Presentation)) {
         startJudging();
     }
@@ -234,6 +256,8 @@ void RunEngine::formatAct(const PupilAct& a)
     case ActKind::TypedCharacter: format.typeCharacter(c, static_cast<unsigned char>(a.value)); break;
     default: break;
     }
+    // Working on the task is no double click: its OK needs no more waiting.
+    if (program_.run.okHeld) releaseOk();
 }
 
 // ---- the registration card -----------------------------------------------
@@ -264,7 +288,11 @@ void RunEngine::showCard()
         p.run.pupilClass = cardClassText(lists.classNumber, lists.classLetter).value_or(Text());
     }
     p.run.cardShown = true;
-    stage_.views.card.showCard(fields);
+    stage_.card.showCard(fields);
+    // The card begins a new pupil, who types the name in Ukrainian (the
+    // field has the focus at once) and starts in it: the language the pupil
+    // before chose stays behind.
+    chooseLanguage(static_cast<int>(InputLanguage::Ukrainian));
 }
 
 // Every change of the typed name field: the card is filled, and OK starts
@@ -303,7 +331,7 @@ void RunEngine::chooseLanguage(int value)
     const auto language = static_cast<InputLanguage>(value);
     program_.inputLanguage = language;
     stage_.keyboard.setLanguage(language);
-    stage_.views.entry.showLanguage(language);
+    stage_.selector.showLanguage(language);
 }
 
 // ---- the run -------------------------------------------------------------
@@ -332,6 +360,7 @@ void RunEngine::timerFired(TimerId id)
         if (review_) review_->displayTick();
         else timers_.stop(TimerId::ReviewStart);
         break;
+    case TimerId::OkHold: releaseOk(); break;
     case TimerId::Count: break;
     }
     // The end animations change nothing a resumed run needs.
@@ -342,7 +371,8 @@ void RunEngine::timerFired(TimerId id)
 bool RunEngine::reloadForNextAttempt()
 {
     Program& p = program_;
-    const int loaded = loadTest(p.sets.testFolder, p.test, p.random, &stage_.messages).tasks;
+    const int loaded = readTestFile(p.sets.testFolder, p.test, p.random, &stage_.messages, formats_.testFileBlocks()).tasks;
+    presentLoadedTest(p);
     resetTaskOrder(p);
     resetOutcomes();
     return loaded >= 1;
@@ -358,10 +388,8 @@ void RunEngine::startRun()
         askForCard();
         return;
     }
-    run.inProgress = true;
+    run.phase = RunPhase::Running;
     run.end = RunEnd::None;
-    run.iconArmed = true;
-    run.endReached = false;
     run.wait = false;
     run.hintedTaskMoved = false;
     if (run.attempts < 2) {
@@ -378,8 +406,7 @@ void RunEngine::startRun()
         if (!reloadForNextAttempt()) {
             // The test file went away between attempts: the run cannot go on.
             timers_.stop(TimerId::RunClock);
-            run.inProgress = false;
-            run.iconArmed = false;
+            run.phase = RunPhase::Idle;
             p.sets.testFolder.clear();
             setOk(OkLook::Blank);
             return;
@@ -397,7 +424,7 @@ void RunEngine::startRun()
         p.random.seed(seed);
         if (journal_ && journaling_) journal_->seedDrawn(seed, timers_.nowMs());
     }
-    buildTaskOrder(p);
+    buildTaskOrder(p, formats_);
     run.position = 1;
     run.itemsCounted = 0;
     run.errorTotal = 0;
@@ -430,14 +457,37 @@ void RunEngine::renderEndMessage(const Text& message)
 void RunEngine::bookUndoneTasksWrong()
 {
     Program& p = program_;
-    FormatContext c = context();
-    for (int t = 1; t <= p.taskCount(); ++t) formats_.forFormat(p.task(t).format).bookUnanswered(c, t);
+    for (int t = 1; t <= p.taskCount(); ++t) {
+        FormatContext c = contextOf(t);
+        formats_.forFormat(p.task(t).format).bookUnanswered(c);
+    }
+}
+
+// A task whose answer is ready the moment it shows (a sequence, typed lines)
+// keeps its OK dark for a moment: the second press of a double click on the
+// OK before it is not taken as the confirmation of this one.
+void RunEngine::holdOk()
+{
+    program_.run.okHeld = true;
+    setOk(OkLook::Off);
+    timers_.start(TimerId::OkHold);
+}
+
+void RunEngine::releaseOk()
+{
+    timers_.stop(TimerId::OkHold);
+    TRunState& run = program_.run;
+    if (!run.okHeld) return;
+    run.okHeld = false;
+    if (run.answerReady && currentTaskExists() && !run.reviewing) setOk(OkLook::On);
 }
 
 void RunEngine::showTask(int row)
 {
     Program& p = program_;
     TRunState& run = p.run;
+    timers_.stop(TimerId::OkHold);
+    run.okHeld = false;
     const bool credit = p.settings.mode == TWorkMode::Credit;
     run.windowHint.fill(false);
     run.windowAnsweredCorrectly.fill(false);
@@ -446,7 +496,7 @@ void RunEngine::showTask(int row)
     // An abort is an abort whenever it comes, even in the last seconds.
     if (run.end == RunEnd::Aborted) {
         stage_.sound.playSound("Break");
-        run.iconArmed = false;
+        run.disarm();
         run.position = 1;
         run.answerReady = false;
         renderEndMessage(cpText(" Тест перервано"));
@@ -461,7 +511,7 @@ void RunEngine::showTask(int row)
         stage_.sound.playSound("test");
         stage_.question.renderQuestion(cpText(" Тест завершено"));
         setOk(OkLook::Blank);
-        run.inProgress = false;
+        run.stop();
         run.okEnabled = false;
         run.completedCount = run.position - 1;
         stage_.controls.showSetName();
@@ -480,7 +530,7 @@ void RunEngine::showTimeOut()
     TRunState& run = p.run;
     const bool credit = p.settings.mode == TWorkMode::Credit;
     stage_.sound.playSound("time");
-    run.inProgress = false;
+    run.stop();
     run.okEnabled = false;
     run.end = RunEnd::TimedOut;
     run.answerReady = false;
@@ -503,12 +553,13 @@ void RunEngine::presentationStep()
     TRunState& run = p.run;
     if (stage_.question.transitionPending()) {
         stage_.question.transitionStep();
+        timers_.start(TimerId::Presentation, kTransitionStepMs);
         return;
     }
     stage_.controls.setMenuEnabled(MenuCaption::Exit, true);
     const bool taskCurrent = currentTaskExists();
     bool attachment = false;
-    if (run.okEnabled && !run.okLit) setOk(OkLook::On);
+    if (run.okEnabled && !run.okLit()) setOk(OkLook::On);
     // Past the last task no attachment stays prepared (0 names no task).
     attachment = stage_.controls.prepareAttachment(taskCurrent ? p.order[static_cast<std::size_t>(run.position)] : 0);
     stage_.area.hideFormatControls();
@@ -518,40 +569,50 @@ void RunEngine::presentationStep()
     const TWorkMode mode = p.settings.mode;
     const bool credit = mode == TWorkMode::Credit;
     const bool clockRuns = timers_.isActive(TimerId::RunClock);
-    FormatContext c = context();
     if (run.reviewing) {
-        // Each reviewed task starts from the empty task area.
+        // Each reviewed task starts from the empty task area, shown by the
+        // format of the task that stood at this position.
         stage_.area.clearTaskArea();
-        if (taskCurrent) currentFormat().presentForReview(c);
-    } else if (taskCurrent && run.inProgress && clockRuns && (!credit || run.errorTotal == 0)) {
+        if (taskCurrent) {
+            const int number = p.order[static_cast<std::size_t>(run.position)];
+            const TTestTask& shown = p.task(number);
+            TaskFormat& format = formats_.forFormat(shown.format);
+            FormatContext c = contextOf(number);
+            format.presentForReview(c);
+            // Its caption again, now offering the task's attachment.
+            stage_.controls.showFormatCaption(format.caption(shown), attachment);
+        }
+    } else if (taskCurrent && run.inProgress() && clockRuns && (!credit || run.errorTotal == 0)) {
         const TTestTask& t = p.currentTask();
         stage_.area.clearTaskArea();
-        stage_.controls.showFormatCaption(formatCaption(t.format, t.correctCount), attachment);
+        stage_.controls.showFormatCaption(currentFormat().caption(t), attachment);
         stage_.diagram.markPetal(run.position, PetalColour::Chosen);
         stage_.diagram.showTaskNumber(run.position);
+        FormatContext c = context();
         currentFormat().present(c);
+        if (run.answerReady && run.okLit()) holdOk();
     } else {
-        if (!(credit && run.inProgress)) timers_.stop(TimerId::RunClock);
+        if (!(credit && run.inProgress())) timers_.stop(TimerId::RunClock);
         if (run.position > 0) {
             // Only a run that can still be recorded invites the click on its icon.
-            if (!run.inProgress && run.iconArmed) {
+            if (!run.inProgress() && run.iconArmed()) {
                 run.endAnimationTicks = 0;
                 timers_.start(TimerId::EndAnimation);
             }
-            run.endReached = true;
+            run.showEnd();
             if (!run.reviewing) {
                 run.taskAreaLocked = true;
                 stage_.area.clearTaskArea();
             }
             run.okUnlockSecond = run.elapsedSeconds + 1;
-            if (credit && run.inProgress) {
+            if (credit && run.inProgress()) {
                 if (run.completedCount < run.position) run.completedCount = run.position - 2;
                 run.position = 0;
                 ++run.attempts;
             }
         }
     }
-    if (freeNavigationMode(mode) && run.inProgress && !run.skip && currentTaskExists() && !run.reviewing &&
+    if (freeNavigationMode(mode) && run.inProgress() && !run.skip && currentTaskExists() && !run.reviewing &&
         currentFormat().traits().skipsAfterPresenting)
         setSkip(SkipLook::Active, true);
     if (run.position > p.taskCount() && timers_.isActive(TimerId::RunClock) && !run.reviewing)
@@ -563,7 +624,7 @@ void RunEngine::clockTick()
     Program& p = program_;
     TRunState& run = p.run;
     const int limit = limitSeconds(p);
-    if (run.elapsedSeconds == run.okUnlockSecond && run.inProgress) {
+    if (run.elapsedSeconds == run.okUnlockSecond && run.inProgress()) {
         run.okEnabled = true;
         setOk(OkLook::On);
     }
@@ -580,7 +641,7 @@ void RunEngine::clockTick()
     if (run.elapsedSeconds - 1 > limit) {
         stage_.diagram.showClock(run.elapsedSeconds, limit, false);
         timers_.stop(TimerId::RunClock);
-        run.inProgress = false;
+        run.stop();
         setSkip(SkipLook::Inactive, false);
         endOnTimeIfIdle();
     } else {
@@ -598,7 +659,10 @@ void RunEngine::endOnTimeIfIdle()
     if (!currentTaskExists() || run.reviewing || run.end == RunEnd::Aborted) return;
     if (timers_.isActive(TimerId::Judging) || timers_.isActive(TimerId::Presentation)) return;
     FormatContext c = context();
-    if (!run.wait && currentFormat().hasAnswer(c)) return;
+    if (!run.wait && currentFormat().waitsAtTimeOut(c)) {
+        currentFormat().readyAtTimeOut(c);
+        return;
+    }
     run.wait = false;
     run.hintedTaskMoved = false;
     run.taskAreaLocked = true;
@@ -649,8 +713,8 @@ void RunEngine::jumpToPetal(int petal)
 void RunEngine::modeIconClick()
 {
     const TRunState& run = program_.run;
-    if (!run.iconArmed) return;
-    if (!run.inProgress && run.endReached && timers_.isActive(TimerId::EndAnimation)) recordRun();
+    if (!run.iconArmed()) return;
+    if (!run.inProgress() && run.endReached() && timers_.isActive(TimerId::EndAnimation)) recordRun();
     else if (program_.settings.mode == TWorkMode::Hint && run.freeHintsUsed < kMaxFreeHints &&
              !timers_.isActive(TimerId::Presentation))
         freeHint();
@@ -660,14 +724,15 @@ void RunEngine::freeHint()
 {
     Program& p = program_;
     TRunState& run = p.run;
-    if (!run.inProgress || !currentTaskExists() || p.currentOutcome().done || run.wait || run.taskAreaLocked ||
+    if (!run.inProgress() || !currentTaskExists() || p.currentOutcome().done || run.wait || run.taskAreaLocked ||
         timers_.isActive(TimerId::Judging))
         return;
     TaskFormat& format = currentFormat();
-    if (!format.traits().okOnFromStart && run.okLit) return;
+    if (!format.traits().okOnFromStart && run.okLit()) return;
     FormatContext c = context();
     format.freeHint(c);
-    relocateHintedTask(p, run.position, run.freeHintsUsed);
+    format.arrangeAtHint(p.currentTask(), p.random);
+    relocateHintedTask(p, formats_, run.position, run.freeHintsUsed);
     run.hintedTaskMoved = true;
     // The hinted task has moved away: OK must only go on, never judge
     // whatever now stands at this place.
@@ -718,10 +783,10 @@ void RunEngine::resultAnimationTick()
 
 void RunEngine::closeAsItStands()
 {
-    if (!program_.run.inProgress || !currentTaskExists()) return;
+    if (!program_.run.inProgress() || !currentTaskExists()) return;
     // An answer the pupil confirmed is judged before the run closes.
     if (timers_.isActive(TimerId::Judging)) judgingStep();
-    for (TimerId id : {TimerId::Judging, TimerId::Presentation, TimerId::Pointer}) timers_.stop(id);
+    for (TimerId id : {TimerId::Judging, TimerId::Presentation, TimerId::Pointer, TimerId::OkHold}) timers_.stop(id);
     stage_.area.hideFormatControls();
     showTimeOut();
     stage_.question.startTransition(2);
@@ -740,13 +805,13 @@ void RunEngine::abortRun()
         stage_.controls.setMenuEnabled(m, false);
     stage_.controls.setMenuEnabled(MenuCaption::Test, true);
     for (TimerId id : {TimerId::Judging, TimerId::Presentation, TimerId::RunClock, TimerId::Pointer,
-                       TimerId::ResultAnimation})
+                       TimerId::ResultAnimation, TimerId::OkHold})
         timers_.stop(id);
     stage_.area.hideFormatControls();
     run.okEnabled = false;
     p.runLetter = static_cast<char>('A' + p.random(24));
     run.end = RunEnd::Aborted;
-    run.inProgress = false;
+    run.stop();
     closeJournal();
     run.wait = false;
     p.sets.testFolder.clear();

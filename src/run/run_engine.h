@@ -6,14 +6,13 @@
 #pragma once
 #include "session/program.h"
 #include "session/pupil_act.h"
+#include "session/review_port.h"
 #include "session/run_journal_port.h"
 #include "session/run_recorder.h"
 #include "session/stage.h"
 #include "session/task_format.h"
 #include "session/timers.h"
 #include <string>
-
-class ResultReview;
 
 // What opening a test came to.
 struct OpenOutcome {
@@ -31,7 +30,7 @@ public:
     OpenOutcome openTest(const std::string& menuCaption);
     void setRecorder(RunRecorder* recorder) { recorder_ = recorder; }
     // The review of recorded runs: its display ticks, and the run just recorded.
-    void setReview(ResultReview* review) { review_ = review; }
+    void setReview(ReviewPort* review) { review_ = review; }
     // Where each run keeps its journal from its start on (none: no journal).
     void setJournal(RunJournalPort* journal) { journal_ = journal; }
     // A run rebuilt from its journal goes on writing to it.
@@ -61,6 +60,8 @@ public:
 
     // The operations of the run, open for scenario tests.
     void startRun();
+    void holdOk();
+    void releaseOk();
     void showTask(int row);
     int nextTask(int position) const;
     void presentationStep();
@@ -68,7 +69,10 @@ public:
     void judgingStep();
 
     TaskFormat& currentFormat();
-    FormatContext context() { return {program_, stage_, timers_, *this}; }
+    // What the format of the task on screen sees of the run, and what the
+    // format of the task at `index` sees (a review shows tasks by number).
+    FormatContext context() { return contextOf(program_.run.position); }
+    FormatContext contextOf(int index);
 
 private:
     void startJudging() override;
@@ -110,7 +114,7 @@ private:
     Timers& timers_;
     FormatLookup& formats_;
     RunRecorder* recorder_ = nullptr;
-    ResultReview* review_ = nullptr;
+    ReviewPort* review_ = nullptr;
     RunJournalPort* journal_ = nullptr;
     bool journaling_ = false; // the run on screen keeps its journal
 };

@@ -40,17 +40,6 @@ void restoreCompiledOrder(Program& p)
     for (int pos = 1; pos <= n; ++pos) putRecord(p, pos, std::move(records[static_cast<std::size_t>(pos - 1)]));
 }
 
-void reshuffleChoice(TTestTask& t, Random& random)
-{
-    const int a = t.count;
-    for (int i = 1; i <= a; ++i) {
-        const int r = random(a) + 1;
-        std::swap(t.variants[i], t.variants[r]);
-        std::swap(t.correct[i], t.correct[r]);
-        std::swap(t.letters[i], t.letters[r]);
-    }
-}
-
 } // namespace
 
 void resetTaskOrder(Program& p)
@@ -84,25 +73,11 @@ std::vector<int> permuteRange(int a, int b, const std::function<int(int)>& linkA
     return perm;
 }
 
-void mixCounterparts(TTestTask& t, Random& random)
-{
-    const int c = t.count;
-    if (c < 2 || c > kSlots) return;
-    for (int k = 1; k < c; ++k) random(c - 1);
-    const int mixed = t.noExtraCounterpart ? c - 1 : c;
-    for (int k = 1; k <= mixed; ++k) {
-        const int r = random(mixed) + 1;
-        std::swap(t.counterparts[k], t.counterparts[r]);
-        std::swap(t.counterpartLetters[k], t.counterpartLetters[r]);
-    }
-}
-
-void buildTaskOrder(Program& p)
+void buildTaskOrder(Program& p, FormatLookup& formats)
 {
     restoreCompiledOrder(p);
     const int n = p.taskCount();
-    for (int pos = 1; pos <= n; ++pos)
-        if (p.task(pos).format == TTaskFormat::Matching) mixCounterparts(p.task(pos), p.random);
+    for (int pos = 1; pos <= n; ++pos) formats.forFormat(p.task(pos).format).arrangeForRun(p.task(pos), p.random);
     p.run.sorted = p.settings.sorting;
     if (!p.settings.sorting) return;
     std::vector<TaskRange> ranges = p.settings.ranges;
@@ -117,7 +92,7 @@ void buildTaskOrder(Program& p)
     }
 }
 
-int relocateHintedTask(Program& p, int c, int hintsBefore)
+int relocateHintedTask(Program& p, FormatLookup& formats, int c, int hintsBefore)
 {
     const int n = p.taskCount();
     int b = n - hintsBefore;
@@ -126,8 +101,7 @@ int relocateHintedTask(Program& p, int c, int hintsBefore)
     b = std::clamp(b, c, n);
     TaskRecord hinted = takeRecord(p, c);
     for (int pos = c; pos < b; ++pos) putRecord(p, pos, takeRecord(p, pos + 1));
-    const TTaskFormat f = hinted.task.format;
-    if (f == TTaskFormat::SingleChoice || f == TTaskFormat::MultipleChoice) reshuffleChoice(hinted.task, p.random);
+    formats.forFormat(hinted.task.format).rearrangeAfterHint(hinted.task, p.random);
     putRecord(p, b, std::move(hinted));
     return b;
 }

@@ -4,6 +4,7 @@
 // so position p holds the task order[p] of the test file.
 #pragma once
 #include "session/program.h"
+#include "session/task_format.h"
 #include <functional>
 #include <vector>
 
@@ -19,14 +20,12 @@ void resetTaskOrder(Program& program);
 // of the task at position s; 2 or more continues the group before it.
 std::vector<int> permuteRange(int a, int b, const std::function<int(int)>& linkAt, Random& random);
 
-// Mixes the counterparts of a matching task with their letters; the "--" of
-// a task without an extra counterpart stays last.
-void mixCounterparts(TTestTask& task, Random& random);
-
-// At run start: counterparts mixed, then the ranges permuted when sorting is on.
-void buildTaskOrder(Program& program);
+// At run start: each task arranged by its format for the run (the matching
+// counterparts mixed), then the ranges permuted when sorting is on.
+void buildTaskOrder(Program& program, FormatLookup& formats);
 
 // A free hint moves the task at position c later: to T - h (h free hints
 // taken before), or to a random later place when sorting is on. The tasks
-// between move one place up. Returns the new place of the task.
-int relocateHintedTask(Program& program, int c, int hintsBefore);
+// between move one place up, and the task's format arranges it again for
+// when it comes back. Returns the new place of the task.
+int relocateHintedTask(Program& program, FormatLookup& formats, int c, int hintsBefore);

@@ -16,3 +16,15 @@ public:
     virtual ~KeyboardLanguagePort() = default;
     virtual void setLanguage(InputLanguage language) = 0;
 };
+
+// The language selector beside the answer lines and the typed gaps: the
+// pupil chooses the language there. It goes with the answer lines' controls.
+class LanguageSelectorPort {
+public:
+    virtual ~LanguageSelectorPort() = default;
+    // The selector with its code, where the screen shows it (a narrow
+    // screen or the full-screen mode).
+    virtual void showSelector(InputLanguage language) = 0;
+    // The selector's panel shows the code chosen.
+    virtual void showLanguage(InputLanguage language) = 0;
+};

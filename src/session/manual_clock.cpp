@@ -50,7 +50,7 @@ bool ManualClock::settle(std::int64_t limitMs)
 {
     for (std::int64_t waited = 0; waited < limitMs; ++waited) {
         if (!isActive(TimerId::Start) && !isActive(TimerId::Presentation) && !isActive(TimerId::Judging) &&
-            !isActive(TimerId::Pointer) && !isActive(TimerId::ReviewStart))
+            !isActive(TimerId::Pointer) && !isActive(TimerId::ReviewStart) && !isActive(TimerId::OkHold))
             return true;
         advance(1);
     }

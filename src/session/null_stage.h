@@ -68,7 +68,15 @@ public:
     void showMessage(const Text&) override {}
 };
 
-// One null of each; stage() bundles them. Replace a region by building a
+class NullLanguageSelector : public LanguageSelectorPort {
+public:
+    void showSelector(InputLanguage) override {}
+    void showLanguage(InputLanguage) override {}
+};
+
+// One null of each region; stage() bundles them with the format views
+// given (formats/null_views.h has the nulls of every format), or with none
+// for what only records or sends a run. Replace a region by building a
 // Stage from these members and your own port.
 struct NullPorts {
     NullQuestionWindow question;
@@ -78,13 +86,10 @@ struct NullPorts {
     NullSound sound;
     NullKeyboardLanguage keyboard;
     NullMessages messages;
-    NullMatchingView matching;
-    NullRestorationView restoration;
-    NullSequenceView sequence;
-    NullCompletionView completion;
-    NullEntryView entry;
+    NullLanguageSelector selector;
     NullCardView card;
+    TaskViews noViews;
 
-    FormatViews views() { return {matching, restoration, sequence, completion, entry, card}; }
-    Stage stage() { return {question, controls, area, diagram, sound, keyboard, messages, views()}; }
+    Stage stage(TaskViews& views) { return {question, controls, area, diagram, sound, keyboard, messages, selector, card, views}; }
+    Stage stage() { return stage(noViews); }
 };

@@ -1,8 +1,6 @@
 #include "session/password_entry.h"
-#include "core/files.h"
 
 #include <algorithm>
-#include <sstream>
 
 void PasswordEntry::begin(int password)
 {
@@ -51,32 +49,6 @@ EntryStep PasswordEntry::key(PasswordKey key, int digit, std::int64_t nowMs)
 }
 
 void PasswordEntry::close(std::int64_t nowMs) { discard(nowMs); }
-
-std::string PasswordEntry::standing() const
-{
-    return std::to_string(wrong_) + " " + std::to_string(pauses_) + " " + std::to_string(until_);
-}
-
-void PasswordEntry::restore(const std::string& standing, std::int64_t nowMs)
-{
-    std::istringstream in(standing);
-    int wrong = 0, pauses = 0;
-    std::int64_t until = 0;
-    if (!(in >> wrong >> pauses >> until) || wrong < 0 || pauses < 0) return;
-    wrong_ = wrong;
-    pauses_ = pauses;
-    until_ = std::min(until, nowMs + kLongestPauseMs);
-}
-
-void loadPasswordStanding(const std::filesystem::path& file, PasswordEntry& entry, std::int64_t nowMs)
-{
-    if (const auto bytes = files::read(file, {256, false})) entry.restore(*bytes, nowMs);
-}
-
-bool keepPasswordStanding(const std::filesystem::path& file, const PasswordEntry& entry)
-{
-    return files::writeAtomic(file, entry.standing());
-}
 
 std::string pauseMessage(std::int64_t waitMs)
 {

@@ -2,11 +2,14 @@
 // hidden digits, the match that accepts without Enter, and the guard against
 // guessing. Five digits would fall to a key held down in minutes, so after
 // every five wrong entries in a row entries are refused for a pause that
-// doubles each time; a correct entry ends the count. Time comes from the
-// caller (milliseconds on a steady clock), so the rule is tested without waiting.
+// doubles each time; a correct entry ends the count. Each password has a
+// count of its own, kept while the program runs: a pupil who guesses at one
+// test's password locks no other, and starting the program again (a
+// teacher's act) ends every pause. Time comes from the caller (milliseconds
+// on a steady clock), so the rule is tested without waiting.
 #pragma once
 #include <cstdint>
-#include <filesystem>
+#include <map>
 #include <string>
 
 enum class PasswordKey {
@@ -43,13 +46,6 @@ public:
     std::int64_t waitMs(std::int64_t nowMs) const { return until_ > nowMs ? until_ - nowMs : 0; }
     int wrongInARow() const { return wrong_; }
 
-    // The count and the pause as kept between starts of the program, so
-    // that ending the program ends no pause ("wrong pauses until").
-    std::string standing() const;
-    // Takes a kept standing; a pause beyond the longest from now (a clock
-    // set back) is cut to the longest, and a text that is not one is ignored.
-    void restore(const std::string& standing, std::int64_t nowMs);
-
 private:
     void discard(std::int64_t nowMs);
 
@@ -60,9 +56,15 @@ private:
     std::int64_t until_ = 0;
 };
 
-// The standing kept in a file between starts; a missing or unreadable file is none.
-void loadPasswordStanding(const std::filesystem::path& file, PasswordEntry& entry, std::int64_t nowMs);
-bool keepPasswordStanding(const std::filesystem::path& file, const PasswordEntry& entry);
+// The entries of every password asked since the program started, each under
+// the name of what it guards (a test's folder, the installation).
+class PasswordEntries {
+public:
+    PasswordEntry& of(const std::string& guarded) { return entries_[guarded]; }
+
+private:
+    std::map<std::string, PasswordEntry> entries_;
+};
 
 // "Зачекайте 30 с" (UTF-8): the short message of a refused entry.
 std::string pauseMessage(std::int64_t waitMs);

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+void presentLoadedTest(Program& p)
+{
+    p.presentedCount = p.test.taskCount;
+    p.presented = p.test.tasks;
+}
+
 int totalItems(const Program& p)
 {
     int sum = 0;

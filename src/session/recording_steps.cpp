@@ -4,7 +4,7 @@ void prepareRecording(Program& p, Stage& stage)
 {
     TRunState& run = p.run;
     const TWorkMode mode = p.settings.mode;
-    run.iconArmed = false;
+    run.disarm();
     stage.diagram.stopIconSpin();
     settleFinishedRun(p);
     if (mode == TWorkMode::Credit) stage.diagram.drawFlower(p.taskCount(), run.completedCount, false);

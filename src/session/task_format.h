@@ -4,9 +4,14 @@
 // judged; the formats know nothing of task order, the clock or the end of a
 // run. Both meet here, below either of them.
 #pragma once
+#include "content/test_file_lines.h"
+#include "content/test_settings.h"
 #include "content/test_task.h"
-#include "session/program.h"
+#include "core/random.h"
+#include "session/keyboard_language.h"
 #include "session/pupil_act.h"
+#include "session/run_appearance.h"
+#include "session/run_state.h"
 #include "session/stage.h"
 #include "session/timers.h"
 #include <vector>
@@ -21,9 +26,27 @@ public:
     virtual void showTaskAgain() = 0;
 };
 
+// What a format sees of the run: one task read-only with what the pupil
+// made of it, the counts it books into, the task step it drives, the test's
+// work mode and options, its view and the screen around it. The engine
+// makes one for the task on screen (or the one a review shows, or each
+// task the time-out books); nothing else of the program reaches a format.
 struct FormatContext {
-    Program& program;
+    const TTestTask& task;
+    TTaskOutcome& outcome;
+    int position;                   // where the run stands (1..N: a task on screen)
+    int taskCount;
+    RunTally& tally;
+    TaskStep& step;
+    const TTestSettings& settings;  // the test's work mode and options
+    // The mode the task is shown in: the recorded run's in review.
+    TWorkMode shownMode;
+    bool reviewing;                 // a recorded run is on screen
+    bool timeRanOut;                // the time is up and the run has not ended yet
+    const RunAppearance& appearance;
+    InputLanguage language;         // the language selector's code
     Stage& stage;
+    TaskView* view;                 // the format's own view, if it has one
     Timers& timers;
     RunControl& control;
 };
@@ -54,6 +77,8 @@ public:
     virtual ~TaskFormat() = default;
 
     virtual FormatTraits traits() const = 0;
+    // The caption shown above a task of this format (cp1251).
+    virtual Text caption(const TTestTask& task) const = 0;
 
     // Lays out and draws the answer area of the current task and sets the
     // answer ready flag, the OK button and the skip flag as the format wants.
@@ -71,17 +96,30 @@ public:
     // Something is selected or entered in the current task: a petal jump is
     // refused, and a time-out waits for the confirmation.
     virtual bool hasAnswer(const FormatContext& c) const = 0;
-    // The time ran out: books what the task at this position left unanswered
-    // as wrong (every item of a task not judged yet).
-    virtual void bookUnanswered(FormatContext& c, int position)
+    // The time ran out while the task was on screen: whether the run waits
+    // for the pupil's OK on what is given (as it does for any answer begun),
+    // and the task made ready for that OK.
+    virtual bool waitsAtTimeOut(const FormatContext& c) const { return hasAnswer(c); }
+    virtual void readyAtTimeOut(FormatContext& c) { (void)c; }
+    // The time ran out: books what the task left unanswered as wrong (every
+    // item of a task not judged yet).
+    virtual void bookUnanswered(FormatContext& c)
     {
-        TTaskOutcome& o = c.program.outcome(position);
-        if (o.done) return;
-        const int items = c.program.task(position).items;
-        o.errors = items;
-        c.program.run.errorTotal += items;
-        c.program.run.itemsCounted += items;
+        if (c.outcome.done) return;
+        const int items = c.task.items;
+        c.outcome.errors = items;
+        c.tally.errorTotal += items;
+        c.tally.itemsCounted += items;
     }
+
+    // The run's own arrangement of a task of this format, at the start of
+    // every run (the matching counterparts are mixed again).
+    virtual void arrangeForRun(TTestTask& task, Random& random) { (void)task, (void)random; }
+    // A free hint was just shown (the matching rows are mixed again) and
+    // then moved the task later (the choice variants are mixed again), each
+    // for when the task comes back.
+    virtual void arrangeAtHint(TTestTask& task, Random& random) { (void)task, (void)random; }
+    virtual void rearrangeAfterHint(TTestTask& task, Random& random) { (void)task, (void)random; }
 
     // The pupil's acts in the task area; a format ignores those it has no use for.
     virtual void click(FormatContext& c, int window) { (void)c, (void)window; }
@@ -116,9 +154,11 @@ public:
     virtual std::vector<PupilAct> actsForAnswer(const FormatContext& c, const Text& answer) const = 0;
 };
 
-// The format module of a task.
+// The formats as the run engine sees them: the module of a task's format,
+// and the formats' blocks of the test file, with which it loads a test.
 class FormatLookup {
 public:
     virtual ~FormatLookup() = default;
     virtual TaskFormat& forFormat(TTaskFormat format) = 0;
+    virtual const TestFileBlocks& testFileBlocks() const = 0;
 };

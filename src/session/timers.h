@@ -13,10 +13,16 @@ enum class TimerId {
     ResultAnimation, // 10 ms: 69 frames of the result display
     Pointer,         // restoration pointer: 1 ms, 20 ms at the slowest speed
     ReviewStart,     // 1 ms: the six steps that bring a reviewed result up
+    OkHold,          // 400 ms: a task ready at once lights its OK after this moment
     Count,
 };
 
 constexpr int kTimerCount = static_cast<int>(TimerId::Count);
+
+// The pace of a transition's steps once it has begun: the timer resolution
+// the effects were drawn for, so that a pupil sees them move. The first step
+// and the presentation step come at the timer's own 1 ms.
+constexpr int kTransitionStepMs = 15;
 
 constexpr int defaultInterval(TimerId id)
 {
@@ -29,6 +35,7 @@ constexpr int defaultInterval(TimerId id)
     case TimerId::ResultAnimation: return 10;
     case TimerId::Pointer: return 1;
     case TimerId::ReviewStart: return 1;
+    case TimerId::OkHold: return 400;
     case TimerId::Count: break;
     }
     return 1;

@@ -1,5 +1,6 @@
 #include "shell/analysis_view.h"
 #include "presentation/item_analysis_picture.h"
+#include "platform/widget_scale.h"
 #include "presentation/monitoring_charts.h"
 #include "results/chart_figures.h"
 
@@ -23,14 +24,19 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::TextAntialiasing);
-        paintAnalysisTable(p, rect(), view_.analysis_, view_.first_, view_.perPage_, view_.fonts_);
+        // Drawn at the design's sizes and grown with the window as a whole.
+        const double s = view_.scale_;
+        p.scale(s, s);
+        paintAnalysisTable(p, QRect(0, 0, static_cast<int>(width() / s), static_cast<int>(height() / s)),
+                           view_.analysis_, view_.first_, view_.perPage_, view_.fonts_);
     }
 
 private:
     const AnalysisView& view_;
 };
 
-AnalysisView::AnalysisView(const FontCatalogue& fonts, QWidget* parent) : QWidget(parent), fonts_(fonts)
+AnalysisView::AnalysisView(const FontCatalogue& fonts, QWidget* parent, double scale)
+    : QWidget(parent), fonts_(fonts), scale_(scale)
 {
     setObjectName(QStringLiteral("AnalysisView"));
     auto* layout = new QVBoxLayout(this);
@@ -56,7 +62,7 @@ AnalysisView::AnalysisView(const FontCatalogue& fonts, QWidget* parent) : QWidge
     for (int side = 0; side < 2; ++side) {
         auto* b = new QToolButton(chartView_);
         b->setArrowType(side == 0 ? Qt::LeftArrow : Qt::RightArrow);
-        b->setFixedSize(20, 20);
+        b->setFixedSize(scaledLength(20, scale_), scaledLength(20, scale_));
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QToolButton::clicked, this, [this, side] { changePerPage(side == 0 ? -1 : 1); });
         arrows_[static_cast<std::size_t>(side)] = b;
@@ -68,7 +74,7 @@ void AnalysisView::setAnalysis(const ItemAnalysis& analysis)
 {
     analysis_ = analysis;
     QChart* old = chartView_->chart();
-    chartView_->setChart(buildAnalysisChart(analysis_, fonts_));
+    chartView_->setChart(buildAnalysisChart(analysis_, fonts_, scale_));
     delete old;
     setPage(0, kResultBarsPerPage);
 }
@@ -105,9 +111,10 @@ std::vector<AnalysisTableRow> AnalysisView::pageRows() const
 
 bool AnalysisView::paintSheet(QPainter& painter) const
 {
-    // The chart keeps the proportions it has on screen.
+    // The chart keeps the proportions it has on screen; the sheet is laid
+    // out at the design's sizes, so the chart's grown text shrinks back with it.
     const QSize shown = chartView_->size();
-    const int width = std::max(shown.width(), kAnalysisSheetWidth);
+    const int width = std::max(static_cast<int>(shown.width() / scale_), kAnalysisSheetWidth);
     const int chartHeight = shown.width() > 0 && shown.height() > 0 ? shown.height() * width / shown.width()
                                                                      : kAnalysisChartHeight;
     const int height = chartHeight + analysisTableHeight(analysis_, shownTasks(), width, fonts_);
@@ -125,8 +132,8 @@ bool AnalysisView::paintSheet(QPainter& painter) const
 // than fit scroll.
 void AnalysisView::fitTable()
 {
-    const int width = std::max(scroll_->viewport()->width(), 200);
-    table_->setMinimumHeight(analysisTableHeight(analysis_, shownTasks(), width, fonts_));
+    const int width = std::max(static_cast<int>(scroll_->viewport()->width() / scale_), 200);
+    table_->setMinimumHeight(scaledLength(analysisTableHeight(analysis_, shownTasks(), width, fonts_), scale_));
 }
 
 void AnalysisView::resizeEvent(QResizeEvent* event)
@@ -138,8 +145,9 @@ void AnalysisView::resizeEvent(QResizeEvent* event)
 
 void AnalysisView::placeArrows()
 {
-    arrows_[0]->move(2, 2);
-    arrows_[1]->move(chartView_->width() - kRightArrowInset, 2);
+    const int edge = scaledLength(2, scale_);
+    arrows_[0]->move(edge, edge);
+    arrows_[1]->move(chartView_->width() - scaledLength(kRightArrowInset, scale_), edge);
 }
 
 // Dragging the chart sideways moves its page by whole tasks; so does the wheel.

@@ -17,7 +17,8 @@ class FontCatalogue;
 class AnalysisView : public QWidget {
     Q_OBJECT
 public:
-    AnalysisView(const FontCatalogue& fonts, QWidget* parent);
+    // scale: the main window's, by which the chart, the table and the arrows grow.
+    AnalysisView(const FontCatalogue& fonts, QWidget* parent, double scale = 1);
 
     void setAnalysis(const ItemAnalysis& analysis);
     const ItemAnalysis& analysis() const { return analysis_; }
@@ -51,6 +52,7 @@ private:
     int shownTasks() const; // the tasks on the page
 
     const FontCatalogue& fonts_;
+    double scale_ = 1;
     ItemAnalysis analysis_;
     QChartView* chartView_ = nullptr;
     QScrollArea* scroll_ = nullptr;

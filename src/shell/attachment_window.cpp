@@ -1,4 +1,6 @@
 #include "shell/attachment_window.h"
+
+#include <cmath>
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/rounding.h"
@@ -47,7 +49,7 @@ TForm7::TForm7(const ScreenLayout& layout, TextSlots& textSlots, const FontCatal
     text_->setLineWrapMode(QTextEdit::NoWrap);
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont face(fonts.familyFor("Courier New"));
-    face.setPointSize(14);
+    face.setPointSize(textPoints(14));
     text_->setFont(face);
     QPalette p = text_->palette();
     p.setColor(QPalette::Base, kTextBackground);
@@ -221,7 +223,7 @@ bool TForm7::PrepareAttachment(const std::filesystem::path& folder, int taskNumb
         const Text plain = looksLikeRtf(*bytes) ? rtfPlainText(*bytes) : *bytes;
         text_->setPlainText(qtText(plain));
         QFont f = text_->font();
-        f.setPointSize(14);
+        f.setPointSize(textPoints(14));
         f.setBold(bold_);
         text_->setFont(f);
         text_->setGeometry(0, 0, width(), height());
@@ -232,6 +234,9 @@ bool TForm7::PrepareAttachment(const std::filesystem::path& folder, int taskNumb
     }
     return true;
 }
+
+// The text's sizes of the design, grown with the screen as the window is.
+int TForm7::textPoints(int design) const { return std::max(design, static_cast<int>(std::lround(design * layout_.s))); }
 
 void TForm7::showPrepared()
 {
@@ -246,7 +251,7 @@ void TForm7::maximiseCommand()
     large_ = true;
     offer(false);
     QFont f = text_->font();
-    f.setPointSize(21);
+    f.setPointSize(textPoints(21));
     text_->setFont(f);
     place(true);
     const int from = portrait_ ? 3 : 1;
@@ -261,7 +266,7 @@ void TForm7::minimiseCommand()
     if (!large_) return;
     large_ = false;
     QFont f = text_->font();
-    f.setPointSize(14);
+    f.setPointSize(textPoints(14));
     text_->setFont(f);
     offer(true);
     place(false);

@@ -51,6 +51,7 @@ protected:
 
 private:
     QSize normalSize() const;
+    int textPoints(int design) const;
     QSize largeSize() const;
     QSize boxSize(int n) const;
     void offer(bool maximise);

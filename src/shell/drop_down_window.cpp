@@ -8,9 +8,11 @@
 
 namespace {
 
-const char* const kNavy = "color: rgb(0, 0, 128);";
-const char* const kYellow = "color: rgb(255, 255, 0);";
-const char* const kGrey = "color: rgb(128, 128, 128);";
+const char* const kNavy = "color: rgb(0, 0, 128); padding-left: 2px;";
+// The hovered item turns yellow on a navy bar: yellow alone would not read
+// on the light gradients of the themes.
+const char* const kHovered = "color: rgb(255, 255, 0); background: rgb(0, 0, 128); padding-left: 2px;";
+const char* const kGrey = "color: rgb(128, 128, 128); padding-left: 2px;";
 
 bool choosable(const QLabel* l) { return !l->property("separator").toBool() && l->property("enabled").toBool(); }
 
@@ -70,6 +72,8 @@ void TForm6::showItems(const std::vector<Item>& items, QPoint at, QSize size)
         l->setProperty("enabled", items[i].enabled);
         l->setStyleSheet(items[i].enabled ? kNavy : kGrey);
         l->adjustSize();
+        // As wide as the window within its margins, so the hover bar spans it.
+        l->resize(std::max(l->width(), size.width() - 2 * items[i].at.x()), l->height());
         l->move(items[i].at);
         l->show();
     }
@@ -90,7 +94,7 @@ void TForm6::hover(QLabel* label)
 {
     for (QLabel* l : labels_) {
         if (!l->property("enabled").toBool()) continue;
-        l->setStyleSheet(l == label && choosable(l) ? kYellow : kNavy);
+        l->setStyleSheet(l == label && choosable(l) ? kHovered : kNavy);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "shell/help_window.h"
+#include "platform/widget_scale.h"
 #include "core/cp1251.h"
 #include "core/rounding.h"
 #include "platform/font_catalogue.h"
@@ -82,7 +83,7 @@ QPixmap helpPicture()
 void mergeFormat(QTextCursor& c, const QTextCharFormat& f) { c.mergeCharFormat(f); }
 
 // FormatHelpLine: one look applied to one line of the text.
-void formatHelpLine(QTextBlock block, const HelpLook& look, const FontCatalogue& fonts)
+void formatHelpLine(QTextBlock block, const HelpLook& look, const FontCatalogue& fonts, double scale)
 {
     QTextCursor c(block);
     c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
@@ -125,7 +126,7 @@ void formatHelpLine(QTextBlock block, const HelpLook& look, const FontCatalogue&
         break;
     }
     }
-    f.setFontPointSize(look.points);
+    f.setFontPointSize(look.points * scale);
     mergeFormat(c, f);
     c.clearSelection();
 }
@@ -162,10 +163,10 @@ void HelpLink::enterEvent(QEnterEvent*) { emit hovered(); }
 
 // ---- the window -----------------------------------------------------------------
 
-TForm9::TForm9(const FontCatalogue& fonts, QWidget* owner)
+TForm9::TForm9(const FontCatalogue& fonts, QWidget* owner, double scale)
     : QWidget(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                          Qt::WindowCloseButtonHint),
-      fonts_(fonts)
+      fonts_(fonts), scale_(scale)
 {
     setObjectName("TForm9");
     setWindowTitle(QString::fromUtf8("Довідка"));
@@ -200,8 +201,10 @@ TForm9::TForm9(const FontCatalogue& fonts, QWidget* owner)
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_->setLineWrapMode(QTextEdit::WidgetWidth);
+    // The window is laid out at the design's size and grows with the screen.
+    scaleWidgetTree(this, scale_);
     QFont body(fonts_.familyFor("Arial"));
-    body.setPixelSize(13);
+    body.setPixelSize(scaledLength(13, scale_));
     text_->document()->setDefaultFont(body);
     text_->document()->setDocumentMargin(2);
 
@@ -222,13 +225,13 @@ void TForm9::formatText()
     QTextBlock block = doc->firstBlock();
     for (const HelpLine& line : lines) {
         for (const HelpLook& look : line.looks)
-            formatHelpLine(block, look, fonts_);
+            formatHelpLine(block, look, fonts_, scale_);
         block = block.next();
     }
     // Room below the last line, so that the last topic too can stand at the
     // top of the panel at its tallest.
     QTextFrameFormat frame = doc->rootFrame()->frameFormat();
-    frame.setBottomMargin(244 + 2 * kStepHeight);
+    frame.setBottomMargin(scaledLength(244 + 2 * kStepHeight, scale_));
     doc->rootFrame()->setFrameFormat(frame);
     // The typing colour goes back to black.
     QTextCharFormat black;
@@ -349,8 +352,8 @@ void TForm9::linkHovered(HelpTopic topic)
 void TForm9::setHeightStep(int step)
 {
     step_ = std::clamp(step, 0, 2);
-    setFixedSize(kWidth, kHeight + kStepHeight * step_);
-    text_->resize(284, 244 + kStepHeight * step_);
+    setFixedSize(scaledLength(kWidth, scale_), scaledLength(kHeight + kStepHeight * step_, scale_));
+    text_->resize(scaledLength(284, scale_), scaledLength(244 + kStepHeight * step_, scale_));
 }
 
 void TForm9::maximiseCommand()

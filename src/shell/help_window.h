@@ -23,7 +23,8 @@ class TForm9 : public QWidget {
 public:
     static constexpr int kWidth = 294, kHeight = 369, kStepHeight = 95;
 
-    TForm9(const FontCatalogue& fonts, QWidget* owner);
+    // scale: the main window's uniform scale, which the window grows by.
+    TForm9(const FontCatalogue& fonts, QWidget* owner, double scale = 1);
 
     // ShowHelp: placed over the task area of the main window, formatted,
     // coloured by the theme (its cp1251 name) and shown modally.
@@ -70,6 +71,7 @@ private:
     QString rolling_;
     std::function<void(bool)> shownChanged_;
     const FontCatalogue& fonts_;
+    double scale_ = 1;
 };
 
 // One topic link: bold navy, blue under the pointer, underlined once clicked.

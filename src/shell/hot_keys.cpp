@@ -1,22 +1,16 @@
 #include "shell/hot_keys.h"
 #include "core/cp1251.h"
+#include "presentation/colour_theme.h"
 #include "presentation/main_screen_look.h"
 #include "run/result_review.h"
 #include "run/run_engine.h"
 #include "session/timers.h"
 #include "shell/main_stage.h"
-#include "shell/shell_actions.h"
+#include "admin/shell_actions.h"
 
 #include <Qt>
 
 #include <algorithm>
-
-QColor textColour(int index)
-{
-    static const QColor kColours[8] = {{8, 8, 8},     {0, 32, 96},   {32, 96, 32},    {160, 200, 255},
-                                       {128, 0, 0},   {128, 0, 64},  {255, 255, 128}, {244, 244, 244}};
-    return index >= 0 && index < 8 ? kColours[index] : QColor(0, 0, 0);
-}
 
 HotKeys::HotKeys(Program& program, MainStage& stage, Timers& timers, RunEngine& engine, ShellActions& shell)
     : program_(program), stage_(stage), timers_(timers), engine_(engine), shell_(shell)
@@ -27,7 +21,7 @@ bool HotKeys::taskCurrent() const
 {
     const TRunState& run = program_.run;
     // A restoration task shows its board instead of answer windows.
-    return run.inProgress && run.position >= 1 && run.position <= program_.taskCount() &&
+    return run.inProgress() && run.position >= 1 && run.position <= program_.taskCount() &&
            (stage_.answerWindowCount() > 0 || stage_.restorationPanel().active());
 }
 

@@ -6,15 +6,11 @@
 #include "session/task_format.h"
 #include "session/program.h"
 
-#include <QColor>
 
 class MainStage;
 class RunEngine;
 class ShellActions;
 class Timers;
-
-// The text colours by index 0..7; any other index gives black.
-QColor textColour(int index);
 
 class HotKeys {
 public:

@@ -5,6 +5,7 @@
 #include "core/cp1251.h"
 #include "platform/font_catalogue.h"
 #include "presentation/colour_theme.h"
+#include "presentation/contrast.h"
 #include "presentation/main_screen_look.h"
 #include "presentation/pupil_banner.h"
 #include "shell/answer_windows.h"
@@ -27,12 +28,27 @@ MainStage::MainStage(Program& program, TForm1& form, const FontCatalogue& fonts,
                      MessageBoxes& messages)
     : program_(program), form_(form), fonts_(fonts), pictures_(pictures), messages_(messages), slots_(fonts),
       flower_(fonts), clock_(fonts), windows_(1),
-      viewContext_{program, form, fonts, pictures, *this, {}},
-      ports_{*this, *this, *this, *this, *this, *this, *this,
-             FormatViews{matching_, restoration_, sequence_, completion_, entry_, card_}}
+      viewContext_{form, *form.Image3(), form.layout(), fonts, pictures, *this, {}},
+      ports_{*this, *this, *this, *this, *this, *this, *this, views_.entry(), views_.card(), views_.byFormat()}
 {
     transitionRandom_.seedFromClock();
 }
+
+std::filesystem::path MainStage::openTestFolder() const { return program_.sets.testFolder; }
+
+std::filesystem::path MainStage::loadedTestFolder() const { return program_.test.folder; }
+
+std::filesystem::path MainStage::setFolder() const
+{
+    if (program_.sets.setName.empty()) return {};
+    return baseFolder(program_.programFolder) / program_.sets.setName;
+}
+
+bool MainStage::reviewing() const { return program_.run.reviewing; }
+
+bool MainStage::keyboardAccess() const { return program_.appearance.keyboardAccess; }
+
+bool MainStage::registersByList() const { return program_.appearance.byList; }
 
 void MainStage::setLook(const MainScreenLook& look)
 {
@@ -51,6 +67,18 @@ void MainStage::setLook(const MainScreenLook& look)
     form_.Image10()->setPicture(look.pieces.ok);
     for (int i = 0; i < kMenuCaptions; ++i)
         form_.caption(static_cast<MenuCaption>(i))->setBackground(QColor::fromRgb(look.box));
+    groundCaptions();
+}
+
+// Each menu caption learns the strip's colour under it, wherever it now stands.
+void MainStage::groundCaptions()
+{
+    if (!look_) return;
+    const QRect strip = form_.Image6()->geometry();
+    for (int i = 0; i < kMenuCaptions; ++i) {
+        CaptionLabel* c = form_.caption(static_cast<MenuCaption>(i));
+        c->setGround(meanColour(look_->menuStrip, c->geometry().translated(-strip.topLeft())));
+    }
 }
 
 void MainStage::applySlotBackgrounds()
@@ -291,6 +319,7 @@ void MainStage::setMenuEnabled(MenuCaption caption, bool enabled)
         label->setText(count > 0 ? QString::fromUtf8("Результат ") + QString::number(count)
                                  : QString::fromUtf8("Результат"));
         form_.placeCaptions();
+        groundCaptions();
     }
     label->setState(enabled ? CaptionState::Enabled : CaptionState::Disabled);
 }
@@ -314,7 +343,7 @@ void MainStage::clearTaskArea()
 }
 
 // Choice tasks have no controls of their own to hide.
-void MainStage::hideFormatControls() { ports_.views.hideAll(); }
+void MainStage::hideFormatControls() { ports_.hideAllViews(); }
 
 void MainStage::showAnswerWindows(const std::vector<Text>& texts)
 {
@@ -342,7 +371,7 @@ void MainStage::drawAnswerTexts()
         r.colour = text_.answers;
         requests.push_back(r);
     }
-    renderAtCommonSize(slots_, requests);
+    answersCell_ = renderAtCommonSize(slots_, requests);
     {
         QPainter p(&area->editablePicture());
         for (int k = 1; k <= n; ++k) {
@@ -397,7 +426,7 @@ void MainStage::redrawAnswers()
     form_.Image3()->setPicture(taskAreaPiece());
     for (QImage& s : saved_) s = QImage();
     drawAnswerTexts();
-    entry_.applyTextLook(text_.answers, text_.answersBold);
+    views_.entry().applyTextLook(text_.answers, text_.answersBold);
     // What the pupil has selected stays selected.
     const TTaskOutcome& o = program_.currentOutcome();
     for (int k = 1; k <= answerWindowCount(); ++k)

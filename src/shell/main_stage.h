@@ -12,15 +12,10 @@
 #include "session/program.h"
 #include "session/null_stage.h"
 #include "session/stage.h"
-#include "shell/card_panel.h"
-#include "shell/completion_boxes.h"
-#include "shell/entry_lines.h"
-#include "shell/matching_panel.h"
+#include "views/format_panels.h"
 #include "presentation/idle_picture.h"
 #include "presentation/picture_worker.h"
-#include "shell/restoration_panel.h"
-#include "shell/sequence_labels.h"
-#include "shell/view_context.h"
+#include "views/view_context.h"
 
 #include <QColor>
 #include <QImage>
@@ -36,14 +31,6 @@ class TForm1;
 struct MainScreenLook;
 struct PictureList;
 
-// The text colours and styles in force (the hot keys F5 to F8 change them).
-struct TextLook {
-    QColor question{8, 8, 8};
-    QColor answers{8, 8, 8};
-    bool questionBold = false;
-    bool answersBold = false;
-};
-
 class TForm7;
 class MainStage : public QuestionWindowPort,
                   public ControlsPort,
@@ -51,7 +38,8 @@ class MainStage : public QuestionWindowPort,
                   public DiagramPort,
                   public SoundPort,
                   public KeyboardLanguagePort,
-                  public MessagePort {
+                  public MessagePort,
+                  public ViewHost {
 public:
     MainStage(Program& program, TForm1& form, const FontCatalogue& fonts, const PictureList& pictures,
               MessageBoxes& messages);
@@ -62,9 +50,10 @@ public:
     // what the windows show of `before` they show from the copy, unseen.
     void lookMoved(const MainScreenLook& before);
     TextLook& textLook() { return text_; }
+    const TextLook& currentTextLook() const override { return text_; }
     // The text slots the format views render into (the counterparts window: slot 16).
-    TextSlots& textSlots() { return slots_; }
-    const MainScreenLook* look() const { return look_; }
+    TextSlots& textSlots() override { return slots_; }
+    const MainScreenLook* look() const override { return look_; }
     const FontCatalogue& fonts() const { return fonts_; }
 
     // MessagePort
@@ -75,12 +64,12 @@ public:
     // Where the format views send the pupil's acts.
     void setActSink(std::function<void(const PupilAct&)> act) { viewContext_.act = std::move(act); }
     ViewContext& viewContext() { return viewContext_; }
-    MatchingPanel& matchingPanel() { return matching_; }
-    RestorationPanel& restorationPanel() { return restoration_; }
-    SequenceLabels& sequenceLabels() { return sequence_; }
-    CompletionBoxes& completionBoxes() { return completion_; }
-    EntryLines& entryLines() { return entry_; }
-    CardPanel& cardPanel() { return card_; }
+    MatchingPanel& matchingPanel() { return views_.matching(); }
+    RestorationPanel& restorationPanel() { return views_.restoration(); }
+    SequenceLabels& sequenceLabels() { return views_.sequence(); }
+    CompletionBoxes& completionBoxes() { return views_.completion(); }
+    EntryLines& entryLines() { return views_.entry(); }
+    CardPanel& cardPanel() { return views_.card(); }
 
     void showQuestionArea() override;
     void renderQuestion(const Text& markup) override;
@@ -135,15 +124,16 @@ public:
     // The answer window under a point of the task area (all of them, where
     // two windows overlap by a pixel or two).
     std::vector<int> windowsAt(QPoint at) const;
-    int answerWindowCount() const { return static_cast<int>(windows_.size()) - 1; }
+    int answerWindowCount() const override { return static_cast<int>(windows_.size()) - 1; }
     // The one answer window of a completion task (the tall one for a long
     // passage): the passage drawn with room reserved at its blanks. Returns
     // where the blanks start, in pixels of that window.
-    FillInPlaces showPassageWindow(const Text& passage, const markup::FillInLengths& lengths, bool tall);
-    QRect answerWindow(int k) const { return windows_[static_cast<std::size_t>(k)]; }
-    InputLanguage language() const { return language_; }
+    FillInPlaces showPassageWindow(const Text& passage, const markup::FillInLengths& lengths, bool tall) override;
+    QRect answerWindow(int k) const override { return windows_[static_cast<std::size_t>(k)]; }
+    int answersCell() const override { return answersCell_; }
+    InputLanguage language() const override { return language_; }
     // Turns keys into the characters of the language in force.
-    const KeyboardTranslator& keyboardTranslator() const { return keyboard_; }
+    const KeyboardTranslator& keyboardTranslator() const override { return keyboard_; }
     // The diagram and the clock take the look when first used: nothing of
     // them shows before a test is opened, so start-up need not wait for them.
     // Both wait for the drawing still under way on the diagram's thread.
@@ -162,6 +152,7 @@ public:
     void showDiagram();
     void showClockPicture();
     void hidePressHint();
+    void groundCaptions();
 
     // The exit question in the title window, the caption of the zone under
     // the pointer, and the title card back.
@@ -176,7 +167,15 @@ public:
     void togglePlainQuestionBackground();
     void togglePlainAnswersBackground();
     // The answers background in force: the theme's, or the plain one of F10.
-    std::optional<QImage> answersBackground() const;
+    std::optional<QImage> answersBackground() const override;
+
+    // ViewHost: what the format views ask of the run.
+    std::filesystem::path openTestFolder() const override;
+    std::filesystem::path loadedTestFolder() const override;
+    std::filesystem::path setFolder() const override;
+    bool reviewing() const override;
+    bool keyboardAccess() const override;
+    bool registersByList() const override;
 
     // The hot keys' redraw: the framed picture at once, nothing pending.
     void showQuestionAtOnce(int source);
@@ -218,17 +217,13 @@ private:
     bool promptShown_ = false;       // ... and it is the registration prompt
     std::vector<Text> answerTexts_;
     std::vector<QRect> windows_;     // [1..n] in task-area pixels
+    int answersCell_ = 0;
     std::array<QImage, kMaxWindows + 1> saved_{}; // pixels under a selected tint
     InputLanguage language_ = InputLanguage::Ukrainian;
     KeyboardTranslator keyboard_;
 
     ViewContext viewContext_;
-    MatchingPanel matching_{viewContext_};
-    RestorationPanel restoration_{viewContext_};
-    SequenceLabels sequence_{viewContext_};
-    CompletionBoxes completion_{viewContext_};
-    EntryLines entry_{viewContext_};
-    CardPanel card_{viewContext_};
+    FormatPanels views_{viewContext_};
     Stage ports_;
 
     // Drawing that takes longer than a frame (a 60-petal flower, a title

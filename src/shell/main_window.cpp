@@ -66,24 +66,42 @@ TForm1::TForm1(const ScreenLayout& layout, const FontCatalogue& fonts)
 
     pressHint_ = new CaptionLabel("Label14", this);
     pressHint_->setAutoSize(false);
-    pressHint_->setFont(fonts.font("Arial", layout.size(9), true));
     pressHint_->setColour(QColor(0, 0, 128));
     pressHint_->setBackground(QColor(255, 255, 160), true);
     pressHint_->setBordered(true);
-    pressHint_->setText(QString::fromUtf8("Натисніть -->"));
-    pressHint_->setGeometry(pressHintRect(pressHint_->font(), pressHint_->text()));
+    pressHint_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    placePressHint(fonts);
     pressHint_->hide();
 }
 
-// The prompt stands 5 pixels right of the OK button, level with its top,
-// wide enough for its text in the scaled font.
-QRect TForm1::pressHintRect(const QFont& font, const QString& text) const
+// The prompt points at the mode icon from its left, in the room between the
+// OK button and the icon: on one line where that room allows, else its
+// arrow under its word, at the largest size that fits.
+void TForm1::placePressHint(const FontCatalogue& fonts)
 {
-    const QFontMetrics m(font);
-    const PixelRect& r = rects_.pressHint;
-    const int width = std::max(r.width, m.horizontalAdvance(text) + layout_.size(8));
-    const int height = std::max(r.height, m.height() + 4);
-    return {r.left, r.top, width, height};
+    const PixelRect& room = rects_.pressHint;
+    const QString word = QString::fromUtf8("Натисніть"), arrow = QStringLiteral("-->");
+    const QString oneLine = word + QLatin1Char(' ') + arrow, twoLines = word + QLatin1Char('\n') + arrow;
+    const int padding = std::max(4, layout_.size(6));
+    QFont font;
+    QString text = twoLines;
+    QSize size;
+    const auto fits = [&](const char* face, int points, bool split) {
+        font = fonts.font(face, points, true);
+        const QFontMetrics m(font);
+        text = split ? twoLines : oneLine;
+        size = split ? QSize(std::max(m.horizontalAdvance(word), m.horizontalAdvance(arrow)) + padding,
+                             2 * m.height() + 4)
+                     : QSize(m.horizontalAdvance(oneLine) + padding, m.height() + 4);
+        return size.width() <= room.width && size.height() <= room.height + room.height / 2;
+    };
+    // A narrower face before a smaller size: the prompt stays as large as the room lets it.
+    for (int points = layout_.size(9); points >= 6; --points)
+        if (fits("Arial", points, false) || fits("Arial", points, true) || fits("Arial Narrow", points, true)) break;
+    pressHint_->setFont(font);
+    pressHint_->setText(text);
+    const int centre = room.top + room.height / 2;
+    pressHint_->setGeometry(room.right() - size.width(), centre - size.height() / 2, size.width(), size.height());
 }
 
 PictureBox* TForm1::box(const QString& name, const PixelRect& rect)

@@ -6,8 +6,8 @@
 #pragma once
 #include "presentation/screen_layout.h"
 #include "session/stage.h"
-#include "shell/caption_label.h"
-#include "shell/picture_box.h"
+#include "views/caption_label.h"
+#include "views/picture_box.h"
 
 #include <QImage>
 #include <QWidget>
@@ -80,7 +80,7 @@ protected:
 
 private:
     PictureBox* box(const QString& name, const PixelRect& rect);
-    QRect pressHintRect(const QFont& font, const QString& text) const;
+    void placePressHint(const FontCatalogue& fonts);
 
     ScreenLayout layout_;
     MainScreenRects rects_;

@@ -9,7 +9,7 @@
 #include "shell/drop_down_window.h"
 #include "shell/main_stage.h"
 #include "shell/main_window.h"
-#include "shell/shell_actions.h"
+#include "admin/shell_actions.h"
 
 #include <QFontMetrics>
 
@@ -224,9 +224,25 @@ void MenuController::dispatchResultItem(const QString& item)
     }
 }
 
+// A test or a result chosen while the question window's transition still
+// plays (up to a second and a half for "Проявлення") waits for its end
+// instead of being lost.
+bool MenuController::waitForTheTransition()
+{
+    if (!timers_.isActive(TimerId::Presentation) || !program_.idle) return false;
+    if (!waiting_.isValid()) waiting_.start();
+    if (waiting_.elapsed() > kLongestWaitMs) return false;
+    dispatcher_.start(kTransitionStepMs);
+    return true;
+}
+
 void MenuController::dispatch()
 {
     dispatcher_.stop();
+    const bool waits = (list_ == List::Results && chosen_ != kClear && chosen_ != kMonitoring) ||
+                       (list_ != List::Results && chosen_ != kHelpItem && chosen_ != kAboutItem);
+    if (waits && waitForTheTransition()) return;
+    waiting_.invalidate();
     shell_.hideMonitoring();
     const List list = std::exchange(list_, List::None);
     if (list == List::Results) return dispatchResultItem(chosen_);

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QElapsedTimer>
 #include <QTimer>
 
 class MainStage;
@@ -38,6 +39,7 @@ public:
     // The drop-down's item, carried out by the dispatcher.
     void itemChosen(const QString& caption);
     void dispatch();
+    bool waitForTheTransition();
     // The test of the current set under its menu caption, as its item opens it.
     void openTest(const QString& caption);
     // The help window opened (its caption "?" highlighted, the others
@@ -66,6 +68,8 @@ private:
     Timers& timers_;
     ShellActions& shell_;
     QTimer dispatcher_;
+    QElapsedTimer waiting_;
+    static constexpr qint64 kLongestWaitMs = 3000;
     QString chosen_;
     // The list the drop-down shows, and which page of results.
     enum class List { None, Tests, Results } list_ = List::None;

@@ -1,5 +1,6 @@
 #include "shell/monitoring_window.h"
 #include "platform/font_catalogue.h"
+#include "platform/widget_scale.h"
 #include "platform/qt_text.h"
 #include "shell/analysis_view.h"
 
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr int kPieInterval = 100; // ms per degree
-constexpr int kRightArrowInset = 22; // the arrow's left edge from the chart's right edge
 
 bool isBarChart(ChartKind kind) { return kind == ChartKind::Result || kind == ChartKind::Achievement; }
 
@@ -30,9 +30,9 @@ QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 } // namespace
 
-TForm8::TForm8(const FontCatalogue& fonts, std::filesystem::path pdfFolder, QWidget* owner)
+TForm8::TForm8(const FontCatalogue& fonts, std::filesystem::path pdfFolder, QWidget* owner, double scale)
     : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), fonts_(fonts), pdfFolder_(std::move(pdfFolder)),
-      messages_(this)
+      messages_(this), scale_(scale)
 {
     setObjectName(QStringLiteral("TForm8"));
     setWindowTitle(utf8("Моніторинг"));
@@ -49,7 +49,7 @@ TForm8::TForm8(const FontCatalogue& fonts, std::filesystem::path pdfFolder, QWid
         layout->addWidget(v);
         views_[i] = v;
     }
-    analysis_ = new AnalysisView(fonts_, this);
+    analysis_ = new AnalysisView(fonts_, this, scale_);
     analysis_->hide();
     layout->addWidget(analysis_);
     for (ChartKind kind : {ChartKind::Result, ChartKind::Achievement}) {
@@ -57,13 +57,15 @@ TForm8::TForm8(const FontCatalogue& fonts, std::filesystem::path pdfFolder, QWid
         for (int side = 0; side < 2; ++side) {
             auto* b = new QToolButton(views_[index(kind)]);
             b->setArrowType(side == 0 ? Qt::LeftArrow : Qt::RightArrow);
-            b->setFixedSize(20, 20);
+            b->setFixedSize(scaledLength(20, scale_), scaledLength(20, scale_));
             b->setFocusPolicy(Qt::NoFocus);
             connect(b, &QToolButton::clicked, this, [this, kind, side] { changePerPage(kind, side == 0 ? -1 : 1); });
             pair[static_cast<std::size_t>(side)] = b;
         }
     }
     buildMenus();
+    // The menus and the arrows grow with the screen as the charts' text does.
+    scaleWidgetTree(this, scale_);
     pieTimer_.setInterval(kPieInterval);
     connect(&pieTimer_, &QTimer::timeout, this, &TForm8::turnPie);
 }
@@ -89,9 +91,9 @@ void TForm8::showFigures(const ChartFigures& figures, QSize size)
 {
     figures_ = figures;
     const QChar decimal = QLocale::system().decimalPoint().at(0);
-    const std::array<QChart*, 3> charts = {buildResultChart(figures, fonts_),
-                                           buildAchievementChart(figures, fonts_, decimal),
-                                           buildSuccessChart(figures, fonts_)};
+    const std::array<QChart*, 3> charts = {buildResultChart(figures, fonts_, scale_),
+                                           buildAchievementChart(figures, fonts_, decimal, scale_),
+                                           buildSuccessChart(figures, fonts_, scale_)};
     for (std::size_t i = 0; i < views_.size(); ++i) {
         // The view gives up its old chart without deleting it.
         QChart* old = views_[i]->chart();
@@ -109,7 +111,8 @@ void TForm8::showFigures(const ChartFigures& figures, QSize size)
     const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (screen) move(screen->geometry().center() - rect().center());
     setPage(ChartKind::Result, 0, kResultBarsPerPage);
-    setPage(ChartKind::Achievement, 0, achievementBarsPerPage(figures, size.width()));
+    // The names' letters grow with the window's scale: as many fit as at the design's size.
+    setPage(ChartKind::Achievement, 0, achievementBarsPerPage(figures, static_cast<int>(size.width() / scale_)));
     pieAngle_ = 0;
     showChart(ChartKind::Result);
     show();
@@ -237,7 +240,7 @@ void TForm8::placeArrows()
     for (ChartKind kind : {ChartKind::Result, ChartKind::Achievement}) {
         const QWidget* v = view(kind);
         leftArrow(kind)->move(2, 2);
-        rightArrow(kind)->move(v->width() - kRightArrowInset, 2);
+        rightArrow(kind)->move(v->width() - rightArrow(kind)->width() - 2, 2);
     }
 }
 

@@ -26,7 +26,8 @@ class TForm8 : public QWidget {
     Q_OBJECT
 public:
     // pdfFolder: where a chart goes as a PDF when no printer is installed.
-    TForm8(const FontCatalogue& fonts, std::filesystem::path pdfFolder, QWidget* owner);
+    // scale: the main window's uniform scale, which the charts' text grows by.
+    TForm8(const FontCatalogue& fonts, std::filesystem::path pdfFolder, QWidget* owner, double scale = 1);
 
     // Fills the three charts anew and shows the result chart in a window
     // of that size, centred on the screen.
@@ -76,6 +77,7 @@ private:
     const FontCatalogue& fonts_;
     std::filesystem::path pdfFolder_;
     MessageBoxes messages_;
+    double scale_ = 1;
     ChartFigures figures_;
     ChartKind visible_ = ChartKind::Result;
     std::array<QChartView*, 3> views_{};

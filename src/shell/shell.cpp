@@ -19,6 +19,7 @@
 #include "shell/drop_down_window.h"
 #include "shell/attachment_window.h"
 #include "shell/help_window.h"
+#include "presentation/colour_theme.h"
 #include "shell/hot_keys.h"
 #include "shell/main_stage.h"
 #include "shell/main_window.h"
@@ -120,7 +121,6 @@ void Shell::startUp(const ShellOptions& options)
     program_.random.seedFromClock();
     program_.run = TRunState{};
     program_.sets.testFolder.clear();
-    program_.sets.previousTestFolder.clear();
     program_.runLetter = static_cast<char>('A' + program_.random(22));
     program_.idle = true;
 
@@ -178,15 +178,14 @@ void Shell::startUp(const ShellOptions& options)
 
     form4_ = std::make_unique<TForm4>(layout_, backdropShowsDesktop(layout_) ? desktop_.pictures().whole : QImage());
     form5_ = std::make_unique<TForm5>(pieceOf(pictures_, pictures::kAboutArt), fonts_, layout_.s, form1_.get());
-    form6_ = new TForm6(form1_.get());
+    dropDown_ = new TForm6(form1_.get());
     const PixelRect& banner = form1_->rects().banner;
-    const auto decor = files::findIgnoringCase(program_.programFolder, "Decor").value_or(program_.programFolder / "Decor");
     prompt_ = new PasswordPrompt(form1_.get(), QRect(banner.left, banner.top, banner.width, banner.height), layout_.s,
-                                 fonts_, decor / "password.state");
+                                 fonts_);
     form7_ = std::make_unique<TForm7>(layout_, stage_->textSlots(), fonts_, messages_, form1_.get());
     stage_->setAttachmentWindow(form7_.get());
 
-    menu_ = std::make_unique<MenuController>(program_, *form1_, *form6_, *stage_, *engine_, timers_, *this);
+    menu_ = std::make_unique<MenuController>(program_, *form1_, *dropDown_, *stage_, *engine_, timers_, *this);
     keys_ = std::make_unique<HotKeys>(program_, *stage_, timers_, *engine_, *this);
     connectMainWindow();
 
@@ -337,7 +336,7 @@ void Shell::connectMainWindow()
     connect(menu_.get(), &MenuController::settingsChosen, this, &Shell::openSettings);
     // Closing the prompt in any way gives "Установки" its normal look.
     connect(prompt_, &PasswordPrompt::closed, this, [this] { captionBack(MenuCaption::Settings); });
-    connect(form6_, &TForm6::chosenItem, menu_.get(), &MenuController::itemChosen);
+    connect(dropDown_, &TForm6::chosenItem, menu_.get(), &MenuController::itemChosen);
     connect(f.Image10(), &PictureBox::pressed, this, [this] { pressOk(); });
     // Outside a run the skip button steps through the run on screen.
     connect(f.Image5(), &PictureBox::pressed, this, [this] {
@@ -347,6 +346,8 @@ void Shell::connectMainWindow()
         for (int k : stage_->windowsAt(at)) engine_->act({ActKind::WindowClick, k, 0, {}});
     });
     connect(f.PaintBox2(), &PictureBox::released, this, [this](QPoint at) { diagramClick(at); });
+    // The prompt that points at the mode icon takes the click the icon would.
+    connect(f.pressHint(), &CaptionLabel::clicked, this, [this] { engine_->act({ActKind::ModeIcon, 0, 0, {}}); });
     connect(f.Image1(), &PictureBox::moved, menu_.get(), &MenuController::titleHover);
     connect(f.Image1(), &PictureBox::released, menu_.get(), &MenuController::titleClick);
     connect(&f, &TForm1::surfacePressed, menu_.get(), &MenuController::surfacePressed);
@@ -376,6 +377,7 @@ void Shell::show()
     f.raise();
     f.activateWindow();
     startTimer_.start();
+    if (const auto notice = appearanceFileNotice(program_.programFolder)) messages_.showMessage(*notice);
     // What follows the first frame waits for the server to take it in: a
     // picture drawn before that waits for the server before it is drawn,
     // and a question asked waits for the answer. The opening effect begins
@@ -627,7 +629,7 @@ void Shell::captionBack(MenuCaption caption)
 TForm2& Shell::settingsDialog()
 {
     if (form2_) return *form2_;
-    form2_ = std::make_unique<TForm2>(form1_.get());
+    form2_ = std::make_unique<TForm2>(form1_.get(), layout_.s);
     // Saved settings count from the next opening of the test: until then
     // neither the settings nor the results of the old ones are offered.
     connect(form2_.get(), &TForm2::saved, this, [this] {
@@ -642,7 +644,7 @@ TForm2& Shell::settingsDialog()
 TForm3& Shell::appearanceDialog()
 {
     if (form3_) return *form3_;
-    form3_ = std::make_unique<TForm3>(program_, *this, messages_, form1_.get());
+    form3_ = std::make_unique<TForm3>(program_, *this, messages_, fonts_, form1_.get(), layout_.s);
     connect(form3_.get(), &TForm3::applied, this, [this] { QTimer::singleShot(1, this, &Shell::applyAppearance); });
     connect(form3_.get(), &TForm3::closedByUser, this, [this] { captionBack(MenuCaption::Decor); });
     return *form3_;
@@ -650,16 +652,17 @@ TForm3& Shell::appearanceDialog()
 
 TForm8& Shell::monitoringWindow()
 {
-    if (!form8_) form8_ = std::make_unique<TForm8>(fonts_, program_.programFolder / "REZULT", form1_.get());
-    return *form8_;
+    if (!monitoringWindow_)
+        monitoringWindow_ = std::make_unique<TForm8>(fonts_, program_.programFolder / "REZULT", form1_.get(), layout_.s);
+    return *monitoringWindow_;
 }
 
 TForm9& Shell::help()
 {
-    if (form9_) return *form9_;
-    form9_ = std::make_unique<TForm9>(fonts_, form1_.get());
-    form9_->setOnShownChanged([this](bool shown) { menu_->helpShown(shown); });
-    return *form9_;
+    if (helpWindow_) return *helpWindow_;
+    helpWindow_ = std::make_unique<TForm9>(fonts_, form1_.get(), layout_.s);
+    helpWindow_->setOnShownChanged([this](bool shown) { menu_->helpShown(shown); });
+    return *helpWindow_;
 }
 
 // ---- other windows and the exit ------------------------------------------------
@@ -674,7 +677,7 @@ void Shell::openAbout() { form5_->open(); }
 
 void Shell::hideMonitoring()
 {
-    if (form8_) form8_->hide();
+    if (monitoringWindow_) monitoringWindow_->hide();
 }
 
 void Shell::openMonitoring() { showCharts(ChartScope::AllRuns); }
@@ -720,7 +723,8 @@ void Shell::askPassword(std::function<void()> granted)
         return;
     }
     const MainScreenLook* look = stage_->look();
-    prompt_->ask(program_.password.value(), look ? look->pieces.banner : QImage(), std::move(granted));
+    prompt_->ask(program_.sets.testFolder.string(), program_.password.value(), look ? look->pieces.banner : QImage(),
+                 std::move(granted));
 }
 
 void Shell::openSettings()
@@ -758,8 +762,8 @@ void Shell::cleanExit()
     for (int i = 0; i < kTimerCount; ++i) timers_.stop(static_cast<TimerId>(i));
     // The desktop comes back: nothing of the program stays on top of it.
     form1_->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    for (QWidget* w : std::initializer_list<QWidget*>{form2_.get(), form3_.get(), form5_.get(), form6_, form7_.get(),
-                                                      form8_.get(), form9_.get(), form4_.get()})
+    for (QWidget* w : std::initializer_list<QWidget*>{form2_.get(), form3_.get(), form5_.get(), dropDown_, form7_.get(),
+                                                      monitoringWindow_.get(), helpWindow_.get(), form4_.get()})
         if (w) w->hide();
     stage_->hideFormatControls();
     form1_->allowClose();

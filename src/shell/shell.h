@@ -4,7 +4,7 @@
 // timer, the run engine with the Qt ports, the menu, the hot keys and the
 // clean exit.
 #pragma once
-#include "formats/format_set.h"
+#include "formats/format_modules.h"
 #include "platform/audio_player.h"
 #include "platform/desktop_picture.h"
 #include "platform/font_catalogue.h"
@@ -26,7 +26,7 @@
 #include "run/result_review.h"
 #include "session/sound_player.h"
 #include "run/run_engine.h"
-#include "shell/shell_actions.h"
+#include "admin/shell_actions.h"
 #include "shell/start_card_fade.h"
 
 #include <QMessageBox>
@@ -90,7 +90,7 @@ public:
     void show();
 
     TForm1& mainWindow() { return *form1_; }
-    TForm6& dropDown() { return *form6_; }
+    TForm6& dropDown() { return *dropDown_; }
     TForm4& backdrop() { return *form4_; }
     TForm9& help();
     TForm7& attachment() { return *form7_; }
@@ -174,7 +174,7 @@ private:
     QtTimers timers_;
     AudioPlayer audio_;
     std::unique_ptr<SoundPlayer> sounds_;
-    FormatSet formats_;
+    FormatModules formats_;
 
     std::unique_ptr<TForm1> form1_;
     // The dialogs, the charts and the help are made when first asked for:
@@ -183,11 +183,11 @@ private:
     std::unique_ptr<TForm3> form3_;
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TForm5> form5_;
-    TForm6* form6_ = nullptr; // owned by the main window
+    TForm6* dropDown_ = nullptr; // owned by the main window
     PasswordPrompt* prompt_ = nullptr; // owned by the main window
     std::unique_ptr<TForm7> form7_;
-    std::unique_ptr<TForm8> form8_;
-    std::unique_ptr<TForm9> form9_;
+    std::unique_ptr<TForm8> monitoringWindow_;
+    std::unique_ptr<TForm9> helpWindow_;
 
     std::unique_ptr<MainStage> stage_;
     std::unique_ptr<RunEngine> engine_;

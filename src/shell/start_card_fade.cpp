@@ -1,5 +1,5 @@
 #include "shell/start_card_fade.h"
-#include "shell/picture_box.h"
+#include "views/picture_box.h"
 
 #include <utility>
 

@@ -1,11 +1,13 @@
 #include "admin/appearance_dialog.h"
 #include "admin/appearance_dialog_rules.h"
 #include "admin/class_list_editor.h"
+#include "admin/password_prompt.h"
+#include "platform/font_catalogue.h"
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/message_port.h"
 #include "platform/qt_text.h"
-#include "shell/shell_actions.h"
+#include "admin/shell_actions.h"
 #include "support/school_lists.h"
 #include "support/temp_folder.h"
 
@@ -70,7 +72,7 @@ protected:
         std::filesystem::create_directories(dir / "Base_U" / "Математика");
         std::filesystem::create_directories(dir / "Decor" / "Fon1");
         std::filesystem::create_directories(dir / "Decor" / "Fon2");
-        dialog = std::make_unique<TForm3>(program, shell, messages, nullptr);
+        dialog = std::make_unique<TForm3>(program, shell, messages, fonts, nullptr);
     }
     void open(int screenWidth = 1024, double s = 1.0)
     {
@@ -90,6 +92,7 @@ protected:
     Text settingsFile() const { return files::read(dir / "Decor" / "decorU.ini").value_or(Text()); }
 
     Program program;
+    FontCatalogue fonts;
     FakeShell shell;
     RecordedMessages messages;
     std::unique_ptr<TForm3> dialog;
@@ -169,7 +172,7 @@ TEST_F(AppearanceDialog, ScreenModesFollowTheScreen)
     EXPECT_FALSE(control<QCheckBox>("CheckBox5")->isEnabled());
     dialog->hide();
 
-    dialog = std::make_unique<TForm3>(program, shell, messages, nullptr);
+    dialog = std::make_unique<TForm3>(program, shell, messages, fonts, nullptr);
     open(1024);
     auto* full = control<QCheckBox>("CheckBox3");
     auto* proportional = control<QCheckBox>("CheckBox5");
@@ -210,12 +213,15 @@ TEST_F(AppearanceDialog, ClearingTheDesktopBoxLocksTheDesktopOnce)
 TEST_F(AppearanceDialog, TypingIntoTheResultsNameAndTheAddress)
 {
     open();
-    QLineEdit* name = control<QComboBox>("ComboBox3")->lineEdit();
-    type(name, QString::fromUtf8("10 А:і"));
-    EXPECT_EQ(name->text(), QString::fromUtf8("10Аi"));
-    EXPECT_EQ(name->maxLength(), 29);
-
     QApplication::setActiveWindow(dialog.get());
+    // Keys go where the keyboard sends them: to the box that has the focus.
+    auto* box = control<QComboBox>("ComboBox3");
+    box->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    type(box, QString::fromUtf8("10 А:/і"));
+    EXPECT_EQ(box->lineEdit()->text(), QString::fromUtf8("10Аi"));
+    EXPECT_EQ(box->lineEdit()->maxLength(), 29);
+
     auto* first = control<QLineEdit>("Edit3");
     auto* second = control<QLineEdit>("Edit4");
     first->setFocus();
@@ -224,6 +230,23 @@ TEST_F(AppearanceDialog, TypingIntoTheResultsNameAndTheAddress)
     EXPECT_TRUE(second->hasFocus());
     type(first, "7");
     EXPECT_EQ(first->text(), "192") << "at most three digits";
+}
+
+// A name no file can have, however it came into the box, is refused with a
+// message and nothing is written.
+TEST_F(AppearanceDialog, OkRefusesAResultsNameNoFileCanHave)
+{
+    open();
+    QSignalSpy applied(dialog.get(), &TForm3::applied);
+    control<QComboBox>("ComboBox3")->setEditText(QString::fromUtf8("10А/алгебра"));
+    control<QPushButton>("BitBtn2")->click();
+    EXPECT_EQ(applied.count(), 0);
+    EXPECT_TRUE(settingsFile().empty());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_NE(cp1251::toUtf8(messages.messages[0]).find("10А/алгебра"), std::string::npos);
+    control<QComboBox>("ComboBox3")->setEditText(QString::fromUtf8("10А алгебра"));
+    control<QPushButton>("BitBtn2")->click();
+    EXPECT_EQ(applied.count(), 1);
 }
 
 TEST_F(AppearanceDialog, OkWritesEveryValueAndAsksForTheLook)
@@ -251,18 +274,24 @@ TEST_F(AppearanceDialog, OkWritesEveryValueAndAsksForTheLook)
     EXPECT_NE(dialog->styleSheet().indexOf("rgb(16,192,255)"), -1) << "the dialog takes the theme's colours";
 }
 
-TEST_F(AppearanceDialog, ClearingMovesTheResultsIntoTheArchiveAfterThePassword)
+// The dialog is modal and opens only while no test is: clearing asks the
+// installation's password in a prompt of the dialog itself.
+TEST_F(AppearanceDialog, ClearingMovesTheResultsIntoTheArchiveAfterTheInstallationsPassword)
 {
+    program.installation.defaultPassword = 47302;
     write("REZULT/10А.Db", "a year of results");
     open();
+    dialog->show();
     control<QComboBox>("ComboBox3")->setEditText(QString::fromUtf8("10А"));
-    shell.grant = false;
     control<QPushButton>("Button5")->click();
-    EXPECT_EQ(shell.asked, 1);
+    PasswordPrompt& prompt = dialog->passwordPrompt();
+    ASSERT_TRUE(prompt.asking());
+    EXPECT_EQ(prompt.window(), dialog.get()) << "in front of the dialog, not behind it";
+    EXPECT_EQ(shell.asked, 0) << "no test's password guards the installation's file";
+    type(&prompt, "123x");
     EXPECT_TRUE(std::filesystem::exists(dir / "REZULT" / "10А.Db")) << "nothing moves without the password";
-
-    shell.grant = true;
-    control<QPushButton>("Button5")->click();
+    type(&prompt, "47302");
+    EXPECT_FALSE(prompt.asking());
     EXPECT_FALSE(std::filesystem::exists(dir / "REZULT" / "10А.Db"));
     std::vector<std::filesystem::path> archived;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir / "REZULT" / "Архів"))
@@ -274,11 +303,14 @@ TEST_F(AppearanceDialog, ClearingMovesTheResultsIntoTheArchiveAfterThePassword)
     EXPECT_EQ(control<QComboBox>("ComboBox3")->count(), 0);
     EXPECT_EQ(control<QComboBox>("ComboBox3")->currentText(), QString());
 
-    // A second clearing the same day keeps the first archived file.
+    // A second clearing the same day keeps the first archived file; an
+    // installation without a password asks nothing.
+    program.installation.defaultPassword = 0;
     write("REZULT/10А.Db", "new");
     open();
     control<QComboBox>("ComboBox3")->setEditText(QString::fromUtf8("10А"));
     control<QPushButton>("Button5")->click();
+    EXPECT_FALSE(prompt.asking());
     int files = 0;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir / "REZULT" / "Архів")) files += e.is_regular_file();
     EXPECT_EQ(files, 2);

@@ -1,4 +1,5 @@
 #include "teacher_fixture.h"
+#include "support/drawn_contrast.h"
 
 namespace {
 
@@ -87,19 +88,39 @@ TEST_F(TeacherTest, FiveWrongEntriesRefuseEvenTheRightPasswordForAWhile)
     EXPECT_FALSE(shell->settingsDialog().isVisible());
 }
 
-TEST_F(TeacherTest, StartingTheProgramAgainEndsNoPause)
+// A pupil guessing at one test's password locks that test only, and only
+// until the program is started again (which only a teacher can do).
+TEST_F(TeacherTest, APauseBelongsToItsTestAndEndsWithTheProgram)
 {
     ASSERT_NO_FATAL_FAILURE(startWithPassword(123));
+    TTestSettings other = runSettings(4);
+    other.password = 456;
+    installTest(folder, kSet, "Інший тест", choiceTasks(), other);
+    ASSERT_NO_FATAL_FAILURE(startAndOpen());
     clickSettings();
     for (int k = 0; k < 5; ++k) typeIntoPrompt("99999x");
+    ASSERT_TRUE(prompt().notice().startsWith(QString::fromUtf8("Зачекайте")));
+
+    ASSERT_NO_FATAL_FAILURE(chooseFromTheTestList("Інший тест"));
+    ASSERT_TRUE(waitUntil([this] { return p().password.value() == 456 && p().run.okLit(); }));
+    clickSettings();
+    ASSERT_TRUE(prompt().asking());
+    EXPECT_TRUE(prompt().notice().isEmpty());
+    typeIntoPrompt("456");
+    EXPECT_TRUE(shell->settingsDialog().isVisible());
+    shell->settingsDialog().close();
+
     ASSERT_NO_FATAL_FAILURE(startAndOpen());
     clickSettings();
     ASSERT_TRUE(prompt().asking());
+    EXPECT_TRUE(prompt().notice().isEmpty());
     typeIntoPrompt("123");
-    EXPECT_FALSE(shell->settingsDialog().isVisible());
-    EXPECT_TRUE(prompt().notice().startsWith(QString::fromUtf8("Зачекайте")));
+    EXPECT_TRUE(shell->settingsDialog().isVisible());
+    EXPECT_FALSE(std::filesystem::exists(folder / "Decor" / "password.state"));
 }
 
+// "Пароль:" reads on the strip: yellow with its red shadow where the strip is
+// dark, navy where it is light (the lavender of the default background).
 TEST_F(TeacherTest, ThePromptDrawsMasksInTheBannerStrip)
 {
     ASSERT_NO_FATAL_FAILURE(startWithPassword(123));
@@ -109,14 +130,19 @@ TEST_F(TeacherTest, ThePromptDrawsMasksInTheBannerStrip)
     EXPECT_EQ(prompt().geometry(), banner);
     const QImage shot = prompt().grab().toImage();
     keepScreenshot(shot, "password_prompt");
-    // "Пароль:" in yellow somewhere on the left of the strip.
-    bool yellow = false;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width() / 3; ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            if (c.red() > 230 && c.green() > 230 && c.blue() < 40) yellow = true;
-        }
-    EXPECT_TRUE(yellow);
+    const QRect caption(0, 0, shot.width() / 3, shot.height());
+    EXPECT_GE(drawnContrast(shot, caption).ratio, kTextContrast);
+    EXPECT_EQ(prompt().maskedDigits(), 2);
+
+    prompt().dismiss();
+    QImage dark(banner.size(), QImage::Format_RGB32);
+    dark.fill(QColor(40, 40, 90));
+    prompt().ask("dark", 123, dark, [] {});
+    const QImage onDark = prompt().grab().toImage();
+    const DrawnContrast d = drawnContrast(onDark, caption);
+    EXPECT_GE(d.ratio, kTextContrast);
+    EXPECT_GT(d.ink.red(), 200);
+    EXPECT_GT(d.ink.green(), 200) << "yellow";
 }
 
 } // namespace

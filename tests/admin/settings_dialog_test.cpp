@@ -1,4 +1,5 @@
 #include "teacher_fixture.h"
+#include "platform/widget_scale.h"
 
 #include <QTextBlock>
 
@@ -97,11 +98,12 @@ TEST_F(TeacherTest, EverySettingTheTeacherChangesIsReadBackByTheLoader)
     QTest::keyClick(dialog().timeBar(), Qt::Key_3);
     EXPECT_EQ(dialog().timeBar()->value(), 30);
     EXPECT_EQ(dialog().timeLabel()->text(), QString::fromUtf8("30 хв."));
-    EXPECT_EQ(dialog().timeLabel()->x(), 52);
+    // At the design's places, grown with the screen as the dialog is.
+    EXPECT_EQ(dialog().timeLabel()->x(), scaledLength(52, form().layout().s));
     QTest::keyClick(dialog().timeBar(), Qt::Key_0);
     EXPECT_EQ(dialog().timeBar()->value(), 1);
     QTest::keyClick(dialog().timeBar(), Qt::Key_9);
-    EXPECT_EQ(dialog().timeLabel()->x(), 128);
+    EXPECT_EQ(dialog().timeLabel()->x(), scaledLength(128, form().layout().s));
 
     ASSERT_NO_FATAL_FAILURE(chooseTab(TForm2::GradingTab));
     QComboBox* guessing = dialog().guessingList();
@@ -392,7 +394,7 @@ TEST_F(TeacherTest, TheHelpTitlesStandOutByTheirLines)
         EXPECT_EQ(f.fontWeight(), QFont::Bold);
         EXPECT_EQ(f.fontUnderline(), l.underline);
         if (l.points > 0) {
-            EXPECT_EQ(f.fontPointSize(), l.points);
+            EXPECT_DOUBLE_EQ(f.fontPointSize(), l.points * form().layout().s) << "grown with the screen";
         }
     }
     // Plain text elsewhere.

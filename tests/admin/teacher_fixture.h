@@ -56,10 +56,8 @@ protected:
     void startAndOpen(QSize screen = QSize(1024, 768))
     {
         shell.reset();
-        program = std::make_unique<Program>();
-        program->programFolder = folder;
-        program->installation = InstallationSettings::load(folder);
-        shell = std::make_unique<Shell>(*program, windowTestOptions(screen));
+        program = windowTestProgram(folder);
+        shell = windowTestShell(*program, windowTestOptions(screen));
         shell->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
         ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
@@ -76,7 +74,7 @@ protected:
         // Every opening seeds afresh.
         ASSERT_TRUE(waitUntil([this, before] { return p().openSeed != before; }));
         ASSERT_NE(caption(MenuCaption::Settings)->state(), CaptionState::Disabled);
-        ASSERT_TRUE(waitUntil([this] { return p().run.okLit; }));
+        ASSERT_TRUE(waitUntil([this] { return p().run.okLit(); }));
     }
     TForm2& dialog() { return shell->settingsDialog(); }
 

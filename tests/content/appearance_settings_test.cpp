@@ -137,6 +137,41 @@ TEST(AppearanceReading, MissingKeysKeepTheValuesInForce)
     }
 }
 
+// A damaged file of a hundred thousand sections is refused whole, said so,
+// and written anew by the next save, without its garbage.
+TEST_F(AppearanceFile, AFileBeyondItsSizeIsNotReadAndSavingWritesItAnew)
+{
+    std::filesystem::create_directories(dir / "Decor");
+    Text damaged = cpText("[звук]\r\nCheckBox1=1\r\n");
+    for (int i = 0; i < 100000; ++i) damaged += "[x" + std::to_string(i) + "]\r\ny=1\r\n";
+    ASSERT_TRUE(files::writeAtomic(dir / "Decor" / "decorU.ini", damaged));
+    AppearanceSettings inForce;
+    inForce.theme = cpText("Дощ");
+    EXPECT_EQ(ReadAppearance(dir, inForce, true), inForce);
+    const auto notice = appearanceFileNotice(dir);
+    ASSERT_TRUE(notice);
+    EXPECT_NE(notice->find("decorU.ini"), Text::npos);
+    ASSERT_TRUE(WriteAppearance(dir, chosen()));
+    EXPECT_EQ(files::read(dir / "Decor" / "decorU.ini").value(), cpText(kChosenFile));
+    EXPECT_FALSE(appearanceFileNotice(dir));
+    EXPECT_EQ(ReadAppearance(dir, AppearanceSettings{}, true), chosen());
+}
+
+TEST_F(AppearanceFile, AResultsNameNoFileCanHaveIsSaidWhenTheFileIsRead)
+{
+    std::filesystem::create_directories(dir / "Decor");
+    for (const char* name : {"10А/алгебра", "C:журнал", "..\\вгору"}) {
+        ASSERT_TRUE(files::writeAtomic(dir / "Decor" / "decorU.ini", cpText("[результати]\r\nComboBox3=") + cpText(name)));
+        const auto notice = appearanceFileNotice(dir);
+        ASSERT_TRUE(notice) << name;
+        EXPECT_NE(notice->find(cpText(name)), Text::npos);
+    }
+    for (const char* name : {"", "10А алгебра", "journal.2025"}) {
+        ASSERT_TRUE(files::writeAtomic(dir / "Decor" / "decorU.ini", cpText("[результати]\r\nComboBox3=") + cpText(name)));
+        EXPECT_FALSE(appearanceFileNotice(dir)) << name;
+    }
+}
+
 TEST_F(AppearanceFile, AHandWrittenFileKeepsItsOtherLinesWhenWritten)
 {
     std::filesystem::create_directories(dir / "Decor");

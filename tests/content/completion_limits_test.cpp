@@ -1,12 +1,11 @@
 // A completion task the screen cannot offer whole (more than ten blanks,
 // more than twelve choices, a blank the passage never marks) makes its test
 // unusable: a pupil must not lose points for what is never shown.
-#include "content/test_file_writer.h"
-#include "content/test_loader.h"
 #include "core/cp1251.h"
+#include "formats/test_file.h"
 #include "support/completion_tasks.h"
-#include "support/temp_folder.h"
 #include "support/run_harness.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

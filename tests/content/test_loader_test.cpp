@@ -1,6 +1,6 @@
 #include "content/test_file_codec.h"
-#include "content/test_loader.h"
 #include "core/cp1251.h"
+#include "formats/test_file.h"
 #include "support/raw_test_file.h"
 #include "support/temp_folder.h"
 

@@ -3,6 +3,7 @@
 #include "content/test_settings.h"
 #include "core/cp1251.h"
 #include "core/file_limits.h"
+#include "formats/test_file.h"
 #include "support/child_process.h"
 #include "support/raw_test_file.h"
 #include "support/temp_folder.h"
@@ -66,7 +67,7 @@ TEST_F(TestSets, OpensATestWhoseNamesHoldAnAmpersand)
     TTestSettings settings;
     Random random(1);
     RecordedMessages messages;
-    const TestOpening o = openTest(request("S & T", menuCaptionFor("Фізика & хімія")), test, settings, random, &messages);
+    const TestOpening o = openTest(request("S & T", menuCaptionFor("Фізика & хімія")), test, settings, random, &messages, registeredBlocks());
     EXPECT_EQ(o.tasks(), 3);
     EXPECT_EQ(o.testName, "Фізика & хімія");
     EXPECT_EQ(o.folder, dir / "Base_U" / "S & T" / "Фізика & хімія");
@@ -80,7 +81,7 @@ TEST_F(TestSets, OpeningWithoutSettingsFileGivesTheDefaults)
     TTestSettings settings;
     settings.timeLimit = 3;
     Random random(1);
-    const TestOpening o = openTest(request("S", "T"), test, settings, random, nullptr);
+    const TestOpening o = openTest(request("S", "T"), test, settings, random, nullptr, registeredBlocks());
     ASSERT_EQ(o.tasks(), 4);
     EXPECT_EQ(settings.mode, TWorkMode::Training);
     EXPECT_EQ(settings.timeLimit, 45);
@@ -100,10 +101,10 @@ TEST_F(TestSets, AFailedLoadSaysWhyWithItsMessage)
     TTestSettings settings;
     Random random(1);
     RecordedMessages messages;
-    const TestOpening broken = openTest(request("S", "Broken"), test, settings, random, &messages);
+    const TestOpening broken = openTest(request("S", "Broken"), test, settings, random, &messages, registeredBlocks());
     EXPECT_TRUE(broken.failed());
     EXPECT_EQ(broken.load.failure, LoadFailure::Incompatible);
-    const TestOpening missing = openTest(request("S", "Missing"), test, settings, random, &messages);
+    const TestOpening missing = openTest(request("S", "Missing"), test, settings, random, &messages, registeredBlocks());
     EXPECT_TRUE(missing.failed());
     EXPECT_EQ(missing.load.failure, LoadFailure::NoData);
     EXPECT_EQ(messages.messages, (std::vector<Text>{cpText("Несумісний тест"), cpText("Нема даних")}));
@@ -117,7 +118,7 @@ TEST_F(TestSets, OpeningMakesTheFilesOfTheTestWritable)
     TTest test;
     TTestSettings settings;
     Random random(1);
-    openTest(request("S", "T"), test, settings, random, nullptr);
+    openTest(request("S", "T"), test, settings, random, nullptr, registeredBlocks());
     EXPECT_NE(std::filesystem::status(f).permissions() & std::filesystem::perms::owner_write,
               std::filesystem::perms::none);
 }
@@ -150,7 +151,7 @@ TEST_F(TestSets, OpeningRefusesATestFileThatIsNoPlainFileOfTheFolder)
             TTestSettings settings;
             Random random(1);
             RecordedMessages messages;
-            const bool failed = openTest(request("S", name), test, settings, random, &messages).failed();
+            const bool failed = openTest(request("S", name), test, settings, random, &messages, registeredBlocks()).failed();
             return failed && messages.messages == std::vector<Text>{cpText("Несумісний тест")} ? 0 : 1;
         }));
         EXPECT_EQ(status, 0);
@@ -166,7 +167,7 @@ TEST_F(TestSets, ASettingsFileThatIsAFifoLeavesTheDefaults)
         TTest test;
         TTestSettings settings;
         Random random(1);
-        const TestOpening o = openTest(request("S", "T"), test, settings, random, nullptr);
+        const TestOpening o = openTest(request("S", "T"), test, settings, random, nullptr, registeredBlocks());
         return o.tasks() == 2 && settings.timeLimit == 45 ? 0 : 1;
     }));
     EXPECT_EQ(status, 0);
@@ -183,7 +184,7 @@ TEST_F(TestSets, ATestFolderThatIsALinkOpensAndLinksInsideItAreLeftAlone)
     TTest test;
     TTestSettings settings;
     Random random(1);
-    EXPECT_EQ(openTest(request("S", "T"), test, settings, random, nullptr).tasks(), 3);
+    EXPECT_EQ(openTest(request("S", "T"), test, settings, random, nullptr, registeredBlocks()).tasks(), 3);
     EXPECT_EQ(std::filesystem::status(outside).permissions() & std::filesystem::perms::mask,
               std::filesystem::perms::owner_read);
 }
@@ -196,7 +197,7 @@ TEST_F(TestSets, ATestWithoutAFreeResultNameIsToldWhenItIsOpened)
     TTestSettings settings;
     Random random(1);
     RecordedMessages messages;
-    const TestOpening o = openTest(request("S", "T"), test, settings, random, &messages);
+    const TestOpening o = openTest(request("S", "T"), test, settings, random, &messages, registeredBlocks());
     EXPECT_EQ(o.tasks(), 2); // open, so that its results can be cleared
     EXPECT_EQ(o.resultName, "");
     EXPECT_EQ(messages.messages,

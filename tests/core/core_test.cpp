@@ -137,4 +137,23 @@ TEST(IniFile, SectionsAndKeysIgnoreCaseAndWritingKeepsTheRest)
     EXPECT_EQ(again.readString(cpText("Результати"), "ComboBox3", ""), cpText("Клас5"));
 }
 
+// A damaged file repeats its sections and keys thousands of times: each is
+// one value, and the first place of a name is where it stays.
+TEST(IniFile, RepeatedSectionsAndKeysKeepTheirFirstPlaceAndLastValue)
+{
+    Text bytes;
+    for (int i = 0; i < 3000; ++i) {
+        bytes += cpText(i % 2 ? "[ЗВУК]\r\n" : "[звук]\r\n");
+        bytes += "CheckBox1=" + std::to_string(i) + "\r\ncheckbox1=" + std::to_string(i + 1) + "\r\n";
+        bytes += "[s" + std::to_string(i) + "]\r\nk=" + std::to_string(i) + "\r\n";
+    }
+    IniFile ini = IniFile::parse(bytes);
+    EXPECT_EQ(ini.readInteger(cpText("Звук"), "CHECKBOX1", -1), 3000);
+    EXPECT_EQ(ini.readInteger("S2999", "K", -1), 2999);
+    ini.writeInteger(cpText("звук"), "CheckBox1", 7);
+    const Text out = ini.serialize();
+    EXPECT_EQ(out.find(cpText("[звук]\r\nCheckBox1=7\r\n\r\n[s0]\r\n")), 0u);
+    EXPECT_EQ(out.find(cpText("[ЗВУК]")), Text::npos);
+}
+
 } // namespace

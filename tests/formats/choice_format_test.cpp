@@ -1,5 +1,5 @@
 #include "core/cp1251.h"
-#include "formats/choice_format.h"
+#include "formats/choice/choice_format.h"
 #include "support/run_harness.h"
 #include <gtest/gtest.h>
 

@@ -121,9 +121,9 @@ TEST(CompletionFormat, WithTheDelayTheJudgedBoxesStayColouredAndLocked)
     EXPECT_EQ(v.colourOf(2), FillInColour::Wrong);
     EXPECT_EQ(v.colourOf(3), FillInColour::Correct);
     EXPECT_TRUE(v.locked);
-    const Text chosen = h.program().task(1).counterparts[2];
+    const Text chosen = h.program().outcome(1).given[2];
     h.act({ActKind::FillInChosen, 2, 0, h.program().task(1).correct[2]});
-    EXPECT_EQ(h.program().task(1).counterparts[2], chosen) << "a judged blank cannot be changed";
+    EXPECT_EQ(h.program().outcome(1).given[2], chosen) << "a judged blank cannot be changed";
     EXPECT_EQ(h.run().errorTotal, 1);
     h.pressOk();
     EXPECT_EQ(h.run().position, 2);
@@ -136,9 +136,10 @@ TEST(CompletionFormat, AnEmptyBlankIsRecordedAsAnUnderscore)
     h.start();
     h.answerWith("A_C");
     const TTestTask& t = h.program().task(1);
-    EXPECT_EQ(h.program().outcome(1).answerRecord, "A_C");
-    EXPECT_EQ(t.counterparts[1], t.correct[1]);
-    EXPECT_TRUE(t.counterparts[2].empty());
+    const TTaskOutcome& o = h.program().outcome(1);
+    EXPECT_EQ(o.answerRecord, "A_C");
+    EXPECT_EQ(o.given[1], t.correct[1]);
+    EXPECT_TRUE(o.given[2].empty());
     EXPECT_EQ(h.run().errorTotal, 2);
 }
 
@@ -179,16 +180,16 @@ TEST(CompletionFormat, TheReviewShowsTheChosenTextsSizedWithASpace)
     RunHarness h({completionTaskOf(2)}, settingsWith(1, TWorkMode::Training));
     h.start();
     h.answerWith("B_");
-    const TTestTask& t = h.program().task(1);
+    const TTaskOutcome& o = h.program().outcome(1);
     h.run().reviewing = true;
     h.run().position = 1;
     h.engine().showTask(1);
     h.settle();
     const FakeCompletionView& v = h.stage().completion;
     ASSERT_EQ(v.boxes.size(), 2u);
-    EXPECT_EQ(v.boxes[0].shown, t.counterparts[1] + " ");
-    EXPECT_EQ(v.boxes[0].sizing, t.counterparts[1] + " ");
-    EXPECT_EQ(v.shown.at(1), t.counterparts[1] + " ") << "not emptied";
+    EXPECT_EQ(v.boxes[0].shown, o.given[1] + " ");
+    EXPECT_EQ(v.boxes[0].sizing, o.given[1] + " ");
+    EXPECT_EQ(v.shown.at(1), o.given[1] + " ") << "not emptied";
     EXPECT_TRUE(v.locked);
     EXPECT_EQ(h.stage().caption, cp("Доповнення"));
 }

@@ -1,5 +1,5 @@
 #include "core/cp1251.h"
-#include "formats/entry_format.h"
+#include "formats/entry/entry_format.h"
 #include "support/entry_tasks.h"
 #include "support/run_harness.h"
 #include <gtest/gtest.h>
@@ -44,13 +44,13 @@ TEST(DirectEntry, EveryChangeOfALineIsKept)
     RunHarness h({twoLines()}, runSettings(1));
     h.start();
     h.act({ActKind::LineText, 2, 0, cpText("Ки")});
-    EXPECT_EQ(h.program().task(1).counterparts[2], cpText("Ки"));
+    EXPECT_EQ(h.program().outcome(1).given[2], cpText("Ки"));
     EXPECT_TRUE(h.engine().currentFormat().hasAnswer(h.engine().context()));
     h.act({ActKind::LineText, 2, 0, Text()});
     EXPECT_FALSE(h.engine().currentFormat().hasAnswer(h.engine().context()));
     h.act({ActKind::LineText, 4, 0, cpText("x")}); // no such line
     h.act({ActKind::LineText, 1, 0, Text(30, 'a')});
-    EXPECT_EQ(h.program().task(1).counterparts[1], Text(26, 'a')) << "a line holds 26 characters";
+    EXPECT_EQ(h.program().outcome(1).given[1], Text(26, 'a')) << "a line holds 26 characters";
 }
 
 struct ModeCase {
@@ -82,7 +82,7 @@ TEST(DirectEntry, EachModeColoursTheJudgedLines)
         EXPECT_EQ(h.program().outcome(1).guessableErrors, c.mode == TWorkMode::Credit ? -1 : 0)
             << "typed answers are never guessed";
         EXPECT_EQ(h.program().outcome(1).answerRecord, cpText("вісім|Львів"));
-        EXPECT_EQ(h.program().task(1).counterparts[2], cpText("Львів")) << "the pupil's line, not the hint";
+        EXPECT_EQ(h.program().outcome(1).given[2], cpText("Львів")) << "the pupil's line, not the hint";
         if (c.mode == TWorkMode::Credit) continue; // the failed attempt ends the run at once
         EXPECT_EQ(h.run().wait, c.waits);
         EXPECT_EQ(h.run().position, c.waits ? 1 : 2);
@@ -107,7 +107,7 @@ TEST(DirectEntry, JudgedLinesShowTheirColoursAndLockInTraining)
     EXPECT_EQ(view(h).text(2), cpText("kиїв"));
     EXPECT_TRUE(view(h).locked);
     h.act({ActKind::LineText, 2, 0, cpText("Київ")});
-    EXPECT_EQ(h.program().task(1).counterparts[2], cpText("kиїв")) << "judged lines take nothing";
+    EXPECT_EQ(h.program().outcome(1).given[2], cpText("kиїв")) << "judged lines take nothing";
 }
 
 struct JudgedCase {
@@ -143,7 +143,7 @@ TEST(DirectEntry, TypedLinesAgainstTheAcceptedAnswers)
         EXPECT_EQ(h.run().itemsCounted, 1);
         EXPECT_EQ(h.run().errorTotal, c.correct ? 0 : 1);
         EXPECT_EQ(h.program().outcome(1).answerRecord, cpText(c.recorded));
-        EXPECT_EQ(h.program().task(1).counterparts[1], cpText(c.recorded));
+        EXPECT_EQ(h.program().outcome(1).given[1], cpText(c.recorded));
     }
 }
 
@@ -156,7 +156,7 @@ TEST(DirectEntry, ASecondLineLeftEmptyIsRecordedAsAnUnderscore)
     EXPECT_EQ(h.run().itemsCounted, 2);
     EXPECT_EQ(h.run().errorTotal, 1);
     EXPECT_EQ(h.program().outcome(1).answerRecord, "8|_");
-    EXPECT_EQ(h.program().task(1).counterparts[2], "_");
+    EXPECT_EQ(h.program().outcome(1).given[2], "_");
 }
 
 TEST(DirectEntry, TheChosenLanguageStaysFromTaskToTaskAndTestToTest)
@@ -203,7 +203,7 @@ TEST(DirectEntry, AFreeHintShowsTheFirstAnswersAndMovesTheTaskOn)
     ASSERT_EQ(h.run().position, 2);
     EXPECT_EQ(view(h).shownLines, 2);
     EXPECT_EQ(view(h).text(1), Text()) << "presented again with empty lines";
-    EXPECT_EQ(h.program().currentTask().counterparts[1], Text());
+    EXPECT_EQ(h.program().currentOutcome().given[1], Text());
     h.answerWith("вісім|Київ");
     EXPECT_EQ(h.run().errorTotal, 0);
 }

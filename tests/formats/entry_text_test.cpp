@@ -1,5 +1,5 @@
 #include "core/cp1251.h"
-#include "formats/entry_text.h"
+#include "formats/entry/entry_text.h"
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,5 +1,5 @@
 // What the window may ask of a task without knowing its format.
-#include "formats/format_set.h"
+#include "formats/format_modules.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,7 +22,7 @@ TEST(FormatTraits, TheAnswerStyleKeysActWhereTheWindowsCanTakeThem)
         {TTaskFormat::Restoration, K::Never, K::Never, false, true},
         {TTaskFormat::Completion, K::Never, K::Never, true, false},
     };
-    FormatSet formats;
+    FormatModules formats;
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.format));
         const FormatTraits t = formats.forFormat(c.format).traits();

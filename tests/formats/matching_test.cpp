@@ -1,5 +1,5 @@
 #include "core/cp1251.h"
-#include "formats/matching_format.h"
+#include "formats/matching/matching_format.h"
 #include "support/matching_tasks.h"
 #include "support/run_harness.h"
 #include <gtest/gtest.h>

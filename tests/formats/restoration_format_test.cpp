@@ -1,7 +1,7 @@
 #include "core/cp1251.h"
-#include "formats/restoration_board.h"
-#include "formats/restoration_format.h"
-#include "formats/restoration_geometry.h"
+#include "formats/restoration/restoration_board.h"
+#include "formats/restoration/restoration_format.h"
+#include "formats/restoration/restoration_geometry.h"
 #include "support/restoration_tasks.h"
 #include "support/run_harness.h"
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ TEST(RestorationFormat, EachModeCountsAndColoursTheEntries)
         EXPECT_EQ(h.program().outcome(1).errors, c.errors);
         EXPECT_EQ(h.program().outcome(1).guessableErrors, c.guessable);
         EXPECT_EQ(h.program().outcome(1).answerRecord, cpText(c.answer)) << "every key, repeats included";
-        EXPECT_EQ(h.program().task(1).correct[1], cpText(c.answer));
+        EXPECT_EQ(h.program().outcome(1).entered, cpText(c.answer));
         EXPECT_EQ(h.run().position == 2, c.movedOn);
         EXPECT_TRUE(h.program().outcome(1).done);
     }
@@ -111,7 +111,7 @@ TEST(RestorationFormat, SpeedZeroPutsThePointerAtEachGapAtOnce)
         RunHarness h({twoGaps()}, settingsWith(1, TWorkMode::Training));
         h.program().appearance.pointerSpeed = speed;
         h.engine().pressOk();
-        for (int i = 0; i < 200 && !h.presenting() && !h.clock().isActive(TimerId::Pointer); ++i) h.advanceMs(1);
+        for (int i = 0; i < 2000 && !h.presenting() && !h.clock().isActive(TimerId::Pointer); ++i) h.advanceMs(1);
         if (speed == 0) {
             EXPECT_FALSE(h.clock().isActive(TimerId::Pointer)) << "no travel";
             EXPECT_EQ(view(h).pointerFrames, 1);
@@ -237,7 +237,7 @@ TEST(RestorationFormat, EachSkipSkipsOneGap)
     EXPECT_EQ(h.run().errorTotal, 5);
     EXPECT_TRUE(h.run().answerReady);
     EXPECT_EQ(h.stage().okLook, OkLook::On);
-    EXPECT_EQ(h.program().task(1).correct[1], Text(5, static_cast<char>(kSkipSymbol)));
+    EXPECT_EQ(h.program().outcome(1).entered, Text(5, static_cast<char>(kSkipSymbol)));
     EXPECT_TRUE(h.program().outcome(1).answerRecord.empty()) << "skips are not part of the answer";
     h.pressOk();
     EXPECT_EQ(h.run().position, 2);
@@ -280,7 +280,10 @@ TEST(RestorationFormat, TypedCharactersNeedKeyboardAccessAndAStandingPointer)
     EXPECT_EQ(h.run().errorTotal, 1);
 }
 
-TEST(RestorationFormat, ATimeOutAfterTheFirstGapBooksTheOpenGaps)
+// A restoration begun when the time runs out waits for OK like any answer
+// begun: the pointer stops, no more symbols come in, OK lights; the gaps
+// still open are booked once OK is pressed.
+TEST(RestorationFormat, ATimeOutAfterTheFirstGapWaitsForOkAndBooksTheOpenGaps)
 {
     TTestSettings s = settingsWith(2, TWorkMode::Training);
     s.timeLimit = 1;
@@ -289,11 +292,25 @@ TEST(RestorationFormat, ATimeOutAfterTheFirstGapBooksTheOpenGaps)
     h.give("a");
     h.advanceSeconds(62);
     h.settle();
+    EXPECT_EQ(h.run().end, RunEnd::None) << "the pupil may still confirm";
+    EXPECT_TRUE(h.run().okLit());
+    EXPECT_FALSE(h.clock().isActive(TimerId::Pointer));
+    h.act({ActKind::SymbolKey, 2, 0, {}});
+    EXPECT_EQ(h.run().itemsCounted, 1) << "no symbol after the time";
+    h.pressOk();
+    EXPECT_EQ(h.run().end, RunEnd::TimedOut);
     EXPECT_EQ(h.stage().lastRendered(), cpText("Час закінчено"));
     EXPECT_EQ(h.run().itemsCounted, 4 + 1) << "the three open gaps and the untouched task";
     EXPECT_EQ(h.run().errorTotal, 3 + 1);
     EXPECT_EQ(h.program().outcome(1).errors, 3);
     EXPECT_FALSE(h.clock().isActive(TimerId::Pointer));
+
+    // Untouched, a restoration on screen does not hold the run up.
+    RunHarness untouched({restorationTask({"|{a}{b}|"}, "ab"), singleChoiceTask("?", {"a", "b"})}, s);
+    untouched.start();
+    untouched.advanceSeconds(62);
+    untouched.settle();
+    EXPECT_EQ(untouched.run().end, RunEnd::TimedOut);
 }
 
 TEST(RestorationFormat, TheKeyIsTheAnswerAndTheReviewShowsTheEntries)
@@ -310,7 +327,7 @@ TEST(RestorationFormat, TheKeyIsTheAnswerAndTheReviewShowsTheEntries)
     EXPECT_EQ(h.run().errorTotal, 1);
 
     const RestorationBoard board = restorationBoard(h.program().task(1));
-    const Replay r = replayEntries(board, h.program().task(1).correct[1], false);
+    const Replay r = replayEntries(board, h.program().outcome(1).entered, false);
     ASSERT_EQ(r.gaps.size(), 3u);
     EXPECT_FALSE(r.gaps[0].correct);
     EXPECT_TRUE(r.gaps[2].closesUp);

@@ -16,8 +16,9 @@ TTestSettings settingsWith(int n, TWorkMode mode, int guessing = 0)
 std::string order(RunHarness& h)
 {
     const TTestTask& t = h.program().currentTask();
+    const TTaskOutcome& o = h.program().currentOutcome();
     std::string s;
-    for (int k = 1; k <= t.count; ++k) s.push_back(static_cast<char>(t.letters[static_cast<std::size_t>(k)]));
+    for (int k = 1; k <= t.count; ++k) s.push_back(static_cast<char>(o.givenLetters[static_cast<std::size_t>(k)]));
     return s;
 }
 
@@ -49,8 +50,8 @@ TEST(SequenceFormat, TwoClicksExchangeTwoWindowsAndTheRecordHoldsTheFinalOrder)
     EXPECT_EQ(h.run().errorTotal, 3) << "only C stands at its place";
     EXPECT_EQ(h.program().outcome(1).guessableErrors, 3);
     const std::vector<Text> finalOrder = {t.correct[2], t.correct[4], t.correct[3], t.correct[1]};
-    EXPECT_EQ(textsOf(t, t.counterparts), finalOrder) << "the pupil's final order, for the result file";
-    EXPECT_EQ(textsOf(t, t.variants), textsOf(t, t.correct));
+    EXPECT_EQ(textsOf(t, h.program().outcome(1).given), finalOrder) << "the pupil's final order, for the result file";
+    EXPECT_EQ(textsOf(t, t.variants), before) << "the task itself stays as it was presented";
 }
 
 TEST(SequenceFormat, AMarkedWindowClickedAgainIsUnmarkedAndOkConfirmsOnlyWithoutAMark)
@@ -145,6 +146,28 @@ TEST(SequenceFormat, ConfirmingTheUntouchedOrderIsAllWrongButNoGuess)
     for (int k = 1; k <= 5; ++k) EXPECT_TRUE(h.stage().drew(k, Tint::Wrong));
 }
 
+// A sequence is ready to confirm the moment it shows: its OK stays dark for
+// a moment, so that the second press of a double click on the OK of the task
+// before is not taken as confirming the untouched order.
+TEST(SequenceFormat, OkTakesNoPressForAMomentAfterTheSequenceShows)
+{
+    RunHarness h({singleChoiceTask("?", {"a", "b"}), sequenceTaskOf(4)}, settingsWith(2, TWorkMode::Training));
+    h.start();
+    h.act({ActKind::WindowClick, h.windowOf('A'), 0, {}});
+    h.engine().pressOk();
+    for (int ms = 0; ms < 5000 && !(h.run().position == 2 && h.presenting()); ++ms) h.advanceMs(1);
+    ASSERT_EQ(h.run().position, 2);
+    EXPECT_FALSE(h.run().okLit()) << "dark for the moment";
+    h.engine().pressOk(); // the double click's second press
+    h.advanceMs(250);
+    EXPECT_EQ(h.run().position, 2);
+    EXPECT_FALSE(h.program().outcome(2).done);
+    h.advanceMs(200);
+    EXPECT_TRUE(h.run().okLit()) << "lit once the moment is over";
+    h.pressOk();
+    EXPECT_TRUE(h.program().outcome(2).done);
+}
+
 struct SkipCase {
     TWorkMode mode;
     bool skips; // the skip button looks active and skipping acts
@@ -212,7 +235,7 @@ TEST(SequenceFormat, TheFreeHintShowsTheCorrectOrderAndKeepsThePupilsOwn)
     h.answerWith("ABC");
     ASSERT_EQ(h.program().currentTask().count, 4);
     EXPECT_EQ(h.stage().windows, pupils) << "it comes back in the order the pupil left it";
-    EXPECT_EQ(h.program().currentTask().counterparts[1], pupils[0]);
+    EXPECT_EQ(h.program().currentOutcome().given[1], pupils[0]);
 }
 
 TEST(SequenceFormat, EveryWindowHasItsNumberLabel)

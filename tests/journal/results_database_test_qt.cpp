@@ -265,27 +265,32 @@ TEST_P(Engines, MessagesThatArriveTogetherAreKeptAtOneGoEachWithItsOwnOutcome)
     EXPECT_EQ(d->number("SELECT COUNT(*) FROM rejected"), 1);
 }
 
-TEST(DatabaseBatch, AMessageTheDatabaseRefusesCostsTheOthersNothing)
+TEST_P(Engines, AMessageTheDatabaseRefusesCostsTheOthersNothing)
 {
-    const auto dir = makeTempFolder("batch");
-    DatabaseTarget target;
-    target.file = QString::fromStdString((dir / "journal.sqlite").string());
-    ResultsDatabase d(target);
-    ASSERT_TRUE(d.open()) << d.error().toStdString();
+    auto d = database();
+    ASSERT_TRUE(d->open()) << d->error().toStdString();
     // A rule of the school's own that the second message breaks.
-    ASSERT_TRUE(d.exec("CREATE TRIGGER refuse BEFORE INSERT ON runs WHEN NEW.pupil = 'Збій'"
-                       " BEGIN SELECT RAISE(ABORT, 'refused by the school'); END"));
-    const std::vector<StoreOutcome> outcomes = d.keepAll({{monitoringRun("m512", "Марія"), "p", "2026-12-21T10:41:09"},
-                                                          {monitoringRun("m513", "Збій"), "p", "2026-12-21T10:41:09"},
-                                                          {monitoringRun("m514", "Оля"), "p", "2026-12-21T10:41:09"}});
+    if (std::string(GetParam()) == "sqlite") {
+        ASSERT_TRUE(d->exec("CREATE TRIGGER refuse BEFORE INSERT ON runs WHEN NEW.pupil = 'Збій'"
+                            " BEGIN SELECT RAISE(ABORT, 'refused by the school'); END"));
+    } else {
+        ASSERT_TRUE(d->exec("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.pupil = 'Збій' THEN"
+                            " RAISE EXCEPTION 'refused by the school'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"))
+            << d->error().toStdString();
+        ASSERT_TRUE(d->exec("CREATE TRIGGER refuse BEFORE INSERT ON runs FOR EACH ROW EXECUTE FUNCTION refuse()"));
+    }
+    const std::vector<StoreOutcome> outcomes = d->keepAll({{monitoringRun("m512", "Марія"), "p", "2026-12-21T10:41:09"},
+                                                           {monitoringRun("m513", "Збій"), "p", "2026-12-21T10:41:09"},
+                                                           {monitoringRun("m514", "Оля"), "p", "2026-12-21T10:41:09"}});
     ASSERT_EQ(outcomes.size(), 3u);
-    EXPECT_EQ(outcomes[0].kind, StoreOutcome::Kind::Stored);
+    EXPECT_EQ(outcomes[0].kind, StoreOutcome::Kind::Stored) << outcomes[0].report;
     EXPECT_EQ(outcomes[1].kind, StoreOutcome::Kind::Failed) << "never confirmed, so its sender tries again";
     EXPECT_NE(outcomes[1].report.find("refused by the school"), std::string::npos) << outcomes[1].report;
-    EXPECT_EQ(outcomes[2].kind, StoreOutcome::Kind::Stored);
-    EXPECT_EQ(d.number("SELECT COUNT(*) FROM runs"), 2);
-    EXPECT_EQ(d.number("SELECT COUNT(*) FROM run_tasks"), 6);
-    std::filesystem::remove_all(dir);
+    EXPECT_EQ(outcomes[2].kind, StoreOutcome::Kind::Stored) << outcomes[2].report;
+    EXPECT_EQ(d->number("SELECT COUNT(*) FROM runs"), 2);
+    EXPECT_EQ(d->number("SELECT COUNT(*) FROM run_tasks"), 6);
+    // The connection goes on taking runs after the refusal.
+    EXPECT_EQ(d->keep(monitoringRun("m515", "Іра"), "p", "2026-12-21T10:42:09").kind, StoreOutcome::Kind::Stored);
 }
 
 TEST(SqliteFile, ADatabaseAnEarlierReceiverLeftInWriteAheadModeIsTurnedBackWithItsRuns)

@@ -119,6 +119,24 @@ TEST(StoreFaults, APostgresStoppedAndStartedAgainWhileRunsStreamInLosesNone)
     std::filesystem::remove_all(dir);
 }
 
+TEST(StoreFaults, APostgresRestartedWhileTheJournalWaitsCostsTheNextMessageNothing)
+{
+    PostgresServer server;
+    if (server.absent()) GTEST_SKIP() << server.problem().toStdString();
+    ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
+    ReceiverProcess journal({"--port", "0", "--listen", "127.0.0.1", "--db", server.url()});
+    ASSERT_TRUE(journal.start()) << journal.errors().toStdString();
+    const auto message = [](int k) { return journalMessage(k, "Учень " + std::to_string(k), "5-А", "Дроби", {100}, 120); };
+    ASSERT_EQ(deliver(journal.port(), message(1)), Delivery::Confirmed);
+    // An update of the school's server between two lessons: the journal's
+    // connection ends while nothing is on its way, and the journal notices.
+    ASSERT_TRUE(server.restart()) << server.problem().toStdString();
+    EXPECT_EQ(deliver(journal.port(), message(2)), Delivery::Confirmed) << journal.errors().toStdString();
+    EXPECT_FALSE(journal.errors().contains("cannot")) << journal.errors().toStdString();
+    const std::map<std::string, int> kept = keptRuns(server.url());
+    EXPECT_EQ(kept.size(), 2u);
+}
+
 // A small disk of its own, mounted for the test (as root), unmounted after.
 class SmallDisk {
 public:

@@ -2,10 +2,9 @@
 #include "kit/run_files.h"
 #include "support/temp_folder.h"
 
-#include "content/test_file_writer.h"
-#include "content/test_loader.h"
 #include "core/cp1251.h"
 #include "core/files.h"
+#include "formats/test_file.h"
 #include "session/program.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +69,7 @@ protected:
         p->sets.testName = "Тест";
         EXPECT_EQ(loadTest(p->sets.testFolder, p->test, p->random, nullptr, LoadOptions{false}).tasks, 2);
         p->test.taskCount = 2;
+        presentLoadedTest(*p);
         for (int t = 1; t <= 2; ++t) p->order[static_cast<std::size_t>(t)] = t;
         p->settings = TTestSettings::defaults(2, 47302);
         p->settings.mode = mode;

@@ -1,7 +1,6 @@
-#include "content/test_file_writer.h"
-#include "content/test_loader.h"
 #include "core/cp1251.h"
 #include "core/files.h"
+#include "formats/test_file.h"
 #include "kit/answer_key.h"
 #include "kit/test_source.h"
 #include "kit/verbs.h"

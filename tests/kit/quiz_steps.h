@@ -69,9 +69,9 @@ inline std::map<std::string, std::string> scoredRun(const std::filesystem::path&
     return figuresOf(run.out);
 }
 
-#include "content/test_loader.h"
 #include "core/cp1251.h"
 #include "core/random.h"
+#include "formats/test_file.h"
 #include "kit/quiz_export.h"
 
 #include <set>

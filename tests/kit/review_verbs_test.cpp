@@ -45,10 +45,10 @@ protected:
     }
 
     // A scripted run; the name of the result file it wrote.
-    std::string simulate(const std::string& answers)
+    std::string simulate(const std::string& answers, const char* seed = "3")
     {
         const auto file = write("answers.txt", answers);
-        const VerbRun r = runVerb({"simulate", dir.string(), "Set", "Test", file.string(), "--seed", "3",
+        const VerbRun r = runVerb({"simulate", dir.string(), "Set", "Test", file.string(), "--seed", seed,
                                    "--pupil", "Іваненко Петро", "--saved-at", "20261221170305"});
         EXPECT_EQ(r.status, 0) << r.text;
         const auto at = r.text.find("file: ");
@@ -112,19 +112,39 @@ TEST_F(KitReview, ListsAndRestoresAnArchive)
     EXPECT_EQ(runVerb({"archives", dir.string(), "Set", "Test"}).text, "");
 }
 
-TEST_F(KitReview, ARestoreNeverReplacesALaterFile)
+// A run after the clearing starts a monitoring file of its own: the
+// archived runs are added after it, so the charts count every run again.
+TEST_F(KitReview, ARestoreAfterALaterRunAddsTheArchivedRunsToItsMonitoringFile)
 {
-    simulate("1: A\n2: AB\n3: cat\n");
+    const std::string first = simulate("1: A\n2: AB\n3: cat\n");
     const ArchiveOutcome archived = archiveResults(testFolder, LocalTime{2026, 12, 21, 17, 3, 5});
-    // A run after the clearing starts a monitoring file of its own.
-    simulate("1: B\n2: AB\n3: cat\n");
+    const Text archivedGroups = files::read(testFolder / archived.folder / "Monitor.dm").value();
+    const std::string later = simulate("1: B\n2: AB\n3: cat\n", "4");
+    const Text laterGroups = files::read(testFolder / "Monitor.dm").value();
+    ASSERT_NE(first, later);
+
+    const VerbRun r = runVerb({"restore", dir.string(), "Set", "Test", archived.folder});
+    EXPECT_EQ(r.status, 0) << r.text;
+    EXPECT_NE(r.text.find("Monitor.dm: the archived runs were added after the later ones"), std::string::npos) << r.text;
+    EXPECT_EQ(files::read(testFolder / "Monitor.dm").value(), laterGroups + archivedGroups);
+    EXPECT_FALSE(std::filesystem::exists(testFolder / archived.folder)) << "nothing is left in the archive";
+    const VerbRun charts = runVerb({"charts", dir.string(), "Set", "Test", "--json"});
+    ASSERT_EQ(charts.status, 0) << charts.text;
+    EXPECT_NE(charts.text.find("\"" + first + "\""), std::string::npos) << charts.text;
+    EXPECT_NE(charts.text.find("\"" + later + "\""), std::string::npos) << charts.text;
+}
+
+// A result file of the same name as a later run's is never replaced.
+TEST_F(KitReview, ARestoreNeverReplacesALaterResultFile)
+{
+    const std::string first = simulate("1: A\n2: AB\n3: cat\n");
+    const ArchiveOutcome archived = archiveResults(testFolder, LocalTime{2026, 12, 21, 17, 3, 5});
+    ASSERT_TRUE(files::writeAtomic(testFolder / (first + ".rez"), "a later run's"));
     const VerbRun r = runVerb({"restore", dir.string(), "Set", "Test", archived.folder});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.text.find("Monitor.dm: kept in the archive"), std::string::npos) << r.text;
-    const auto later = files::read(testFolder / "Monitor.dm");
-    const auto kept = files::read(testFolder / archived.folder / "Monitor.dm");
-    ASSERT_TRUE(later && kept);
-    EXPECT_NE(*later, *kept);
+    EXPECT_NE(r.text.find(first + ".rez: kept in the archive"), std::string::npos) << r.text;
+    EXPECT_EQ(files::read(testFolder / (first + ".rez")).value(), "a later run's");
+    EXPECT_TRUE(std::filesystem::exists(testFolder / archived.folder / (first + ".rez")));
 }
 
 } // namespace

@@ -144,7 +144,9 @@ TEST_F(ImportFaults, EachBankShowsThePupilWhatItsFileHolds)
         const auto test = folder / "test";
         ASSERT_EQ(runVerb(kit::compileVerb, {(folder / "out.src").string(), test.string()}).status, 0);
         const TTest loaded = canonicalTest(test);
-        if (!c.title.empty()) EXPECT_EQ(seenText(loaded.title), c.title);
+        if (!c.title.empty()) {
+            EXPECT_EQ(seenText(loaded.title), c.title);
+        }
         ASSERT_EQ(loaded.taskCount, static_cast<int>(c.tasks.size()));
         for (int t = 1; t <= loaded.taskCount; ++t) EXPECT_EQ(seenTask(loaded.tasks[t]), c.tasks[static_cast<std::size_t>(t - 1)]);
         for (const auto& p : c.pictures) EXPECT_TRUE(std::filesystem::exists(test / p)) << p;

@@ -6,6 +6,7 @@
 #include "kit/base64.h"
 #include "kit/moodle_xml_qt.h"
 #include "kit/quiz_steps.h"
+#include "kit/verbs.h"
 #include "support/temp_folder.h"
 
 #include <QBuffer>

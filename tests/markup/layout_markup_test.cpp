@@ -145,9 +145,10 @@ TEST(LayoutMarkup, EscapesGiveGreekLettersAndUkrainianLetters)
     ASSERT_EQ(alpha.glyphs.size(), 1u);
     EXPECT_EQ(alpha.glyphs[0].face, Typeface::Symbol);
     EXPECT_EQ(alpha.glyphs[0].byte, 0x61);
-    EXPECT_EQ(alpha.glyphs[0].size, 51);  // c + 3
-    EXPECT_EQ(alpha.glyphs[0].raise, 4);  // c/6 - 4
-    EXPECT_EQ(alpha.glyphs[0].y, 24 - 4);
+    // At the text's size and on its line, as a letter of it.
+    EXPECT_EQ(alpha.glyphs[0].size, 64);
+    EXPECT_EQ(alpha.glyphs[0].raise, 0);
+    EXPECT_EQ(alpha.glyphs[0].y, 24);
 
     const DisplayList ghe = layout(cpText("`г"));
     ASSERT_EQ(ghe.glyphs.size(), 1u);
@@ -156,15 +157,20 @@ TEST(LayoutMarkup, EscapesGiveGreekLettersAndUkrainianLetters)
     EXPECT_EQ(ghe.glyphs[0].size, 64);
     EXPECT_EQ(ghe.glyphs[0].raise, 0);
 
-    // The signs under Cyrillic letters: з gives <=, м the right arrow (smaller).
-    const DisplayList signs = layout(cpText("`з`м`D"));
-    ASSERT_EQ(signs.glyphs.size(), 3u);
+    // The signs under Cyrillic letters: з gives <=, м the right arrow; in a
+    // superscript they shrink with the letters beside them.
+    const DisplayList signs = layout(cpText("`з`м`D x]`p["));
+    ASSERT_EQ(signs.glyphs.size(), 5u);
     EXPECT_EQ(signs.glyphs[0].byte, 0xA3);
-    EXPECT_EQ(signs.glyphs[0].size, 47); // c - 1
     EXPECT_EQ(signs.glyphs[1].byte, 0xAE);
-    EXPECT_EQ(signs.glyphs[1].size, 43); // c - 5
     EXPECT_EQ(signs.glyphs[2].byte, 'D');
-    EXPECT_EQ(signs.glyphs[2].raise, 48 / 6 - 6);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(signs.glyphs[static_cast<std::size_t>(k)].size, 64) << k;
+        EXPECT_EQ(signs.glyphs[static_cast<std::size_t>(k)].y, 24) << k;
+    }
+    EXPECT_EQ(signs.glyphs[4].byte, 'p');
+    EXPECT_EQ(signs.glyphs[4].size, 64 - 3 * 48 / 5);
+    EXPECT_EQ(signs.glyphs[4].y, 24 - 48 / 5);
 }
 
 TEST(LayoutMarkup, AWordTooWideForTheBoxShrinksTheTextUntilItFitsOnALine)

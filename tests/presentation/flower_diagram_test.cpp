@@ -3,12 +3,14 @@
 #include "core/cp1251.h"
 #include "presentation/flower_diagram.h"
 #include "presentation/raster_toolkit.h"
+#include "support/drawn_contrast.h"
 
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 namespace {
@@ -251,10 +253,56 @@ TEST_F(Diagram, FinalResultStaysOnTheLayer)
     const QRect disc(std::lround(g.cx) - g.discRadius(), std::lround(g.cy) - g.discRadius(), 2 * g.discRadius(),
                      2 * g.discRadius());
     EXPECT_GT(pixelsOf(layer, rgb(255, 255, 0), disc), 0);
-    EXPECT_GT(pixelsOf(layer, rgb(128, 128, 128), disc), 0); // the grade's shadow
+    EXPECT_GT(pixelsOf(layer, rgb(0, 0, 96), disc), 0); // the grade's outline
     EXPECT_GT(pixelsOf(layer, rgb(220, 220, 220), layer.rect()), 0); // the grading scale
     diagram.ComposeDiagram();
     EXPECT_GT(pixelsOf(diagram.picture(), rgb(255, 255, 0), diagram.picture().rect()), 0);
+}
+
+// The grade and the check mark read on every disc they stand on: green after
+// a run without errors, orange after one with some, pink where the disc is
+// never filled (monitoring). The check mark is drawn whatever symbol fonts
+// the computer has.
+TEST_F(Diagram, TheFinalSignReadsOnItsDisc)
+{
+    struct Case {
+        const char* what;
+        TWorkMode mode;
+        int errors;
+        FinalResult result;
+    };
+    const Case cases[] = {
+        {"a grade on green", TWorkMode::Training, 0, {TWorkMode::Training, 12, 12, true, 0}},
+        {"a grade on orange", TWorkMode::Training, 5, {TWorkMode::Training, 12, 7, true, 0}},
+        {"a two-digit grade on green", TWorkMode::Training, 0, {TWorkMode::Training, 100, 100, true, 0}},
+        {"the check mark on pink", TWorkMode::Monitoring, 0, {TWorkMode::Monitoring, 12, 0, false, 0}},
+    };
+    for (const QSize screen : {QSize(1024, 768), QSize(1920, 1080)})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(screen.width()));
+            useScreen(screen.width(), screen.height());
+            diagram.DrawFlower(5, 5, false);
+            diagram.DrawModeIcon(c.mode, 0);
+            if (c.mode != TWorkMode::Monitoring) diagram.ShowProgress(10, c.errors, cpText(""));
+            diagram.ComposeDiagram();
+            const FlowerGeometry& g = diagram.geometry();
+            const int r = g.discRadius() / 3;
+            const QPoint centre(static_cast<int>(std::lround(g.cx / 3)), static_cast<int>(std::lround(g.cy / 3)));
+            const QRect inside(centre - QPoint(r / 2, r / 2), QSize(r, r));
+            // The ground: the disc beside its centre, where no sector line runs.
+            const QColor ground = diagram.picture().pixelColor(centre + QPoint(-r / 2, r / 3));
+            for (int a = 0; a < FlowerDiagram::kRevealFrames; ++a) diagram.RevealResult(a, c.result);
+            diagram.ShowFinalResult(c.result);
+            const QImage& shown = diagram.picture();
+            if (const char* folder = std::getenv("SOT_SCREENSHOTS"))
+                shown.save(QString("%1/final-sign-%2-%3.png").arg(folder).arg(&c - cases).arg(screen.width()));
+            double best = 1;
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x)
+                    best = std::max(best, contrastRatio(shown.pixelColor(x, y), ground));
+            EXPECT_GE(best, kTextContrast);
+            EXPECT_GT(pixelsOf(shown, rgb(255, 255, 0), inside), 0) << "the sign keeps its yellow";
+        }
 }
 
 } // namespace

@@ -24,13 +24,12 @@ void drawGlyphByGlyph(QImage& image, const markup::DisplayList& list, const QCol
     p.setPen(colour);
     for (const auto& g : list.glyphs) {
         QFont f = fonts.font(QStringLiteral("Courier New"), g.size, g.bold, g.italic, g.underline);
-        double ascent = QFontMetricsF(f).ascent();
+        const double ascent = QFontMetricsF(f).ascent();
         char32_t ch = 0;
         if (g.face == markup::Typeface::Symbol) {
             ch = symbolToUnicode(g.byte);
             if (ch == 0) continue;
-            f.setFamily(fonts.symbolFamilyFor(ch));
-            ascent = 1.005 * FontCatalogue::pixelsOfPoints(g.size);
+            f.setFamily(fonts.familyWithin(QStringLiteral("Courier New"), ch));
         } else if (g.byte >= 0x20) {
             ch = cp1251::toUnicode(g.byte);
         }
@@ -94,8 +93,9 @@ TEST(MarkupRaster, GlyphRunsLookLikeOneTextCallPerGlyph)
     const FontCatalogue fonts;
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
+        const Text text = cpText(c.text); // the request only views it
         markup::LayoutRequest r;
-        r.text = cpText(c.text);
+        r.text = text;
         r.width = 845;
         r.height = 346;
         r.maximumSize = c.maximumSize;
@@ -119,6 +119,58 @@ TEST(MarkupRaster, GlyphRunsLookLikeOneTextCallPerGlyph)
         EXPECT_LE(d.strong, d.ink / 25) << d.ink;
         EXPECT_LE(d.pixels, d.ink / 10) << d.ink;
     }
+}
+
+// The ink of one glyph's cell: its height and its dark pixels.
+struct Ink {
+    int height = 0, pixels = 0;
+};
+
+Ink inkOf(const QImage& image, const markup::Glyph& g)
+{
+    int top = image.height(), bottom = -1;
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = g.x; x < std::min(image.width(), g.x + g.cell); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                ++ink.pixels;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ink.height = bottom >= top ? bottom - top + 1 : 0;
+    return ink;
+}
+
+// A Greek letter or sign written with the escape stands beside a letter of
+// the text as its equal: as tall as the Latin letter it is written with, and
+// as heavy, bold or not.
+TEST(MarkupRaster, GreekLettersMatchTheTextAroundThemInSizeAndWeight)
+{
+    const FontCatalogue fonts;
+    for (const bool bold : {false, true})
+        for (const char* pair : {"a`a", "n`p", "D`D", "o`s", "W`W"}) {
+            SCOPED_TRACE(std::string(pair) + (bold ? " bold" : ""));
+            const Text text = cpText(pair);
+            markup::LayoutRequest r;
+            r.text = text;
+            r.width = 400;
+            r.height = 200;
+            r.maximumSize = 64;
+            r.bold = bold;
+            const markup::DisplayList list = markup::LayoutMarkup(r);
+            ASSERT_EQ(list.glyphs.size(), 2u);
+            EXPECT_EQ(list.glyphs[1].size, list.glyphs[0].size);
+            QImage image = white(QSize(r.width, r.height));
+            paintDisplayList(image, list, Qt::black, fonts);
+            const Ink latin = inkOf(image, list.glyphs[0]), greek = inkOf(image, list.glyphs[1]);
+            ASSERT_GT(latin.height, 20);
+            EXPECT_NEAR(greek.height, latin.height, latin.height * 0.15);
+            const double weight = static_cast<double>(greek.pixels) / latin.pixels;
+            EXPECT_GT(weight, 0.6);
+            EXPECT_LT(weight, 1.6);
+            EXPECT_EQ(fonts.familyWithin(QStringLiteral("Courier New"), symbolToUnicode(list.glyphs[1].byte)),
+                      fonts.familyFor(QStringLiteral("Courier New")));
+        }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "formats/restoration_board.h"
+#include "formats/restoration/restoration_board.h"
 #include "platform/font_catalogue.h"
 #include "platform/picture_library.h"
 #include "platform/symbol_encoding.h"

@@ -44,7 +44,11 @@ TEST(ScreenLayout, OkAndSkipSnapToTheLooksOwnSize)
     // Centred under the clock, halfway between the clock and the question window.
     EXPECT_EQ(at1024.ok.left + at1024.ok.width / 2, at1024.clock.left + at1024.clock.width / 2);
     EXPECT_EQ(at1024.ok.top + at1024.ok.height / 2, (at1024.clock.bottom() + at1024.question.top) / 2);
-    EXPECT_EQ(at1024.pressHint.left, at1024.ok.right() + 5);
+    // The prompt's room lies between the OK button and the mode icon, as high as the icon.
+    EXPECT_GT(at1024.pressHint.left, at1024.ok.right());
+    EXPECT_LT(at1024.pressHint.right(), at1024.modeIcon.left);
+    EXPECT_EQ(at1024.pressHint.top, at1024.modeIcon.top);
+    EXPECT_EQ(at1024.pressHint.height, at1024.modeIcon.height);
 
     const MainScreenRects design = mainScreenRects(layoutFor(800, 600, {true, false}));
     EXPECT_EQ(design.ok.width, 76);

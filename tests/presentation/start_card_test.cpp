@@ -6,6 +6,7 @@
 #include "presentation/start_card.h"
 #include "support/temp_folder.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,10 +60,22 @@ TEST_F(Cards, PlaceAndSize)
     EXPECT_EQ(card.size(), cards.startCardSize());
 }
 
+// The texture laid over the face with every other tile mirrored across and
+// down, so that neighbouring tiles meet without a seam.
+QImage mirrorTiled(const QImage& tile, QSize size)
+{
+    QImage out(size, QImage::Format_RGB32);
+    QPainter p(&out);
+    for (int y = 0, row = 0; y < size.height(); y += tile.height(), ++row)
+        for (int x = 0, column = 0; x < size.width(); x += tile.width(), ++column)
+            p.drawImage(x, y, tile.mirrored(column % 2 == 1, row % 2 == 1));
+    return out;
+}
+
 TEST_F(Cards, TextureShowsInsideTheFrameAndTheBackgroundOutside)
 {
     const QImage card = cards.BuildStartCard(SetTitle{}, date);
-    const QImage texture = raster::reduce3x3(tiled(look.cardTexture, card.size() * 3));
+    const QImage texture = raster::reduce3x3(mirrorTiled(look.cardTexture, card.size() * 3));
     // Left of the centred texts, a third down the card: nothing but the face.
     const QPoint inside(card.width() / 10, card.height() / 3);
     EXPECT_EQ(rgbAt(card, inside.x(), inside.y()), rgbAt(texture, inside.x(), inside.y()));
@@ -91,7 +104,9 @@ TEST_F(Cards, RegistrationBoxesStandAtTheirAnchors)
     const int w = 3 * card.picture.width(), h = 3 * card.picture.height();
     EXPECT_EQ(card.classNumberAnchor, QPoint(std::lround(0.24 * w), std::lround(0.72 * h) - 20));
     EXPECT_EQ(card.classLetterAnchor, card.classNumberAnchor + QPoint(6 * 58, 0));
-    EXPECT_EQ(card.nameAnchor, QPoint(std::lround(0.08 * w), std::lround(0.54 * h) - 15));
+    // The eared frame of this theme stands a twelfth in: the name's box starts on the face.
+    EXPECT_EQ(card.nameAnchor, QPoint(std::min(w, h) / 12 + 6 + w / 40, std::lround(0.54 * h) - 15));
+    EXPECT_EQ(card.nameBox, QRect(card.nameAnchor / 3, QSize(345 + 30, 31 + 5)));
     // Inside each box the theme's box colour.
     for (const QPoint a : {card.classNumberAnchor, card.classLetterAnchor, card.nameAnchor}) {
         const QPoint in = a / 3 + QPoint(12, 6);

@@ -32,6 +32,28 @@ TEST(NameArch, MiddleLetterStandsAtTheTopCentre)
     EXPECT_EQ(systemName().size(), kNameLetters);
 }
 
+// Without "Пропорційно" a wide screen stretches the title window sideways;
+// the letters keep the spacing they have in the window of the design's
+// proportions at the same scale, and the arch stays in the window's middle.
+TEST(NameArch, AWideWindowKeepsTheLettersAsEvenlyPlacedAsTheDesign)
+{
+    const ScreenLayout wide = layoutFor(1920, 1080, {true, false});
+    const ScreenLayout even = layoutFor(1920, 1080, {true, true});
+    ASSERT_GT(wide.sx, wide.sy);
+    ASSERT_DOUBLE_EQ(even.s, wide.s);
+    const MainScreenRects w = mainScreenRects(wide), e = mainScreenRects(even);
+    const QSize wideWindow(w.title.width, w.title.height), evenWindow(e.title.width, e.title.height);
+    for (int i = 0; i + 1 < kNameLetters; ++i) {
+        const QPoint a = archLetter(i + 1, wideWindow, wide.sx, wide.sy).topLeft - archLetter(i, wideWindow, wide.sx, wide.sy).topLeft;
+        const QPoint b = archLetter(i + 1, evenWindow, even.sx, even.sy).topLeft - archLetter(i, evenWindow, even.sx, even.sy).topLeft;
+        EXPECT_LE(std::abs(a.x() - b.x()), 2) << i;
+        EXPECT_LE(std::abs(a.y() - b.y()), 2) << i;
+    }
+    const int left = archLetter(21, wideWindow, wide.sx, wide.sy).topLeft.x();
+    const int right = archLetter(0, wideWindow, wide.sx, wide.sy).topLeft.x();
+    EXPECT_NEAR((left + right) / 2.0, 3 * wideWindow.width() / 2.0, 3 * 20 * wide.s) << "in the middle";
+}
+
 class Title : public ::testing::Test {
 protected:
     MainScreenLook look = defaultLookAt(1024, 768);

@@ -50,9 +50,9 @@ TEST_F(InteractiveResult, TrainingFileHoldsHeaderAndBlocksInPresentationOrder)
     presentInOrder(*p, {2, 1});
     judge(*p, 1, 1, "BAC");
     p->outcome(1).guessableErrors = 1;
-    p->task(1).counterparts[1] = "B";
-    p->task(1).counterparts[2] = "A";
-    p->task(1).counterparts[3] = "C";
+    p->outcome(1).given[1] = "B";
+    p->outcome(1).given[2] = "A";
+    p->outcome(1).given[3] = "C";
     judge(*p, 2, 0, "A");
     p->outcome(2).selectionMarks = "100";
     endRun(*p);
@@ -118,18 +118,18 @@ TEST_F(InteractiveResult, EmptyCompletionChoiceIsWrittenAndKeptAsOneSpace)
 {
     auto p = openedTest(dir, TWorkMode::ControlWork, {completion("Доповніть", "Це _1_ і _2_.", 2)});
     judge(*p, 1, 1, "A-");
-    p->task(1).counterparts[1] = cpText("кіт");
+    p->outcome(1).given[1] = cpText("кіт");
     endRun(*p);
     record(*p);
     const std::vector<Text> lines = linesOf(fileOf(*p, "a123"));
     ASSERT_EQ(lines.size(), 15u + 6 + 5);
     EXPECT_EQ(std::vector<Text>(lines.begin() + 21, lines.end()),
               (std::vector<Text>{"1", "2", cpText("Це _1_ і _2_."), cpText("кіт"), " "}));
-    EXPECT_EQ(p->task(1).counterparts[2], " ");
+    EXPECT_EQ(p->outcome(1).given[2], " ");
 
     auto review = reopened(TWorkMode::ControlWork, {completion("Доповніть", "x", 2)});
     readResult(*review, "a123", messages);
-    EXPECT_EQ(review->task(1).counterparts[2], " ");
+    EXPECT_EQ(review->outcome(1).given[2], " ");
     EXPECT_EQ(review->task(1).blankCount, 2);
 }
 
@@ -239,13 +239,13 @@ TEST_F(InteractiveResult, EveryFormatReadsBackAsWritten)
     p->outcome(7).countedItems = 3;
     p->outcome(8).selectionMarks = "001";
     p->outcome(4).selectionMarks = Text("\x0F\x0E", 2);
-    p->task(6).counterparts[1] = "x = 2";
-    p->task(6).counterparts[2] = "_";
-    p->task(5).counterparts = {"", "3", "1", "2"};
-    p->task(3).correct[1] = cpText("введене");
-    p->task(1).counterparts[1] = cpText("обране");
+    p->outcome(6).given[1] = "x = 2";
+    p->outcome(6).given[2] = "_";
+    p->outcome(5).given = {"", "3", "1", "2"};
+    p->outcome(3).entered = cpText("введене");
+    p->outcome(1).given[1] = cpText("обране");
     endRun(*p);
-    const TTest presented = p->test;
+    const auto presented = p->presented;
     const auto outcomes = p->outcomes;
     record(*p);
 
@@ -255,7 +255,7 @@ TEST_F(InteractiveResult, EveryFormatReadsBackAsWritten)
         SCOPED_TRACE(pos);
         const int t = 9 - pos;
         ASSERT_EQ(review->order[static_cast<std::size_t>(pos)], t);
-        const TTestTask& was = presented.tasks[static_cast<std::size_t>(pos)];
+        const TTestTask& was = presented[static_cast<std::size_t>(pos)];
         const TTestTask& now = review->task(t);
         EXPECT_EQ(now.format, was.format);
         EXPECT_EQ(now.text, was.text);
@@ -268,15 +268,15 @@ TEST_F(InteractiveResult, EveryFormatReadsBackAsWritten)
     EXPECT_EQ(review->outcome(2).selectionMarks, "1010");
     EXPECT_TRUE(review->outcome(1).selected[3]);
     EXPECT_EQ(review->task(1).variants[3], "c");
-    EXPECT_EQ(review->task(3).counterparts[2], "_");
+    EXPECT_EQ(review->outcome(3).given[2], "_");
     EXPECT_EQ(review->task(3).variants[2], "y =");
-    EXPECT_EQ(review->task(4).variants[1], "3"); // the pupil's order shows in the windows
+    EXPECT_EQ(review->outcome(4).given[1], "3"); // the pupil's order, which the windows show
     EXPECT_EQ(review->task(5).counterparts[3], "r3");
     EXPECT_EQ(review->outcome(5).selectionMarks, Text("\x0F\x0E", 2));
     EXPECT_EQ(review->task(6).variants[2], cpText("сітка"));
-    EXPECT_EQ(review->task(6).correct[1], cpText("введене"));
-    EXPECT_EQ(review->task(8).counterparts[1], cpText("обране"));
-    EXPECT_EQ(review->task(8).counterparts[2], " ");
+    EXPECT_EQ(review->outcome(6).entered, cpText("введене"));
+    EXPECT_EQ(review->outcome(8).given[1], cpText("обране"));
+    EXPECT_EQ(review->outcome(8).given[2], " ");
     EXPECT_EQ(review->task(8).variants[1], cpText("текст"));
 }
 

@@ -104,6 +104,7 @@ std::unique_ptr<Program> openedTest(const std::filesystem::path& programFolder, 
     p->test.title = cpText("Перевірка");
     p->test.taskCount = static_cast<int>(tasks.size());
     for (std::size_t t = 0; t < tasks.size(); ++t) p->test.tasks[t + 1] = tasks[t];
+    presentLoadedTest(*p);
     p->settings = TTestSettings::defaults(p->test.taskCount, 47302);
     p->settings.mode = mode;
     for (int t = 0; t <= kMaxTasks; ++t) p->order[static_cast<std::size_t>(t)] = t;
@@ -118,7 +119,7 @@ void presentInOrder(Program& p, const std::vector<int>& order)
     const TTest original = p.test;
     for (std::size_t i = 0; i < order.size(); ++i) {
         const int position = static_cast<int>(i) + 1;
-        p.test.tasks[static_cast<std::size_t>(position)] = original.tasks[static_cast<std::size_t>(order[i])];
+        p.presented[static_cast<std::size_t>(position)] = original.tasks[static_cast<std::size_t>(order[i])];
         p.order[static_cast<std::size_t>(position)] = order[i];
     }
     p.run.sorted = true;
@@ -145,9 +146,7 @@ void endRun(Program& p)
     p.run.elapsedSeconds = 75;
     p.run.position = p.taskCount() + 1;
     p.run.completedCount = p.taskCount();
-    p.run.inProgress = false;
-    p.run.endReached = true;
-    p.run.iconArmed = true;
+    p.run.phase = RunPhase::Ended;
 }
 
 std::vector<Text> linesOf(const Text& bytes)

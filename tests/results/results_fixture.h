@@ -64,8 +64,8 @@ public:
 
 private:
     NullPorts nulls_;
-    Stage stage_{nulls_.question, nulls_.controls, nulls_.area, *this, *this, nulls_.keyboard, nulls_.messages,
-                 nulls_.views()};
+    Stage stage_{nulls_.question, nulls_.controls, nulls_.area,  *this,         *this,
+                 nulls_.keyboard, nulls_.messages, nulls_.selector, nulls_.card, nulls_.noViews};
 };
 
 // Delivers or fails at once, as told, and keeps what it delivered.

@@ -76,6 +76,22 @@ TEST_F(WriteFailure, AnUnwritableResultFileIsReportedAndTheRestStillRuns)
     EXPECT_EQ(Outbox(outboxFolder(dir)).waiting().size(), 1u);
 }
 
+// A results name no file can have (a hand-made settings file) writes no
+// general results, and every run says so; the rest of the run is kept and sent.
+TEST_F(WriteFailure, AResultsNameNoFileCanHaveIsSaidAtEveryRun)
+{
+    options.generalFileName = cpText("10А/алгебра");
+    auto p = twoTasks();
+    const RecordOutcome out = recordFinishedRun(*p, screen, messages, options, kSaved);
+    EXPECT_TRUE(out.resultFileWritten);
+    EXPECT_TRUE(out.monitoringWritten);
+    EXPECT_FALSE(out.generalWritten);
+    EXPECT_TRUE(out.messageQueued);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0], unusableResultsFileNameMessage(options.generalFileName));
+    EXPECT_FALSE(std::filesystem::exists(dir / "REZULT" / "10А"));
+}
+
 TEST_F(WriteFailure, AFailedMonitoringAppendAbandonsTheGeneralResultsAndTheSending)
 {
     auto p = twoTasks();

@@ -1,9 +1,13 @@
 #include "core/cp1251.h"
 #include "core/files.h"
+#include "formats/registry.h"
 #include "results/result_archive.h"
 #include "results/result_recorder.h"
 #include "run/result_review.h"
+#include "support/completion_tasks.h"
+#include "support/matching_tasks.h"
 #include "support/run_harness.h"
+#include "support/sequence_tasks.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +121,35 @@ TEST(ResultReview, ASortedRunShowsEachPositionWithItsOwnAnswer)
         // The last position reached: the step button goes inactive.
         EXPECT_EQ(rig.h.stage().skipLook, SkipLook::Inactive);
         EXPECT_FALSE(rig.review.step());
+    }
+}
+
+// A shuffled run of tasks of several formats: each position is shown by the
+// format of the task that stood there, not of the task with its number.
+TEST(ResultReview, ASortedRunOfSeveralFormatsShowsEachTaskInItsOwnFormat)
+{
+    TTestSettings settings = runSettings(4, TWorkMode::ControlWork);
+    settings.sorting = true;
+    ReviewRig rig({singleChoiceTask("2 + 2?", {"4", "5", "3"}), sequenceTask("За зростанням.", {"1", "2", "3"}),
+                   matchingTask("Кути.", {{"гострий", "45°"}, {"прямий", "90°"}}, "120°"),
+                   completionTask("Доповніть.", "Київ ‹ столиця.", {{"—", "є"}})},
+                  settings, 3);
+    rig.h.start();
+    std::vector<int> presented;
+    while (rig.h.run().position >= 1 && rig.h.run().position <= rig.h.program().taskCount()) {
+        presented.push_back(rig.h.currentNumber());
+        const TTestTask& t = rig.h.program().currentTask();
+        rig.h.advanceSeconds(2);
+        rig.h.answerWith(findFormat(t.format)->answerKey(t));
+    }
+    ASSERT_EQ(presented.size(), 4u);
+    ASSERT_NE(presented, (std::vector<int>{1, 2, 3, 4})) << "the order must be shuffled for the case to mean anything";
+    ASSERT_NO_FATAL_FAILURE(rig.record());
+    for (std::size_t k = 0; k < presented.size(); ++k) {
+        SCOPED_TRACE(k + 1);
+        ASSERT_NO_FATAL_FAILURE(rig.step());
+        const TTestTask& t = rig.h.program().task(presented[k]);
+        EXPECT_EQ(rig.h.stage().caption, findFormat(t.format)->caption(t));
     }
 }
 

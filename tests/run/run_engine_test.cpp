@@ -87,6 +87,8 @@ TEST(RunEngine, NoTaskIsShownInTheLastFourSecondsOfTheLimit)
 {
     const TTestSettings s = oneMinute(10);
     RunHarness h(singleChoiceTasks(10), s);
+    // Texts come in at once here: only the seconds of the limit count.
+    h.stage().stepsPerTransition = 1;
     h.start();
     h.advanceSeconds(50);
     h.answerRight();
@@ -151,7 +153,7 @@ TEST(RunEngine, TimeOutWaitsForTheConfirmationOfAChosenAnswer)
     h.advanceSeconds(59);
     h.click('A');
     h.advanceSeconds(20);
-    EXPECT_FALSE(h.run().inProgress);
+    EXPECT_FALSE(h.run().inProgress());
     EXPECT_FALSE(h.clock().isActive(TimerId::RunClock));
     EXPECT_TRUE(h.presenting()) << "the task on screen may still be confirmed";
     h.pressOk();

@@ -1,5 +1,6 @@
 #include "core/cp1251.h"
 #include "kit/simulate.h"
+#include "kit/verbs.h"
 #include "core/files.h"
 #include "run/run_journal.h"
 #include "support/completion_tasks.h"

@@ -1,3 +1,5 @@
+#include "formats/format_modules.h"
+#include "formats/matching/matching_format.h"
 #include "run/task_order.h"
 #include "support/run_harness.h"
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@ std::unique_ptr<Program> programOf(int n)
     auto p = std::make_unique<Program>();
     p->reseedEachRun = false;
     p->test.taskCount = n;
+    presentLoadedTest(*p);
     for (int t = 1; t <= n; ++t) p->task(t).text = "T" + std::to_string(t);
     p->settings = TTestSettings::defaults(n, 0);
     p->settings.sorting = true;
@@ -54,20 +57,22 @@ void expectContiguous(const std::vector<int>& order, int first, int last)
 
 TEST(TaskOrder, SortingOffKeepsTheCompiledOrder)
 {
+    FormatModules formats;
     auto p = programOf(10);
     p->settings.sorting = false;
-    buildTaskOrder(*p);
+    buildTaskOrder(*p, formats);
     EXPECT_EQ(presented(*p), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_FALSE(p->run.sorted);
 }
 
 TEST(TaskOrder, OneRangeWithoutLinksPresentsEveryTaskOnce)
 {
+    FormatModules formats;
     std::set<std::vector<int>> seen;
     for (int seed = 1; seed <= kSeeds; ++seed) {
         auto p = programOf(12);
         p->random.seed(static_cast<std::uint64_t>(seed));
-        buildTaskOrder(*p);
+        buildTaskOrder(*p, formats);
         const auto order = presented(*p);
         expectEveryTaskOnce(order, 12);
         seen.insert(order);
@@ -77,11 +82,12 @@ TEST(TaskOrder, OneRangeWithoutLinksPresentsEveryTaskOnce)
 
 TEST(TaskOrder, RangesKeepTheirTasks)
 {
+    FormatModules formats;
     for (int seed = 1; seed <= kSeeds; ++seed) {
         auto p = programOf(10);
         p->settings.ranges = {{1, 5}, {6, 10}};
         p->random.seed(static_cast<std::uint64_t>(seed));
-        buildTaskOrder(*p);
+        buildTaskOrder(*p, formats);
         const auto order = presented(*p);
         expectEveryTaskOnce(order, 10);
         for (int pos = 1; pos <= 10; ++pos) EXPECT_EQ(order[static_cast<std::size_t>(pos - 1)] <= 5, pos <= 5);
@@ -90,13 +96,14 @@ TEST(TaskOrder, RangesKeepTheirTasks)
 
 TEST(TaskOrder, LinkedGroupsStayTogetherInOrder)
 {
+    FormatModules formats;
     for (int seed = 1; seed <= kSeeds; ++seed) {
         auto p = programOf(20);
         // Tasks 3..5 form a group, and 10..17 a group of eight.
         p->settings.links[3] = 1, p->settings.links[4] = 2, p->settings.links[5] = 3;
         for (int t = 10; t <= 17; ++t) p->settings.links[static_cast<std::size_t>(t)] = t - 9;
         p->random.seed(static_cast<std::uint64_t>(seed));
-        buildTaskOrder(*p);
+        buildTaskOrder(*p, formats);
         const auto order = presented(*p);
         expectEveryTaskOnce(order, 20);
         expectContiguous(order, 3, 5);
@@ -144,23 +151,25 @@ TEST(TaskOrder, MatchingCounterpartsAreMixedAndDashStaysLast)
 
 TEST(TaskOrder, HintedTaskMovesBehindTheOthers)
 {
+    FormatModules formats;
     auto p = programOf(6);
     p->settings.sorting = false;
-    EXPECT_EQ(relocateHintedTask(*p, 2, 0), 6);
+    EXPECT_EQ(relocateHintedTask(*p, formats, 2, 0), 6);
     EXPECT_EQ(presented(*p), (std::vector<int>{1, 3, 4, 5, 6, 2}));
-    EXPECT_EQ(relocateHintedTask(*p, 3, 1), 5) << "the second hinted task stops before the first";
+    EXPECT_EQ(relocateHintedTask(*p, formats, 3, 1), 5) << "the second hinted task stops before the first";
     EXPECT_EQ(presented(*p), (std::vector<int>{1, 3, 5, 6, 4, 2}));
     // On the last place a second hint cannot go back before the task.
-    EXPECT_EQ(relocateHintedTask(*p, 6, 1), 6);
+    EXPECT_EQ(relocateHintedTask(*p, formats, 6, 1), 6);
     expectEveryTaskOnce(presented(*p), 6);
 }
 
 TEST(TaskOrder, HintedTaskWithSortingGoesToALaterPlace)
 {
+    FormatModules formats;
     for (int seed = 1; seed <= kSeeds; ++seed) {
         auto p = programOf(8);
         p->random.seed(static_cast<std::uint64_t>(seed));
-        const int b = relocateHintedTask(*p, 3, 0);
+        const int b = relocateHintedTask(*p, formats, 3, 0);
         EXPECT_GT(b, 3);
         EXPECT_LE(b, 8);
         EXPECT_EQ(p->order[static_cast<std::size_t>(b)], 3);

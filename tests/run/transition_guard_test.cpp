@@ -16,7 +16,7 @@ TEST(TransitionGuard, NoActNorTheTimeOutStartsATransitionInsideAnother)
         settings.timeLimit = 1;
         RunHarness h(singleChoiceTasks(30), settings);
         // Every text takes 5 s to come in: the minute runs out while one does.
-        h.stage().stepsPerTransition = 5000;
+        h.stage().stepsPerTransition = 5000 / kTransitionStepMs;
         h.start();
         bool timedOutInTransition = false;
         for (int ms = 0; ms < 64000; ++ms) {
@@ -35,6 +35,29 @@ TEST(TransitionGuard, NoActNorTheTimeOutStartsATransitionInsideAnother)
         EXPECT_EQ(h.run().end, RunEnd::TimedOut);
         EXPECT_EQ(h.stage().lastRendered(), cpText("Час закінчено"));
     }
+}
+
+// A transition's steps come at the pace a pupil sees: its first step at once,
+// each further one 15 ms later, and the task once the last has been drawn.
+TEST(TransitionPace, EachStepOfATransitionComesFifteenMillisecondsAfterTheLast)
+{
+    RunHarness h(singleChoiceTasks(3), runSettings(3, TWorkMode::Training));
+    h.stage().stepsPerTransition = 17; // "Відрив" at the design size
+    h.engine().pressOk();
+    std::int64_t first = -1, last = -1;
+    int steps = 0;
+    for (int ms = 0; ms < 2000 && !h.presenting(); ++ms) {
+        const int before = h.stage().pendingSteps;
+        h.advanceMs(1);
+        if (h.stage().pendingSteps < before) {
+            ++steps;
+            if (first < 0) first = h.clock().nowMs();
+            last = h.clock().nowMs();
+        }
+    }
+    ASSERT_TRUE(h.presenting());
+    EXPECT_EQ(steps, 17);
+    EXPECT_EQ(last - first, 16 * kTransitionStepMs);
 }
 
 } // namespace

@@ -129,37 +129,27 @@ TEST(PasswordEntry, ClosingOnTypedDigitsCountsAndTheCountOutlivesThePrompt)
 
 } // namespace
 
-#include "support/temp_folder.h"
-
 namespace {
 
-TEST(PasswordEntry, APauseOutlivesTheProgram)
+TEST(PasswordEntries, EachPasswordCountsItsOwnWrongEntries)
 {
-    const auto folder = makeTempFolder("password");
-    const auto file = folder / "password.state";
-    Prompt first;
-    first.entry.begin(47302);
-    for (int k = 0; k < 5; ++k) first.wrongEntry();
-    ASSERT_TRUE(keepPasswordStanding(file, first.entry));
-
-    // The program started again ten seconds later.
-    PasswordEntry again;
-    loadPasswordStanding(file, again, 10000);
-    again.begin(47302);
-    EXPECT_EQ(again.waitMs(10000), PasswordEntry::kFirstPauseMs - 10000);
-    EXPECT_EQ(again.key(PasswordKey::Digit, 4, 10000), EntryStep::Refused);
-    EXPECT_EQ(again.wrongInARow(), 5);
-
-    // A clock set back does not make the pause endless; a broken file is no standing.
-    PasswordEntry early;
-    early.restore(first.entry.standing(), -PasswordEntry::kLongestPauseMs * 10);
-    EXPECT_EQ(early.waitMs(-PasswordEntry::kLongestPauseMs * 10), PasswordEntry::kLongestPauseMs);
-    PasswordEntry broken;
-    broken.restore("five", 0);
-    EXPECT_EQ(broken.wrongInARow(), 0);
-    loadPasswordStanding(folder / "missing", broken, 0);
-    EXPECT_EQ(broken.waitMs(0), 0);
-    std::filesystem::remove_all(folder);
+    PasswordEntries entries;
+    Prompt p;
+    PasswordEntry& first = entries.of("Base_U/Набір/Перший");
+    first.begin(123);
+    for (int k = 0; k < 5; ++k) {
+        for (char c : std::string("999999")) first.key(PasswordKey::Digit, c - '0', p.clock.now());
+    }
+    ASSERT_GT(first.waitMs(p.clock.now()), 0);
+    PasswordEntry& second = entries.of("Base_U/Набір/Другий");
+    second.begin(456);
+    EXPECT_EQ(second.waitMs(p.clock.now()), 0);
+    EXPECT_EQ(second.key(PasswordKey::Digit, 4, p.clock.now()), EntryStep::Typed);
+    EXPECT_EQ(second.key(PasswordKey::Digit, 5, p.clock.now()), EntryStep::Typed);
+    EXPECT_EQ(second.key(PasswordKey::Digit, 6, p.clock.now()), EntryStep::Accepted);
+    // The first still waits, and is the same entry when asked for again.
+    EXPECT_EQ(entries.of("Base_U/Набір/Перший").wrongInARow(), 5);
+    EXPECT_GT(entries.of("Base_U/Набір/Перший").waitMs(p.clock.now()), 0);
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 // appearance dialog opened from its caption. With SOT_SCREENSHOTS naming a
 // folder, the screens are also saved there as pictures to look at.
 #include "admin/appearance_dialog.h"
+#include "admin/password_prompt.h"
 #include "content/appearance_settings.h"
 #include "main_window_fixture.h"
 #include "presentation/colour_theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 
@@ -43,15 +45,13 @@ protected:
     {
         shell.reset();
         ASSERT_TRUE(WriteAppearance(folder, s));
-        program = std::make_unique<Program>();
-        program->programFolder = folder;
-        program->installation = InstallationSettings::load(folder);
+        program = windowTestProgram(folder);
         ShellOptions options = windowTestOptions(screen);
         if (!cache.empty()) {
             options.pictureCache = cache;
             options.keepPictures = true;
         }
-        shell = std::make_unique<Shell>(*program, options);
+        shell = windowTestShell(*program, options);
         shell->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
     }
@@ -201,6 +201,40 @@ TEST_F(AppearanceWindowTest, TheFirstStartShowsItsLookFromTheCopyOnceKept)
     EXPECT_TRUE(copied.diagramFace == built.diagramFace);
     const QRect edge(0, 40, 16, 700);
     EXPECT_TRUE(form().grab().toImage().copy(edge) == shown.copy(edge));
+}
+
+// The teacher at the options: keys typed into the results name go through
+// its filter, and "Очистити" asks the installation's password in front of
+// the modal dialog, where it can be typed.
+TEST_F(AppearanceWindowTest, TheResultsFileIsNamedAndClearedFromTheOptions)
+{
+    std::filesystem::create_directories(folder / "REZULT");
+    ASSERT_TRUE(files::writeAtomic(folder / "Decor" / "install.ini", "[install]\r\npassword=47302\r\n"));
+    for (const QSize screen : {QSize(1024, 768), QSize(1920, 1080)}) {
+        ASSERT_TRUE(files::writeAtomic(folder / "REZULT" / "7Б.Db", "results of a year"));
+        ASSERT_NO_FATAL_FAILURE(restartWith(AppearanceSettings{}, screen));
+        ASSERT_NO_FATAL_FAILURE(openTheDialog());
+        TForm3& dialog = shell->appearanceDialog();
+        auto* name = control<QComboBox>("ComboBox3");
+        QApplication::setActiveWindow(&dialog);
+        name->setFocus();
+        name->lineEdit()->clear();
+        typeKeys(QApplication::focusWidget(), QString::fromUtf8("7 Б:/"));
+        EXPECT_EQ(name->currentText(), QString::fromUtf8("7Б"));
+
+        click(control<QPushButton>("Button5"));
+        PasswordPrompt& prompt = dialog.passwordPrompt();
+        ASSERT_TRUE(prompt.asking());
+        EXPECT_TRUE(prompt.isVisibleTo(&dialog));
+        EXPECT_TRUE(dialog.isActiveWindow() || QApplication::activeModalWidget() == &dialog);
+        EXPECT_EQ(QApplication::focusWidget(), &prompt);
+        keepPicture(dialog, "options-password-" + std::to_string(screen.width()));
+        typeKeys(QApplication::focusWidget(), "47302");
+        EXPECT_FALSE(prompt.asking());
+        EXPECT_FALSE(std::filesystem::exists(folder / "REZULT" / "7Б.Db"));
+        EXPECT_TRUE(std::filesystem::exists(folder / "REZULT" / "Архів"));
+        dialog.close();
+    }
 }
 
 // Every start after the first reads the look from its kept copy, and so

@@ -7,8 +7,12 @@
 #include "platform/font_catalogue.h"
 #include "results/general_results_file.h"
 #include "results/monitor_file.h"
+#include "support/entry_tasks.h"
 #include "support/school_lists.h"
+#include "views/entry/entry_lines.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 
 namespace {
@@ -39,6 +43,17 @@ protected:
     }
 
     CardPanel& card() { return shell->stage().cardPanel(); }
+    void engineAct(const PupilAct& act) { shell->engine().act(act); }
+
+    // OK on the task on screen, the icon clicked: the run is recorded.
+    void runTheRestAndRecord()
+    {
+        ASSERT_TRUE(waitUntil([this] { return p().run.okLit(); }));
+        click(form().Image10());
+        ASSERT_TRUE(waitUntil([this] { return p().run.endAnimationTicks >= FlowerDiagram::kFirstSpinTick; }, 5000));
+        click(form().PaintBox2(), iconCentre());
+        ASSERT_TRUE(waitUntil([this] { return resultFiles(testFolder) == 1 && p().run.position == 0; }, 3000));
+    }
 
     int namePixels(int points) { return FontCatalogue::pixelsOfPoints(form().layout().size(points)); }
 
@@ -89,7 +104,7 @@ TEST_F(CardWindowTest, APupilTypesTheNameAndChoosesTheClass)
     CardNameField* field = card().nameField();
     ASSERT_TRUE(field->isVisible());
     EXPECT_EQ(form().focusWidget(), field);
-    EXPECT_TRUE(p().run.okLit);
+    EXPECT_TRUE(p().run.okLit());
     EXPECT_EQ(caption(MenuCaption::Test)->state(), CaptionState::Disabled);
     EXPECT_TRUE(card().classNumber()->isVisible() && card().classNumber()->arrowEnabled());
 
@@ -167,6 +182,44 @@ TEST_F(CardWindowTest, WithClassListsThePupilPicksTheName)
     EXPECT_TRUE(p().run.okEnabled);
     ASSERT_NO_FATAL_FAILURE(runAndRecord());
     expectRecorded("Петренко І.І.", "10-А");
+}
+
+// The next pupil starts in Ukrainian, whatever the pupil before chose: the
+// card sets the keys and the selector back, and so does a click into its field.
+TEST_F(CardWindowTest, TheNextPupilStartsInUkrainian)
+{
+    folder = makeTempFolder("card");
+    TTestSettings s = runSettings(1, TWorkMode::Training);
+    s.personification = true;
+    testFolder = installTest(folder, kSet, kTest, {entryTask("Англійською.", {{"кіт", {"cat"}}})}, s);
+    ASSERT_NO_FATAL_FAILURE(startTheProgram());
+    ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+    ASSERT_NO_FATAL_FAILURE(openTheTest());
+    click(form().Image10());
+    ASSERT_NO_FATAL_FAILURE(fillInTheCard(QString::fromUtf8("Петренко Іван")));
+    click(form().Image10());
+    ASSERT_TRUE(waitUntil([this] { return p().run.position == 1 && !p().run.taskAreaLocked; }));
+    // The first pupil types in English.
+    engineAct({ActKind::Language, 0, static_cast<int>(InputLanguage::English), {}});
+    EXPECT_EQ(shell->stage().entryLines().selectorPanel()->text(), QString::fromLatin1(" EN"));
+    shell->stage().entryLines().line(1)->setText(QStringLiteral("cat"));
+    ASSERT_NO_FATAL_FAILURE(runTheRestAndRecord());
+
+    // The next pupil: the card of the test opened again.
+    ASSERT_NO_FATAL_FAILURE(openTheTest());
+    click(form().Image10());
+    ASSERT_TRUE(waitUntil([this] { return p().run.cardShown; }));
+    EXPECT_EQ(p().inputLanguage, InputLanguage::Ukrainian);
+    EXPECT_EQ(shell->stage().language(), InputLanguage::Ukrainian);
+    // A click into the field after another choice sets it back as well.
+    engineAct({ActKind::Language, 0, static_cast<int>(InputLanguage::Russian), {}});
+    click(card().nameField());
+    EXPECT_EQ(p().inputLanguage, InputLanguage::Ukrainian);
+    typeKeys(card().nameField(), QString::fromUtf8("Коваль Олена"));
+    click(form().Image10());
+    ASSERT_TRUE(waitUntil([this] { return p().run.position == 1 && !p().run.taskAreaLocked; }));
+    EXPECT_EQ(shell->stage().entryLines().selectorPanel()->text(), QString::fromLatin1(" UK"));
+    EXPECT_EQ(shell->stage().language(), InputLanguage::Ukrainian);
 }
 
 } // namespace

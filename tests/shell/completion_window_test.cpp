@@ -54,12 +54,12 @@ TEST_F(CompletionWindowTest, APupilChoosesTheFillInsWithTheMouse)
     QTest::keyClick(boxes.box(1), Qt::Key_Down);
     QTest::keyClicks(boxes.box(1), "c");
     EXPECT_EQ(boxes.box(1)->currentText(), QString());
-    EXPECT_TRUE(p().currentTask().counterparts[1].empty());
+    EXPECT_TRUE(p().currentOutcome().given[1].empty());
 
     ASSERT_NO_FATAL_FAILURE(fillIn(*shell, p(), "AB"));
-    EXPECT_EQ(p().currentTask().counterparts[1], cpText("стоїть"));
+    EXPECT_EQ(p().currentOutcome().given[1], cpText("стоїть"));
     EXPECT_EQ(boxes.box(1)->currentText(), QString::fromUtf8("стоїть"));
-    ASSERT_TRUE(p().run.okLit);
+    ASSERT_TRUE(p().run.okLit());
     click(form().Image10());
     ASSERT_TRUE(waitUntil([this] { return p().run.wait; }));
     EXPECT_EQ(colourOf(boxes.box(1)), QColor(64, 255, 128));

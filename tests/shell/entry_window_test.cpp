@@ -2,13 +2,16 @@
 // the answer lines in the language of the selector, the line's key rule
 // refuses what a line cannot take, and OK judges and colours the lines.
 #include "main_window_fixture.h"
-#include "shell/entry_lines.h"
+#include "content/appearance_settings.h"
+#include "views/entry/entry_lines.h"
 #include "support/entry_tasks.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QFontInfo>
 #include <QLineEdit>
+#include "platform/font_catalogue.h"
 
 namespace {
 
@@ -112,7 +115,7 @@ TEST_F(EntryWindowTest, APupilTypesTheAnswersInTheLanguagesChosen)
     ASSERT_NO_FATAL_FAILURE(press(kKeyR, Qt::ShiftModifier));
     for (const DesktopKey& k : {kKeyB, kKeyBracket, kKeyD}) ASSERT_NO_FATAL_FAILURE(press(k));
     EXPECT_EQ(first->text(), QString::fromUtf8("Київ"));
-    EXPECT_EQ(p().task(1).counterparts[1], cpText("Київ")) << "every change reaches the run";
+    EXPECT_EQ(p().outcome(1).given[1], cpText("Київ")) << "every change reaches the run";
 
     // English for the second line.
     ASSERT_NO_FATAL_FAILURE(chooseLanguage(1));
@@ -145,13 +148,71 @@ TEST_F(EntryWindowTest, APupilTypesTheAnswersInTheLanguagesChosen)
     EXPECT_EQ(first->text(), QString(26, QLatin1Char('a'))) << "the 27th character is refused";
     ASSERT_NO_FATAL_FAILURE(press(kKeyBackspace));
     EXPECT_EQ(first->text().size(), 25);
-    EXPECT_EQ(p().task(2).counterparts[1], Text(25, 'a'));
+    EXPECT_EQ(p().outcome(2).given[1], Text(25, 'a'));
 
     // Keys typed at the selector change nothing.
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QApplication::sendEvent(entry().selector(), &key);
     EXPECT_EQ(entry().selector()->currentIndex(), 1);
     EXPECT_EQ(p().inputLanguage, InputLanguage::English);
+}
+
+// A typed answer reads beside its prompt: the line's text is about as tall
+// as the prompt's, as far as the room down to the next window lets it, and
+// the line stays out of that window.
+TEST_F(EntryWindowTest, TheTypedAnswerReadsBesideItsPrompt)
+{
+    for (const QSize screen : {QSize(1024, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(screen.width());
+        shell.reset();
+        // The run left on the first screen is not to be taken up on the second.
+        for (const auto& f : files::regularFiles(testFolder))
+            if (f.ends_with(".jrn")) std::filesystem::remove(testFolder / f);
+        screenSize = screen;
+        ASSERT_NO_FATAL_FAILURE(startTheProgram());
+        ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+        ASSERT_NO_FATAL_FAILURE(openTheTest());
+        ASSERT_NO_FATAL_FAILURE(startTheRun());
+        ASSERT_NO_FATAL_FAILURE(activate());
+        entry().line(1)->setText(QString::fromUtf8("Київ"));
+        entry().line(2)->setText(QString::fromLatin1("cat"));
+        keepWindowPicture(form(), "entry-lines-" + std::to_string(screen.width()));
+        const int cell = shell->stage().answersCell();
+        ASSERT_GT(cell, 0);
+        const int prompt = FontCatalogue::pixelsOfPoints(cell + cell / 3);
+        for (int k = 1; k <= 2; ++k) {
+            QLineEdit* line = entry().line(k);
+            const int typed = QFontInfo(line->font()).pixelSize();
+            EXPECT_GE(typed * 10, prompt * 6) << "line " << k << ": " << typed << " px beside a " << prompt << " px prompt";
+            EXPECT_LE(QFontMetrics(line->font()).height(), line->height()) << "the text fits its line";
+        }
+        EXPECT_LT(entry().line(1)->geometry().bottom(), shell->stage().answerWindow(2).top());
+    }
+}
+
+// In the windowed mode of a screen wider than 800 pixels the selector shows
+// as well: the keys are the program's own, and without it no Latin letter
+// could be typed.
+TEST_F(EntryWindowTest, TheWindowedModeShowsTheSelectorAndEnglishCanBeTyped)
+{
+    shell.reset();
+    AppearanceSettings windowed;
+    windowed.fullScreen = false;
+    ASSERT_TRUE(WriteAppearance(folder, windowed));
+    screenSize = QSize(1920, 1080);
+    ASSERT_NO_FATAL_FAILURE(startTheProgram());
+    ASSERT_FALSE(form().layout().fullScreen);
+    ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+    ASSERT_NO_FATAL_FAILURE(openTheTest());
+    ASSERT_NO_FATAL_FAILURE(startTheRun());
+    ASSERT_NO_FATAL_FAILURE(activate());
+    ASSERT_TRUE(entry().selector()->isVisible());
+    keepWindowPicture(form(), "entry-windowed-1920");
+    ASSERT_NO_FATAL_FAILURE(chooseLanguage(1));
+    entry().line(2)->setFocus();
+    ASSERT_TRUE(waitUntil([this] { return entry().line(2)->hasFocus(); }));
+    for (const DesktopKey& k : {kKeyC, kKeyA, kKeyT}) ASSERT_NO_FATAL_FAILURE(press(k));
+    EXPECT_EQ(entry().line(2)->text(), QString::fromLatin1("cat"));
 }
 
 } // namespace

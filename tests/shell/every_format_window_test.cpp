@@ -3,11 +3,11 @@
 // the letter boxes, the symbol keyboard, the swaps, the fill-in boxes and an
 // answer line typed in Ukrainian on the keys of a US desktop. The run ends in
 // its result files and one message kept by sot-journal on 127.0.0.1.
-#include "formats/restoration_format.h"
+#include "formats/restoration/restoration_format.h"
 #include "main_window_fixture.h"
 #include "pupil_order_and_fill_in.h"
 #include "results/general_results_file.h"
-#include "shell/letter_box.h"
+#include "views/matching/letter_box.h"
 #include "support/completion_tasks.h"
 #include "support/entry_tasks.h"
 #include "support/journal_process.h"

@@ -1,8 +1,10 @@
 // The help window: its links at every height step, its steps, its caption
 // and its colours.
 #include "main_window_fixture.h"
+#include "platform/widget_scale.h"
 #include "shell/help_window.h"
 
+#include <QFontInfo>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -52,13 +54,37 @@ TEST_F(HelpWindowTest, EveryLinkShowsItsHeadingFirstAtEveryHeightStep)
     }
 }
 
+// The help grows with the screen: on 1920 x 1080 its text is as large,
+// against the screen, as on the design's 800 x 600, and every link still
+// brings its heading to the top.
+TEST_F(HelpWindowTest, TheHelpGrowsWithTheScreen)
+{
+    for (const QSize screen : {QSize(1024, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(screen.width());
+        shell.reset();
+        screenSize = screen;
+        ASSERT_NO_FATAL_FAILURE(startTheProgram());
+        ASSERT_NO_FATAL_FAILURE(openHelp());
+        const double s = form().layout().s;
+        EXPECT_EQ(help().width(), scaledLength(294, s));
+        EXPECT_GE(QFontInfo(help().text()->document()->defaultFont()).pixelSize(), scaledLength(13, s) - 1);
+        EXPECT_GE(QFontInfo(help().link(HelpTopic::Results)->font()).pixelSize(), scaledLength(13, s) - 1);
+        click(help().link(HelpTopic::Results));
+        EXPECT_EQ(topLineText(), QString::fromUtf8(kHeadings[static_cast<int>(HelpTopic::Results)]));
+        keepWindowPicture(form(), "help-" + std::to_string(screen.width()), {&help()});
+        help().close();
+    }
+}
+
 TEST_F(HelpWindowTest, HeightStepsStopAtTheirEnds)
 {
     ASSERT_NO_FATAL_FAILURE(openHelp());
-    EXPECT_EQ(help().size(), QSize(294, 369));
+    // The design's sizes grown with the screen as the main window is.
+    const auto at = [this](int design) { return scaledLength(design, form().layout().s); };
+    EXPECT_EQ(help().size(), QSize(at(294), at(369)));
     help().minimiseCommand(); // at step 0: nothing
     EXPECT_EQ(help().heightStep(), 0);
-    EXPECT_EQ(help().height(), 369);
+    EXPECT_EQ(help().height(), at(369));
     // The title bar's maximise button is a step as well.
     help().setWindowState(Qt::WindowMaximized);
     EXPECT_EQ(help().heightStep(), 1);
@@ -66,10 +92,10 @@ TEST_F(HelpWindowTest, HeightStepsStopAtTheirEnds)
     help().maximiseCommand();
     help().maximiseCommand(); // a third: stays at step 2
     EXPECT_EQ(help().heightStep(), 2);
-    EXPECT_EQ(help().height(), 369 + 190);
-    EXPECT_EQ(help().text()->height(), 244 + 190);
+    EXPECT_EQ(help().height(), at(369 + 190));
+    EXPECT_EQ(help().text()->height(), at(244 + 190));
     help().minimiseCommand();
-    EXPECT_EQ(help().height(), 369 + 95);
+    EXPECT_EQ(help().height(), at(369 + 95));
 }
 
 TEST_F(HelpWindowTest, TheCaptionTurnsSevenTimesAndTheQuestionMarkCaptionFollowsTheWindow)

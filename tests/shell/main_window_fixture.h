@@ -7,8 +7,8 @@
 #include "core/files.h"
 #include "presentation/flower_diagram.h"
 #include "session/program.h"
-#include "shell/card_drop_down.h"
-#include "shell/card_name_field.h"
+#include "views/card/card_drop_down.h"
+#include "views/card/card_name_field.h"
 #include "shell/drop_down_window.h"
 #include "shell/main_stage.h"
 #include "shell/main_window.h"
@@ -24,6 +24,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 
@@ -74,6 +76,23 @@ bool waitUntil(Condition condition, int timeoutMs = 2000)
     return true;
 }
 
+// With SOT_SCREENSHOTS naming a folder, a window's picture is kept there to
+// be looked at. It is rendered, not grabbed: the offscreen screen is smaller
+// than the windows laid out for a large one.
+// Windows of their own over it (the counterparts, a dialog) are drawn at
+// their places.
+inline void keepWindowPicture(QWidget& w, const std::string& name, std::initializer_list<QWidget*> over = {})
+{
+    const char* folder = std::getenv("SOT_SCREENSHOTS");
+    if (!folder) return;
+    QImage shot(w.size(), QImage::Format_RGB32);
+    shot.fill(Qt::black);
+    w.render(&shot);
+    for (QWidget* top : over)
+        if (top && top->isVisible()) top->render(&shot, top->mapToGlobal(QPoint()) - w.mapToGlobal(QPoint()));
+    shot.save(QString::fromStdString((std::filesystem::path(folder) / (name + ".png")).string()));
+}
+
 // The window tests show the program at a fixed size and leave the desktop
 // as it is: no picture of it, no lock. They keep no look, so that every
 // test builds what it shows, and paint the picture list themselves. The
@@ -85,6 +104,52 @@ inline ShellOptions windowTestOptions(QSize screen)
     options.grabDesktop = false;
     options.keepPictures = false;
     return options;
+}
+
+// SOT_KEEP_WINDOW_RESULTS=DIR keeps the result files every window run wrote
+// (the interactive results, the monitoring and general results files, the
+// messages the journal kept) in DIR/<suite>.<test>/, so that the files of two
+// builds can be compared; the runs then draw from one fixed seed.
+inline const char* keptWindowResults() { return std::getenv("SOT_KEEP_WINDOW_RESULTS"); }
+
+// The program of a window test on the installation in folder.
+inline std::unique_ptr<Program> windowTestProgram(const std::filesystem::path& folder)
+{
+    auto program = std::make_unique<Program>();
+    program->programFolder = folder;
+    program->installation = InstallationSettings::load(folder);
+    return program;
+}
+
+// The window of a window test; the shell seeds the program's generator.
+inline std::unique_ptr<Shell> windowTestShell(Program& program, const ShellOptions& options)
+{
+    auto shell = std::make_unique<Shell>(program, options);
+    if (keptWindowResults()) {
+        program.reseedEachRun = false;
+        program.random.seed(1913);
+    }
+    return shell;
+}
+
+inline void keepWindowResults(const std::filesystem::path& folder)
+{
+    const char* kept = keptWindowResults();
+    if (!kept || folder.empty() || !std::filesystem::exists(folder)) return;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    const std::filesystem::path into = std::filesystem::path(kept) / name;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string file = entry.path().filename().string();
+        const bool result = file.ends_with(".rez") || file.ends_with(".dm") || file.ends_with(".Db") ||
+                            entry.path().parent_path().filename() == "messages";
+        if (!result) continue;
+        const auto to = into / std::filesystem::relative(entry.path(), folder);
+        std::filesystem::create_directories(to.parent_path());
+        std::filesystem::copy_file(entry.path(), to, std::filesystem::copy_options::overwrite_existing);
+    }
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -102,10 +167,8 @@ protected:
     // The program on the installation in folder, on a screen of that size.
     void startTheProgram()
     {
-        program = std::make_unique<Program>();
-        program->programFolder = folder;
-        program->installation = InstallationSettings::load(folder);
-        shell = std::make_unique<Shell>(*program, windowTestOptions(screenSize));
+        program = windowTestProgram(folder);
+        shell = windowTestShell(*program, windowTestOptions(screenSize));
         shell->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
     }
@@ -135,6 +198,7 @@ protected:
     void TearDown() override
     {
         shell.reset();
+        keepWindowResults(folder);
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }
@@ -183,7 +247,7 @@ protected:
     void openTheTest()
     {
         ASSERT_NO_FATAL_FAILURE(chooseFromTheTestList(kTest));
-        ASSERT_TRUE(waitUntil([this] { return p().testOpen() && p().run.okLit; }));
+        ASSERT_TRUE(waitUntil([this] { return p().testOpen() && p().run.okLit(); }));
     }
 
     void startTheRun()
@@ -227,7 +291,7 @@ protected:
             if (!t.correct[slot].empty() && t.correct[slot] == t.variants[slot])
                 click(form().Image3(), shell->stage().answerWindow(k).center());
         }
-        ASSERT_TRUE(p().run.okLit) << "task " << position;
+        ASSERT_TRUE(p().run.okLit()) << "task " << position;
         click(form().Image10());
         ASSERT_TRUE(waitUntil([this, position] {
             return (p().run.position != position && !p().run.taskAreaLocked) || p().run.position > p().taskCount();

@@ -1,11 +1,10 @@
 // A matching task in the real main window: the counterparts window opening
 // on its own timer, letters picked from the boxes' lists with the mouse,
 // the duplicate refusal, the system-menu commands and the review form.
-#include "formats/matching_format.h"
+#include "formats/matching/matching_format.h"
 #include "main_window_fixture.h"
-#include "session/manual_clock.h"
-#include "shell/counterparts_window.h"
-#include "shell/letter_box.h"
+#include "views/matching/counterparts_window.h"
+#include "views/matching/letter_box.h"
 #include "support/matching_tasks.h"
 
 namespace {
@@ -55,6 +54,19 @@ protected:
     {
         ASSERT_TRUE(waitUntil([this] { return box(1) && box(1)->isVisible(); }, 5000));
     }
+
+    // The counterparts window out of the way: the question, OK, the clock,
+    // the diagram, the banner and the skip button all in sight.
+    void expectNothingHidden(const QWidget* window)
+    {
+        ASSERT_TRUE(window->isVisible());
+        ASSERT_GT(window->height(), static_cast<const TForm10*>(window)->stripHeight() + 40) << "room for the counterparts";
+        for (QWidget* w : std::initializer_list<QWidget*>{form().Image2(), form().Image10(), form().PaintBox1(),
+                                                           form().PaintBox2(), form().Image4(), form().Image5()}) {
+            const QRect onScreen(form().mapToGlobal(w->pos()), w->size());
+            EXPECT_FALSE(window->geometry().intersects(onScreen)) << w->objectName().toStdString();
+        }
+    }
 };
 
 TEST_F(MatchingWindowTest, APupilMatchesWithTheMouse)
@@ -69,6 +81,7 @@ TEST_F(MatchingWindowTest, APupilMatchesWithTheMouse)
     EXPECT_TRUE(panel().opening());
     EXPECT_FALSE(box(1)->isVisible());
     ASSERT_NO_FATAL_FAILURE(waitForTheOpenWindow());
+    keepWindowPicture(form(), "matching-open-1024", {window});
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isWindow());
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -102,18 +115,17 @@ TEST_F(MatchingWindowTest, APupilMatchesWithTheMouse)
     QTest::keyClick(box(2), Qt::Key_A);
     EXPECT_EQ(box(2)->row(), 0);
 
-    // With every letter given the window steps down over the question
-    // window, as minimising does, and uncovers the OK button.
+    // With every letter given the window steps up over the title, as
+    // minimising does, and uncovers the question, OK, the clock and the diagram.
     ASSERT_NO_FATAL_FAILURE(pick(1, 'A'));
     ASSERT_NO_FATAL_FAILURE(pick(2, 'B'));
-    EXPECT_FALSE(p().run.okLit);
+    EXPECT_FALSE(p().run.okLit());
     EXPECT_EQ(window->y(), origin.y() + l.y(25));
     ASSERT_NO_FATAL_FAILURE(pick(3, 'D'));
-    ASSERT_TRUE(p().run.okLit);
-    EXPECT_EQ(window->y(), origin.y() + l.y(370));
-    EXPECT_EQ(window->height(), l.y(190));
-    EXPECT_FALSE(window->geometry().intersects(QRect(form().mapToGlobal(form().Image10()->pos()),
-                                                     form().Image10()->size())));
+    ASSERT_TRUE(p().run.okLit());
+    EXPECT_EQ(window->y(), origin.y() + l.y(25));
+    ASSERT_NO_FATAL_FAILURE(expectNothingHidden(window));
+    keepWindowPicture(form(), "matching-answered-1024", {window});
 
     // The commands of its title strip move the window and never hide it.
     click(window, window->commandRect(WindowCommand::Maximise).center());
@@ -124,10 +136,12 @@ TEST_F(MatchingWindowTest, APupilMatchesWithTheMouse)
     click(window, window->commandRect(WindowCommand::Close).center());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->y(), origin.y() + 25);
-    EXPECT_EQ(window->height(), kCollapsedHeight);
+    EXPECT_EQ(window->height(), window->stripHeight());
+    EXPECT_EQ(window->stripHeight(), std::lround(20 * l.s)) << "the title strip grows with the screen";
     window->setWindowState(Qt::WindowMinimized);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->y(), origin.y() + l.y(370));
+    EXPECT_EQ(window->y(), origin.y() + l.y(25));
+    ASSERT_NO_FATAL_FAILURE(expectNothingHidden(window));
 
     click(form().Image10());
     ASSERT_TRUE(waitUntil([this] { return p().outcome(1).done && p().run.wait; }));
@@ -154,11 +168,26 @@ TEST_F(MatchingWindowTest, APupilMatchesWithTheMouse)
     EXPECT_FALSE(box(1)->isVisible());
 }
 
-class NoControl : public RunControl {
-public:
-    void startJudging() override {}
-    void showTaskAgain() override {}
-};
+// On a large screen too the answered task's counterparts stand aside over
+// the title and leave the question, OK, the clock and the diagram in sight.
+TEST_F(MatchingWindowTest, OnALargeScreenTheAnsweredCounterpartsHideNothing)
+{
+    shell.reset();
+    screenSize = QSize(1920, 1080);
+    ASSERT_NO_FATAL_FAILURE(startTheProgram());
+    ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+    ASSERT_NO_FATAL_FAILURE(openTheTest());
+    ASSERT_NO_FATAL_FAILURE(startTheRun());
+    ASSERT_NO_FATAL_FAILURE(waitForTheOpenWindow());
+    TForm10* window = panel().counterpartsWindow();
+    keepWindowPicture(form(), "matching-open-1920", {window});
+    ASSERT_NO_FATAL_FAILURE(pick(1, 'A'));
+    ASSERT_NO_FATAL_FAILURE(pick(2, 'B'));
+    ASSERT_NO_FATAL_FAILURE(pick(3, 'C'));
+    ASSERT_TRUE(p().run.okLit());
+    ASSERT_NO_FATAL_FAILURE(expectNothingHidden(window));
+    keepWindowPicture(form(), "matching-answered-1920", {window});
+}
 
 TEST_F(MatchingWindowTest, TheReviewFormShowsTheRecordedLettersAtOnce)
 {
@@ -172,15 +201,14 @@ TEST_F(MatchingWindowTest, TheReviewFormShowsTheRecordedLettersAtOnce)
     shell->stage().hideFormatControls();
 
     MatchingFormat format;
-    ManualClock clock;
-    NoControl control;
-    FormatContext c{p(), shell->stage().ports(), clock, control};
     p().run.reviewing = true;
+    FormatContext c = shell->engine().contextOf(1);
     format.presentForReview(c);
     TForm10* window = panel().counterpartsWindow();
     EXPECT_FALSE(panel().opening());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->height(), form().layout().y(140));
+    ASSERT_NO_FATAL_FAILURE(expectNothingHidden(window));
+    keepWindowPicture(form(), "matching-review-1024", {window});
     ASSERT_TRUE(box(1)->isVisible());
     EXPECT_EQ(box(1)->row(), rowC);
     EXPECT_EQ(box(1)->look(), LetterBoxLook::Chosen);

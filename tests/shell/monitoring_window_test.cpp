@@ -1,12 +1,14 @@
 // The monitoring window over three recorded monitoring runs, and the Insert
 // and End keys of a result in review.
 #include "main_window_fixture.h"
+#include "platform/font_catalogue.h"
 
 #include "content/test_settings.h"
 #include "kit/simulate.h"
 #include "results/outbox.h"
 #include "run/result_review.h"
 #include "results/result_recorder.h"
+#include "platform/widget_scale.h"
 #include "shell/analysis_view.h"
 #include "shell/monitoring_window.h"
 #include "platform/qt_text.h"
@@ -135,6 +137,41 @@ TEST_F(MonitoringWindowTest, AllRunsShowTheAveragesTheGradesAndTheLevels)
     EXPECT_TRUE(w.chartAction(ChartKind::Success)->isEnabled());
 }
 
+// The charts' text grows with the screen as the window does: their titles
+// and labels, the menus and the arrows.
+TEST_F(MonitoringWindowTest, TheChartsTextGrowsWithTheScreen)
+{
+    std::vector<double> tableHeights; // in the design's pixels
+    for (const QSize screen : {QSize(1024, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(screen.width());
+        shell.reset();
+        screenSize = screen;
+        ASSERT_NO_FATAL_FAILURE(startTheProgram());
+        ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+        ASSERT_NO_FATAL_FAILURE(openTheTest());
+        shell->openMonitoring();
+        TForm8& w = charts();
+        ASSERT_TRUE(w.isVisible());
+        const double s = form().layout().s;
+        const int title = FontCatalogue::pixelsOfPoints(static_cast<int>(std::lround(13 * s)));
+        EXPECT_EQ(w.chart(ChartKind::Result)->titleFont().pixelSize(), title);
+        const auto* x = static_cast<QBarCategoryAxis*>(w.chart(ChartKind::Result)->axes(Qt::Horizontal).first());
+        EXPECT_EQ(x->labelsFont().pixelSize(), FontCatalogue::pixelsOfPoints(static_cast<int>(std::lround(8 * s))));
+        EXPECT_GE(w.barsPerPage(ChartKind::Achievement), 3) << "the names fit as at the design's size";
+        keepWindowPicture(w, "monitoring-" + std::to_string(screen.width()));
+        // The analysis view grows alike: its chart, its arrows and its table.
+        w.chartAction(ChartKind::Analysis)->trigger();
+        AnalysisView* view = w.analysisView();
+        EXPECT_EQ(view->chart()->titleFont().pixelSize(), title);
+        EXPECT_EQ(view->rightArrow()->size(), QSize(scaledLength(20, s), scaledLength(20, s)));
+        tableHeights.push_back(view->table()->minimumHeight() / s);
+        keepWindowPicture(w, "monitoring-analysis-" + std::to_string(screen.width()));
+        w.hide();
+    }
+    ASSERT_EQ(tableHeights.size(), 2u);
+    EXPECT_NEAR(tableHeights[1], tableHeights[0], 0.1 * tableHeights[0]) << "the table's lines grow with the scale";
+}
+
 TEST_F(MonitoringWindowTest, CommandsChangeTheBarsPerPageWithinTheirLimitsAndTheMenuTurnsThePie)
 {
     shell->openMonitoring();
@@ -166,9 +203,11 @@ TEST_F(MonitoringWindowTest, CommandsChangeTheBarsPerPageWithinTheirLimitsAndThe
     mouse(QEvent::MouseMove, 60 + barWidth + 10, Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, 60 + barWidth + 10, Qt::NoButton);
     EXPECT_EQ(w.firstBar(ChartKind::Result), 1);
-    // The right arrow stays 22 pixels from the chart's right edge.
+    // The right arrow stays 2 pixels from the chart's right edge, at the size the screen gives it.
     w.resize(700, 400);
-    EXPECT_EQ(w.rightArrow(ChartKind::Result)->x(), w.view(ChartKind::Result)->width() - 22);
+    EXPECT_EQ(w.rightArrow(ChartKind::Result)->width(), std::lround(20 * form().layout().s));
+    EXPECT_EQ(w.rightArrow(ChartKind::Result)->x(),
+              w.view(ChartKind::Result)->width() - w.rightArrow(ChartKind::Result)->width() - 2);
 
     w.chartAction(ChartKind::Success)->trigger();
     EXPECT_TRUE(w.view(ChartKind::Success)->isVisible());

@@ -14,7 +14,7 @@ inline void putInOrder(Shell& shell, Program& p)
     for (int i = 1; i <= n; ++i) {
         const auto wanted = static_cast<unsigned char>('A' + i - 1);
         int j = i;
-        while (j <= n && p.currentTask().letters[static_cast<std::size_t>(j)] != wanted) ++j;
+        while (j <= n && p.currentOutcome().givenLetters[static_cast<std::size_t>(j)] != wanted) ++j;
         ASSERT_LE(j, n);
         if (j == i) continue;
         QTest::mouseClick(area, Qt::LeftButton, {}, shell.stage().answerWindow(j).center());

@@ -3,6 +3,9 @@
 // windows and the mode icon, and the keyboard, on a small installation of
 // its own in a temporary folder.
 #include "main_window_fixture.h"
+#include "content/appearance_settings.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -17,12 +20,11 @@ TEST_F(MainWindowTest, APupilRunsATestAndItsResultIsRecorded)
     // The end: the mode icon spins until the pupil clicks it.
     ASSERT_TRUE(waitUntil([this] { return p().run.endAnimationTicks >= FlowerDiagram::kFirstSpinTick; }, 3000));
     EXPECT_EQ(resultFiles(testFolder), 0);
-    // The prompt comes beside the OK button, at its top, and leaves it free.
+    // The prompt comes between the OK button and the icon and leaves both free.
     ASSERT_TRUE(waitUntil([this] { return form().pressHint()->isVisible(); }, 5000));
     const QRect ok = form().Image10()->geometry();
     const QRect prompt = form().pressHint()->geometry();
-    EXPECT_EQ(prompt.left(), ok.left() + ok.width() + 5);
-    EXPECT_EQ(prompt.top(), ok.top());
+    EXPECT_GT(prompt.left(), ok.right());
     EXPECT_FALSE(prompt.intersects(ok));
     click(form().PaintBox2(), iconCentre());
     ASSERT_TRUE(waitUntil(
@@ -115,6 +117,52 @@ TEST_F(MainWindowTest, AGreyCaptionNeitherHighlightsNorOpens)
     EXPECT_EQ(caption(MenuCaption::Test)->state(), CaptionState::Disabled);
     click(caption(MenuCaption::Test));
     EXPECT_FALSE(shell->dropDown().isVisible());
+}
+
+// At the end of a run "Натисніть -->" points at the mode icon from its left,
+// level with it, and covers neither the icon nor the OK button nor a petal,
+// on every screen.
+TEST_F(MainWindowTest, ThePromptAtTheEndPointsAtTheModeIconAndCoversNothingClickable)
+{
+    struct Screen {
+        QSize size;
+        bool proportional;
+    };
+    for (const Screen screen : {Screen{{1024, 768}, false}, Screen{{1920, 1080}, false}, Screen{{1920, 1080}, true}}) {
+        SCOPED_TRACE(std::to_string(screen.size.width()) + (screen.proportional ? " proportional" : ""));
+        shell.reset();
+        AppearanceSettings s;
+        s.proportional = screen.proportional;
+        ASSERT_TRUE(WriteAppearance(folder, s));
+        screenSize = screen.size;
+        ASSERT_NO_FATAL_FAILURE(startTheProgram());
+        ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+        ASSERT_NO_FATAL_FAILURE(openTheTest());
+        ASSERT_NO_FATAL_FAILURE(startTheRun());
+        for (int t = 1; t <= 4; ++t) ASSERT_NO_FATAL_FAILURE(answerRight());
+        ASSERT_TRUE(waitUntil([this] { return form().pressHint()->isVisible(); }, 5000));
+        QTest::qWait(60);
+        const QRect prompt = form().pressHint()->geometry();
+        const QRect ok = form().Image10()->geometry();
+        const QRect diagram = form().PaintBox2()->geometry();
+        const QPoint icon = diagram.topLeft() + iconCentre();
+        EXPECT_GT(prompt.left(), ok.right()) << "the OK button stays free";
+        EXPECT_LT(prompt.right(), icon.x() - form().layout().x(20)) << "the icon stays free";
+        EXPECT_LE(std::abs(prompt.center().y() - icon.y()), 2) << "level with the icon";
+        EXPECT_TRUE(form().pressHint()->text().endsWith(QStringLiteral("-->")));
+        // No petal lies under it.
+        const FlowerDiagram& flower = shell->stage().flower();
+        for (int y = prompt.top(); y <= prompt.bottom(); y += 2)
+            for (int x = prompt.left(); x <= prompt.right(); x += 2)
+                if (diagram.contains(x, y)) {
+                    EXPECT_EQ(flower.petalAt(x - diagram.left(), y - diagram.top()), 0);
+                }
+        EXPECT_GE(QFontMetrics(form().pressHint()->font()).height(), 9) << "big enough to read";
+        keepWindowPicture(form(), "end-of-run-" + std::to_string(screen.size.width()) +
+                                      (screen.proportional ? "-proportional" : ""));
+        click(form().PaintBox2(), iconCentre());
+        ASSERT_TRUE(waitUntil([this] { return !form().pressHint()->isVisible() && p().run.position == 0; }, 3000));
+    }
 }
 
 // A pointer that rested on "Тест" while the start sequence lit the menu has

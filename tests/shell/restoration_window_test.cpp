@@ -1,20 +1,13 @@
 // A restoration task in the real main window: clicks on the symbol keyboard,
 // typed characters with keyboard access on, the colours drawn into the gaps,
 // and the review form of the judged task.
-#include "formats/restoration_format.h"
+#include "formats/restoration/restoration_format.h"
 #include "main_window_fixture.h"
-#include "session/manual_clock.h"
 #include "support/restoration_tasks.h"
 
 #include <QKeyEvent>
 
 namespace {
-
-class NoRunControl : public RunControl {
-public:
-    void startJudging() override {}
-    void showTaskAgain() override {}
-};
 
 class RestorationWindowTest : public MainWindowTest {
 protected:
@@ -30,10 +23,8 @@ protected:
     void startOn(QSize screen)
     {
         shell.reset();
-        program = std::make_unique<Program>();
-        program->programFolder = folder;
-        program->installation = InstallationSettings::load(folder);
-        shell = std::make_unique<Shell>(*program, windowTestOptions(screen));
+        program = windowTestProgram(folder);
+        shell = windowTestShell(*program, windowTestOptions(screen));
         shell->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
     }
@@ -76,9 +67,7 @@ protected:
         p().run.resultMode = TWorkMode::Training;
         p().run.position = 1;
         p().order[1] = 1;
-        ManualClock clock;
-        NoRunControl control;
-        FormatContext c{p(), shell->stage().ports(), clock, control};
+        FormatContext c = shell->engine().contextOf(1);
         shell->stage().clearTaskArea();
         RestorationFormat().presentForReview(c);
     }
@@ -110,6 +99,26 @@ TEST_F(RestorationWindowTest, KeysAndTypedCharactersFillTheGaps)
     ASSERT_TRUE(waitUntil([this] { return p().run.position == 2 && !p().run.taskAreaLocked; }));
     EXPECT_FALSE(panel().active());
     EXPECT_EQ(p().outcome(1).errors, 1);
+}
+
+// The time runs out with one gap filled: the task waits for OK with its OK
+// button lit, and OK then ends the run.
+TEST_F(RestorationWindowTest, ATimeOutWithAGapFilledWaitsForOk)
+{
+    ASSERT_NO_FATAL_FAILURE(startTheRestorationRun());
+    pressKey(1);
+    ASSERT_NO_FATAL_FAILURE(waitForTheNextGap(1));
+    // The clock at the last seconds of the minute.
+    p().run.elapsedSeconds = p().settings.timeLimit * 60;
+    ASSERT_TRUE(waitUntil([this] { return !p().run.inProgress(); }, 4000));
+    QTest::qWait(300);
+    EXPECT_EQ(p().run.end, RunEnd::None) << "no end before OK";
+    EXPECT_TRUE(p().run.okLit());
+    EXPECT_EQ(p().run.position, 1);
+    keepWindowPicture(form(), "restoration-time-out-1024");
+    click(form().Image10());
+    ASSERT_TRUE(waitUntil([this] { return p().run.end == RunEnd::TimedOut; }, 3000));
+    EXPECT_EQ(p().outcome(1).errors, 2) << "the open gaps count wrong";
 }
 
 // F10 lays the board on plain yellow while its first gap is open, and back;

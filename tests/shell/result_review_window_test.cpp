@@ -3,10 +3,13 @@
 // with the step button, and the clearing of the results. Runs are recorded
 // beforehand by the kit's scripted pupil. With SOT_SCREENSHOTS set to a
 // folder, every picture looked at is saved there.
+#include "formats/registry.h"
 #include "kit/verbs.h"
 #include "main_window_fixture.h"
 #include "platform/qt_text.h"
 #include "results/result_archive.h"
+#include "shell/attachment_window.h"
+#include "views/entry/entry_lines.h"
 #include "run/result_review.h"
 #include "support/completion_tasks.h"
 #include "support/entry_tasks.h"
@@ -14,6 +17,7 @@
 #include "support/restoration_tasks.h"
 #include "support/sequence_tasks.h"
 
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 
@@ -68,10 +72,8 @@ protected:
             kitOutput({"simulate", folder.string(), kSet, kTest, answers.string(), "--seed", std::to_string(r + 1),
                        "--pupil", "Петренко Іван", "--seconds-per-task", "5"});
         ASSERT_EQ(resultFiles(testFolder), runs);
-        program = std::make_unique<Program>();
-        program->programFolder = folder;
-        program->installation = InstallationSettings::load(folder);
-        shell = std::make_unique<Shell>(*program, windowTestOptions(screen));
+        program = windowTestProgram(folder);
+        shell = windowTestShell(*program, windowTestOptions(screen));
         shell->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
         ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
@@ -139,7 +141,7 @@ protected:
             const int number = p().order[static_cast<std::size_t>(position)];
             const TTestTask& t = p().task(number);
             met.insert(t.format);
-            EXPECT_EQ(form().Label13()->text(), qtText(formatCaption(t.format, t.correctCount))) << position;
+            EXPECT_EQ(form().Label13()->text(), qtText(findFormat(t.format)->caption(t))) << position;
             saveScreenshot("review-" + std::to_string(position) + "-format" + std::to_string(static_cast<int>(t.format)));
         }
         EXPECT_EQ(met.size(), 8u);
@@ -216,12 +218,85 @@ TEST_F(MainWindowTest, ARunJustRecordedIsSteppedThroughFromItsFirstTask)
     click(form().Image5());
     ASSERT_TRUE(waitUntil([this] { return p().run.position == 1 && shell->stage().answerWindowCount() > 0; }));
     const TTestTask& first = p().task(p().order[1]);
-    EXPECT_EQ(form().Label13()->text(), qtText(formatCaption(first.format, first.correctCount)));
+    EXPECT_EQ(form().Label13()->text(), qtText(findFormat(first.format)->caption(first)));
     // The test is closed: its petals do not take the review elsewhere.
     const LayerPoint a = shell->stage().flower().geometry().anchors[3];
     click(form().PaintBox2(), QPoint(a.x / 3, a.y / 3));
     QTest::qWait(50);
     EXPECT_EQ(p().run.position, 1);
+}
+
+// A recorded run of typed answers on two lines, whose second task has an
+// attachment: the review shows both lines as typed, and the attachment is
+// offered and opens as during the run.
+class TwoLineReviewTest : public ReviewWindowTest {
+protected:
+    void SetUp() override
+    {
+        folder = makeTempFolder("review");
+        const std::vector<TTestTask> tasks = {
+            entryTask("Обчисліть степені.", {{"2]3[_=", {"8"}}, {"10]2[_=", {"100"}}}),
+            singleChoiceTask("Чому дорівнює #2144#?", {"12", "14"}),
+        };
+        testFolder = installTest(folder, kSet, kTest, tasks, runSettings(2, TWorkMode::ControlWork));
+        ASSERT_TRUE(files::writeAtomic(testFolder / "D2.txt", cpText("Квадрати чисел")));
+        const auto answers = folder / "answers.txt";
+        ASSERT_TRUE(files::writeAtomic(answers, "1: 8|1000\n2: A\n"));
+        kitOutput({"simulate", folder.string(), kSet, kTest, answers.string(), "--seed", "1", "--pupil",
+                   "Петренко Іван", "--seconds-per-task", "5"});
+        ASSERT_EQ(resultFiles(testFolder), 1);
+        ASSERT_NO_FATAL_FAILURE(startTheProgram());
+        ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+        ASSERT_NO_FATAL_FAILURE(openTheTest());
+    }
+    void stepTo(int position)
+    {
+        click(form().Image5());
+        ASSERT_TRUE(waitUntil([&] { return p().run.position == position && p().run.reviewing; })) << position;
+        ASSERT_NO_FATAL_FAILURE(waitForThePresentation());
+    }
+};
+
+TEST_F(TwoLineReviewTest, BothTypedLinesAndTheAttachmentAreThere)
+{
+    ASSERT_NO_FATAL_FAILURE(openTheFirstResult());
+    for (int position = 1; position <= 2; ++position) {
+        ASSERT_NO_FATAL_FAILURE(stepTo(position));
+        const TTestTask& t = p().task(p().order[static_cast<std::size_t>(position)]);
+        if (t.format == TTaskFormat::DirectEntry) {
+            EntryLines& lines = shell->stage().entryLines();
+            ASSERT_TRUE(lines.line(1)->isVisible());
+            ASSERT_TRUE(lines.line(2)->isVisible());
+            EXPECT_EQ(lines.line(1)->text(), QStringLiteral("8"));
+            EXPECT_EQ(lines.line(2)->text(), QStringLiteral("1000"));
+            EXPECT_TRUE(lines.line(1)->isReadOnly());
+            keepWindowPicture(form(), "review-two-lines-1024");
+        } else {
+            EXPECT_TRUE(form().Label13()->text().endsWith(QString::fromUtf8(":додаток"))) << form().Label13()->text().toStdString();
+            click(form().Label13());
+            EXPECT_TRUE(shell->attachment().isVisible());
+            keepWindowPicture(form(), "review-attachment-1024", {&shell->attachment()});
+            shell->attachment().hide();
+        }
+    }
+}
+
+// The test opened again after a review shows its idle picture as a fresh
+// opening does, not the question last reviewed.
+TEST_F(TwoLineReviewTest, OpeningTheTestAgainAfterAReviewTakesTheQuestionAway)
+{
+    ASSERT_NO_FATAL_FAILURE(waitForThePresentation());
+    const QImage idle = form().Image2()->picture().copy();
+    ASSERT_NO_FATAL_FAILURE(openTheFirstResult());
+    ASSERT_NO_FATAL_FAILURE(stepTo(1));
+    const QImage reviewed = form().Image2()->picture().copy();
+    ASSERT_NE(reviewed, idle);
+    ASSERT_NO_FATAL_FAILURE(openTheTest());
+    ASSERT_NO_FATAL_FAILURE(waitForThePresentation());
+    EXPECT_EQ(form().Image2()->picture(), idle);
+    EXPECT_TRUE(p().run.okLit());
+    EXPECT_FALSE(p().run.reviewing);
+    keepWindowPicture(form(), "reopened-after-review-1024");
 }
 
 class ManyResultsWindowTest : public ReviewWindowTest {

@@ -1,7 +1,7 @@
 // A sequence task in the main window: number labels beside the windows,
 // clicks that mark and swap them, the tints of judging and the result file.
 #include "pupil_order_and_fill_in.h"
-#include "shell/caption_label.h"
+#include "views/caption_label.h"
 #include "support/sequence_tasks.h"
 
 namespace {
@@ -25,6 +25,24 @@ protected:
     }
     QWidget* area() { return form().Image3(); }
 };
+
+// The second press of a double click that comes as the sequence shows is
+// not its confirmation: OK is dark for a moment, then lights.
+TEST_F(SequenceWindowTest, ADoubleClickDoesNotConfirmTheUntouchedOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(waitForTheMenu());
+    ASSERT_NO_FATAL_FAILURE(openTheTest());
+    click(form().Image10());
+    ASSERT_TRUE(waitUntil([this] { return p().run.position == 1 && shell->stage().answerWindowCount() == 4; }));
+    EXPECT_FALSE(p().run.okLit());
+    keepWindowPicture(form(), "sequence-ok-moment-1024");
+    click(form().Image10());
+    QTest::qWait(250);
+    EXPECT_FALSE(p().outcome(1).done) << "the untouched order is not confirmed";
+    ASSERT_TRUE(waitUntil([this] { return p().run.okLit(); }, 1000));
+    click(form().Image10());
+    ASSERT_TRUE(waitUntil([this] { return p().outcome(1).done; }));
+}
 
 TEST_F(SequenceWindowTest, APupilSwapsTheWindowsIntoOrder)
 {
@@ -56,14 +74,14 @@ TEST_F(SequenceWindowTest, APupilSwapsTheWindowsIntoOrder)
     click(area(), stage.answerWindow(1).center());
     EXPECT_LT(inside(1).blue(), 40);
     EXPECT_GT(inside(1).green(), 150);
-    EXPECT_FALSE(p().run.okLit);
+    EXPECT_FALSE(p().run.okLit());
     // The second click on the same window takes the mark away.
     click(area(), stage.answerWindow(1).center());
     EXPECT_GT(inside(1).blue(), 100);
     EXPECT_EQ(std::string(p().currentTask().letters.begin() + 1, p().currentTask().letters.begin() + 5), before);
 
     ASSERT_NO_FATAL_FAILURE(putInOrder(*shell, p()));
-    ASSERT_TRUE(p().run.okLit);
+    ASSERT_TRUE(p().run.okLit());
     click(form().Image10());
     ASSERT_TRUE(waitUntil([this] { return p().run.wait; }));
     for (int k = 1; k <= 4; ++k) {

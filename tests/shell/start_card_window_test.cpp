@@ -134,7 +134,7 @@ TEST_F(StartCardWindowTest, ATestOpenedDuringTheFadeIsNotDrawnOver)
     ASSERT_NE(item, nullptr);
     hover(item);
     click(item);
-    ASSERT_TRUE(waitUntil([this] { return p().testOpen() && p().run.okLit; }));
+    ASSERT_TRUE(waitUntil([this] { return p().testOpen() && p().run.okLit(); }));
     QTest::qWait(100);
     EXPECT_EQ(shownCard(), shell->look().pieces.taskArea.copy(cardRect).convertToFormat(QImage::Format_RGB32));
 }

@@ -1,6 +1,6 @@
 // The completion view of scenario tests: keeps what the format asked it to show.
 #pragma once
-#include "session/completion_view.h"
+#include "formats/completion/completion_view.h"
 #include <map>
 
 class FakeCompletionView : public NullCompletionView {

@@ -1,10 +1,10 @@
 // The entry view of scenario tests: keeps what the format asked it to show.
 #pragma once
-#include "session/entry_view.h"
+#include "formats/entry/entry_view.h"
 #include <array>
 #include <optional>
 
-class FakeEntryView : public NullEntryView {
+class FakeEntryView : public NullEntryView, public LanguageSelectorPort {
 public:
     void hideControls() override
     {

@@ -1,6 +1,6 @@
 // The matching view of scenario tests: keeps what the format asked it to show.
 #pragma once
-#include "session/matching_view.h"
+#include "formats/matching/matching_view.h"
 #include <map>
 #include <optional>
 

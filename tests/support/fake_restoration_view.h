@@ -1,6 +1,6 @@
 // The restoration view of scenario tests: keeps what the format asked it to show.
 #pragma once
-#include "session/restoration_view.h"
+#include "formats/restoration/restoration_view.h"
 #include <optional>
 #include <vector>
 

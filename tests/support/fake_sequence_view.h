@@ -1,6 +1,6 @@
 // The sequence view of scenario tests: keeps what the format asked it to show.
 #pragma once
-#include "session/sequence_view.h"
+#include "formats/sequence/sequence_view.h"
 
 class FakeSequenceView : public NullSequenceView {
 public:

@@ -15,6 +15,7 @@ std::unique_ptr<Program> finishedControlRun(const std::filesystem::path& program
     p->test.taskCount = 1;
     p->test.tasks[1].count = 2;
     p->test.tasks[1].items = 1;
+    presentLoadedTest(*p);
     p->order[1] = 1;
     p->settings.mode = TWorkMode::ControlWork;
     p->outcomes[1].done = true;
@@ -25,8 +26,7 @@ std::unique_ptr<Program> finishedControlRun(const std::filesystem::path& program
     p->run.itemsCounted = 1;
     p->run.position = 2;
     p->run.completedCount = 1;
-    p->run.endReached = true;
-    p->run.iconArmed = true;
+    p->run.phase = RunPhase::Ended;
     return p;
 }
 

@@ -1,5 +1,6 @@
 #include "support/resent_message.h"
 #include "content/test_opening.h"
+#include "formats/test_file.h"
 #include "results/journal_message.h"
 #include "results/recorded_result.h"
 #include "session/program.h"
@@ -15,7 +16,7 @@ Text resentMessage(const std::filesystem::path& programFolder, const std::string
     request.programFolder = programFolder;
     request.setName = set;
     request.menuCaption = test;
-    const TestOpening opening = openTest(request, p->test, p->settings, p->random, nullptr);
+    const TestOpening opening = openTest(request, p->test, p->settings, p->random, nullptr, registeredBlocks());
     if (opening.failed()) return {};
     p->sets.setName = set;
     p->sets.testName = opening.testName;

@@ -35,7 +35,7 @@ void FakeStage::clearTaskArea()
 }
 
 // As the main window does: every format view hides its controls.
-void FakeStage::hideFormatControls() { ports_.views.hideAll(); }
+void FakeStage::hideFormatControls() { ports_.hideAllViews(); }
 
 void FakeStage::showAnswerWindows(const std::vector<Text>& texts)
 {

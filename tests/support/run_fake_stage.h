@@ -131,6 +131,17 @@ public:
     FakeCardView card;
 
 private:
-    Stage ports_{*this, *this, *this, *this, *this, *this, *this,
-                 FormatViews{matching, restoration, sequence, completion, entry, card}};
+    TaskViews views_ = registeredViews();
+    Stage ports_{*this, *this, *this, *this, *this, *this, *this, entry, card, views_};
+
+    TaskViews registeredViews()
+    {
+        TaskViews views;
+        views.add(TTaskFormat::Matching, matching);
+        views.add(TTaskFormat::Restoration, restoration);
+        views.add(TTaskFormat::Sequence, sequence);
+        views.add(TTaskFormat::Completion, completion);
+        views.add(TTaskFormat::DirectEntry, entry);
+        return views;
+    }
 };

@@ -1,9 +1,9 @@
 #include "support/run_harness.h"
-#include "content/test_file_writer.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
 #include "core/files.h"
-#include "formats/choice_format.h"
+#include "formats/choice/choice_format.h"
+#include "formats/test_file.h"
 #include "support/temp_folder.h"
 
 #include <stdexcept>

@@ -5,7 +5,7 @@
 //   h.start();            // OK, the start tick, the first task presented
 //   h.answer("A");        // click the window with letter A, OK, judging
 #pragma once
-#include "formats/format_set.h"
+#include "formats/format_modules.h"
 #include "session/manual_clock.h"
 #include "session/program.h"
 #include "run/run_engine.h"
@@ -80,7 +80,7 @@ private:
     std::unique_ptr<Program> program_;
     FakeStage stage_;
     ManualClock clock_;
-    FormatSet formats_;
+    FormatModules formats_;
     std::unique_ptr<RunEngine> engine_;
     int opened_ = -1;
 };

@@ -25,15 +25,27 @@ void refuse(int fd)
     ::close(fd);
 }
 
+using Clock = std::chrono::steady_clock;
+
+void report(const std::string& line, bool ok, bool now = true)
+{
+    std::FILE* to = ok ? stdout : stderr;
+    std::fputs(line.c_str(), to);
+    std::fputc('\n', to);
+    if (now) std::fflush(to);
+}
+
 } // namespace
 
 struct JournalReceiver::Connection {
     int fd = -1;
     std::string peer;
-    QByteArray bytes;
+    Text bytes;
+    std::size_t held = 0; // of the bytes the journal holds at once
+    Clock::time_point due;
     bool storing = false; // handed to the store: waiting for its outcome
+    // Only while the sender is still writing: most have written all by the time they are taken.
     std::unique_ptr<QSocketNotifier> notifier;
-    std::unique_ptr<QTimer> deadline;
 };
 
 std::vector<AddressRange> loopbackOnly()
@@ -58,12 +70,14 @@ bool inRanges(const QHostAddress& peer, const std::vector<AddressRange>& ranges)
     return std::any_of(ranges.begin(), ranges.end(), [&](const AddressRange& r) { return p.isInSubnet(r); });
 }
 
-JournalReceiver::JournalReceiver(StoreThread::Open store, std::vector<AddressRange> allowed, ReceiverLimits limits,
-                                 QObject* parent)
+JournalReceiver::JournalReceiver(const GroupCommit::Open& store, std::vector<AddressRange> allowed,
+                                 ReceiverLimits limits, QObject* parent)
     : QObject(parent), allowed_(std::move(allowed)), limits_(limits),
       listener_([this](int fd, const QHostAddress& peer) { accept(fd, peer); }, "receiver"),
-      store_(std::make_unique<StoreThread>(std::move(store), this))
+      store_(std::make_unique<GroupCommit>(store, [this] { confirmTheBatch(); }))
 {
+    deadlines_.setSingleShot(true);
+    connect(&deadlines_, &QTimer::timeout, this, [this] { overdue(); });
 }
 
 JournalReceiver::~JournalReceiver()
@@ -78,11 +92,15 @@ JournalReceiver::~JournalReceiver()
 
 bool JournalReceiver::listen(const QHostAddress& address, quint16 port) { return listener_.listen(address, port); }
 
-void JournalReceiver::report(const std::string& line, bool ok)
+std::string JournalReceiver::now()
 {
-    std::FILE* to = ok ? stdout : stderr;
-    std::fprintf(to, "%s\n", line.c_str());
-    std::fflush(to);
+    // The clock as the receiver writes it, worked out once a second.
+    const long long second = QDateTime::currentSecsSinceEpoch();
+    if (second != stampSecond_) {
+        stampSecond_ = second;
+        stamp_ = QDateTime::fromSecsSinceEpoch(second).toString(Qt::ISODate).toStdString();
+    }
+    return stamp_;
 }
 
 void JournalReceiver::accept(int fd, const QHostAddress& address)
@@ -104,13 +122,11 @@ void JournalReceiver::accept(int fd, const QHostAddress& address)
     Connection* c = owned.get();
     c->fd = fd;
     c->peer = peer;
-    c->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-    c->deadline = std::make_unique<QTimer>();
-    c->deadline->setSingleShot(true);
-    connect(c->notifier.get(), &QSocketNotifier::activated, this, [this, c] { readable(c); });
-    connect(c->deadline.get(), &QTimer::timeout, this, [this, c] { drop(c, "the sender did not finish in time"); });
+    c->due = Clock::now() + std::chrono::milliseconds(limits_.deadlineMs);
     connections_.push_back(std::move(owned));
-    c->deadline->start(limits_.deadlineMs);
+    if (!deadlines_.isActive()) deadlines_.start(limits_.deadlineMs);
+    // What the sender wrote before it was taken needs no turn of the loop.
+    readable(c);
 }
 
 void JournalReceiver::readable(Connection* c)
@@ -119,20 +135,20 @@ void JournalReceiver::readable(Connection* c)
     for (;;) {
         const ssize_t n = ::recv(c->fd, buf, sizeof buf, 0);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return watch(c);
         if (n < 0) {
             // The sender gave up on this connection; it keeps the message.
             report("connection from " + c->peer + " reset by the sender", false);
             return finish(c, false);
         }
         if (n == 0) break;
-        c->bytes.append(buf, n);
+        c->bytes.append(buf, static_cast<std::size_t>(n));
+        c->held += static_cast<std::size_t>(n);
         held_ += static_cast<std::size_t>(n);
-        if (static_cast<std::size_t>(c->bytes.size()) > limits_.connectionBytes)
-            return drop(c, "longer than a message can be");
+        if (c->bytes.size() > limits_.connectionBytes) return drop(c, "longer than a message can be");
         if (held_ > limits_.totalBytes) return drop(c, "more than the journal holds at once");
     }
-    if (c->bytes.isEmpty()) {
+    if (c->bytes.empty()) {
         // A connection that only knocks (a port check) is no message to keep.
         report("empty connection from " + c->peer, false);
         return finish(c, true);
@@ -140,37 +156,71 @@ void JournalReceiver::readable(Connection* c)
     // The whole message is here: nothing more is read, and it has as long as
     // the store takes (a sender that stops waiting sends it again).
     c->storing = true;
-    c->notifier->setEnabled(false);
-    c->deadline->stop();
-    IncomingMessage m{Text(c->bytes.constData(), static_cast<std::size_t>(c->bytes.size())), c->peer,
-                      QDateTime::currentDateTime().toString(Qt::ISODate).toStdString()};
-    store_->keep(std::move(m), [this, c](const StoreOutcome& kept) {
-        report(kept.report, kept.kind == StoreOutcome::Kind::Stored || kept.kind == StoreOutcome::Kind::Duplicate);
-        finish(c, kept.confirmed());
+    if (c->notifier) c->notifier->setEnabled(false);
+    store_->keep({std::move(c->bytes), c->peer, now()}, [this, c](const StoreOutcome& kept) {
+        // The sender hears first; the line for the teacher follows.
+        finish(c, kept.confirmed(), false, true);
+        report(kept.report, kept.kind == StoreOutcome::Kind::Stored || kept.kind == StoreOutcome::Kind::Duplicate,
+               false);
     });
 }
 
 void JournalReceiver::drop(Connection* c, const std::string& reason)
 {
     // Reset at once; what came is kept aside for the teacher to look at.
-    const auto kept = std::min(static_cast<std::size_t>(c->bytes.size()), limits_.asideBytes);
-    IncomingMessage m{Text(c->bytes.constData(), kept), c->peer, {}};
-    store_->keepAside(std::move(m), reason, [this](const StoreOutcome& aside) { report(aside.report, false); });
+    const auto kept = std::min(c->bytes.size(), limits_.asideBytes);
+    store_->keepAside({c->bytes.substr(0, kept), c->peer, {}}, reason,
+                      [](const StoreOutcome& aside) { report(aside.report, false, false); });
     finish(c, false);
 }
 
-void JournalReceiver::finish(Connection* c, bool confirm)
+void JournalReceiver::overdue()
+{
+    const Clock::time_point at = Clock::now();
+    std::vector<Connection*> late;
+    for (const auto& c : connections_)
+        if (!c->storing && c->due <= at) late.push_back(c.get());
+    for (Connection* c : late) drop(c, "the sender did not finish in time");
+    watchDeadlines();
+}
+
+void JournalReceiver::watchDeadlines()
+{
+    // The first that is still being read is the next to be due.
+    for (const auto& c : connections_) {
+        if (c->storing) continue;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(c->due - Clock::now()).count();
+        deadlines_.start(static_cast<int>(std::max<long long>(left, 0) + 1));
+        return;
+    }
+}
+
+void JournalReceiver::finish(Connection* c, bool confirm, bool fromItsNotifier, bool withTheBatch)
 {
     const auto it = std::find_if(connections_.begin(), connections_.end(), [c](const auto& o) { return o.get() == c; });
     if (it == connections_.end()) return;
     std::unique_ptr<Connection> owned = std::move(*it);
     connections_.erase(it);
-    held_ -= static_cast<std::size_t>(owned->bytes.size());
-    owned->notifier->setEnabled(false);
-    owned->deadline->stop();
+    held_ -= owned->held;
+    if (owned->notifier) owned->notifier->setEnabled(false);
     // The clean close is the confirmation; anything else resets.
-    setLinger(owned->fd, !confirm);
-    ::close(owned->fd);
-    owned->notifier.release()->deleteLater();
-    owned->deadline.release()->deleteLater();
+    if (confirm && withTheBatch) confirmed_.push_back(owned->fd);
+    else if (confirm) closeCleanly(owned->fd);
+    else refuse(owned->fd);
+    if (fromItsNotifier && owned->notifier) owned->notifier.release()->deleteLater();
+}
+
+void JournalReceiver::confirmTheBatch()
+{
+    confirmations_.send(std::move(confirmed_));
+    confirmed_.clear();
+    std::fflush(stdout);
+    std::fflush(stderr);
+}
+
+void JournalReceiver::watch(Connection* c)
+{
+    if (c->notifier) return;
+    c->notifier = std::make_unique<QSocketNotifier>(c->fd, QSocketNotifier::Read);
+    connect(c->notifier.get(), &QSocketNotifier::activated, this, [this, c] { readable(c); });
 }

@@ -1,16 +1,21 @@
 // The listening side of sot-journal: accepts connections from the allowed
 // addresses, takes everything a sender writes until its half-close, has it
-// kept by the store's thread and only then closes its own side, which is
-// the sender's confirmation. A receiver that dies first, or a store that
-// could not keep the message, resets the connection instead, so the sender
-// keeps the message and sends it again.
+// kept (with the others that came in the same turn of the event loop) and
+// only then closes its own side, which is the sender's confirmation. A
+// receiver that dies first, or a store that could not keep the message,
+// resets the connection instead, so the sender keeps the message and sends
+// it again.
 #pragma once
+#include "confirmations.h"
+#include "group_commit.h"
 #include "listener.h"
-#include "store_thread.h"
 
 #include <QHostAddress>
 #include <QObject>
+#include <QTimer>
 
+#include <chrono>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -37,7 +42,8 @@ bool inRanges(const QHostAddress& peer, const std::vector<AddressRange>& ranges)
 
 class JournalReceiver : public QObject {
 public:
-    JournalReceiver(StoreThread::Open store, std::vector<AddressRange> allowed, ReceiverLimits limits = {},
+    // The keepers are opened here, on this thread, which does all the writing.
+    JournalReceiver(const GroupCommit::Open& store, std::vector<AddressRange> allowed, ReceiverLimits limits = {},
                     QObject* parent = nullptr);
     ~JournalReceiver() override;
     // QHostAddress::Any: IPv4 and IPv6 peers alike.
@@ -50,14 +56,27 @@ private:
 
     void accept(int fd, const QHostAddress& peer);
     void readable(Connection* c);
+    // The rest of the message is waited for by the event loop.
+    void watch(Connection* c);
     void drop(Connection* c, const std::string& reason);
-    void finish(Connection* c, bool confirm);
-    void report(const std::string& line, bool ok);
+    // From inside the connection's own notifier, its objects go later. A
+    // kept message's confirmation goes with the others of its batch.
+    void finish(Connection* c, bool confirm, bool fromItsNotifier = true, bool withTheBatch = false);
+    void confirmTheBatch();
+    void overdue();
+    void watchDeadlines();
+    std::string now();
 
     std::vector<AddressRange> allowed_;
     ReceiverLimits limits_;
     Listener listener_;
-    std::vector<std::unique_ptr<Connection>> connections_;
+    // In the order they came, which is the order of their deadlines.
+    std::deque<std::unique_ptr<Connection>> connections_;
     std::size_t held_ = 0;
-    std::unique_ptr<StoreThread> store_;
+    QTimer deadlines_;
+    long long stampSecond_ = -1;
+    std::string stamp_;
+    std::vector<int> confirmed_;
+    Confirmations confirmations_;
+    std::unique_ptr<GroupCommit> store_;
 };

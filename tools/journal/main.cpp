@@ -98,7 +98,7 @@ bool parse(const QStringList& args, Options* o)
 
 } // namespace
 
-// The keepers of the store's thread: the database (opened on that thread)
+// The receiver's keepers: the database (opened on the receiver's thread)
 // and the text files when asked, as one.
 class StoreKeepers : public MessageKeeper {
 public:
@@ -119,6 +119,9 @@ public:
         return chain_->keepAside(bytes, peer, reason);
     }
     std::vector<StoreOutcome> keepAll(const std::vector<IncomingMessage>& batch) override { return chain_->keepAll(batch); }
+    void send(const std::vector<IncomingMessage>& batch) override { chain_->send(batch); }
+    std::optional<std::vector<StoreOutcome>> collect(bool wait) override { return chain_->collect(wait); }
+    int answers() const override { return chain_->answers(); }
 
 private:
     ResultsDatabase database_;

@@ -3,7 +3,9 @@
 #pragma once
 #include "core/text.h"
 
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,26 @@ public:
         for (const IncomingMessage& m : batch) outcomes.push_back(keep(m.bytes, m.peer, m.receivedAt));
         return outcomes;
     }
+
+    // The same in two steps, for a keeper whose database answers in its own
+    // time while the receiver goes on with its senders: a batch is sent, and
+    // its outcomes are collected once they are known, batch by batch in the
+    // order sent (with `wait`, they are waited for). Here at once.
+    virtual void send(const std::vector<IncomingMessage>& batch) { answered_.push_back(keepAll(batch)); }
+    virtual std::optional<std::vector<StoreOutcome>> collect(bool /*wait*/)
+    {
+        if (answered_.empty()) return std::nullopt;
+        std::vector<StoreOutcome> outcomes = std::move(answered_.front());
+        answered_.pop_front();
+        return outcomes;
+    }
+    // A socket that becomes readable when the keeper has something to
+    // read: an answer, or news of its server while none is awaited (then
+    // collect() takes it in); -1 when every answer is there as soon as it is sent.
+    virtual int answers() const { return -1; }
+
+protected:
+    std::deque<std::vector<StoreOutcome>> answered_;
 };
 
 // Several keepers as one: a message counts as kept only when each of them
@@ -61,7 +83,30 @@ public:
     std::vector<StoreOutcome> keepAll(const std::vector<IncomingMessage>& batch) override
     {
         if (keepers_.empty()) return std::vector<StoreOutcome>(batch.size());
-        std::vector<StoreOutcome> outcomes = keepers_.front()->keepAll(batch);
+        return rest(batch, keepers_.front()->keepAll(batch));
+    }
+    // The first keeper may answer later; the others then keep what it kept.
+    void send(const std::vector<IncomingMessage>& batch) override
+    {
+        if (keepers_.empty()) return MessageKeeper::send(batch);
+        // Kept for the others, when there are others.
+        sent_.push_back(keepers_.size() > 1 ? batch : std::vector<IncomingMessage>{});
+        keepers_.front()->send(batch);
+    }
+    std::optional<std::vector<StoreOutcome>> collect(bool wait) override
+    {
+        if (keepers_.empty()) return MessageKeeper::collect(wait);
+        std::optional<std::vector<StoreOutcome>> outcomes = keepers_.front()->collect(wait);
+        if (!outcomes) return std::nullopt;
+        const std::vector<IncomingMessage> batch = std::move(sent_.front());
+        sent_.pop_front();
+        return rest(batch, std::move(*outcomes));
+    }
+    int answers() const override { return keepers_.empty() ? -1 : keepers_.front()->answers(); }
+
+private:
+    std::vector<StoreOutcome> rest(const std::vector<IncomingMessage>& batch, std::vector<StoreOutcome> outcomes)
+    {
         for (std::size_t k = 1; k < keepers_.size(); ++k) {
             // Each further keeper sees what all before it kept.
             std::vector<IncomingMessage> kept;
@@ -79,7 +124,6 @@ public:
         return outcomes;
     }
 
-private:
     template <class F>
     StoreOutcome each(F keep)
     {
@@ -92,4 +136,5 @@ private:
         return first;
     }
     std::vector<MessageKeeper*> keepers_;
+    std::deque<std::vector<IncomingMessage>> sent_;
 };

@@ -3,6 +3,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -122,16 +123,6 @@ QString describe(const DatabaseTarget& t)
              t.port > 0 ? ":" + QString::number(t.port) : QString(), t.name);
 }
 
-// The inserts of one connection, prepared on first use: the run with its
-// values, and its tasks by how many there are (a test has at most sixty).
-struct ResultsDatabase::Statements {
-    explicit Statements(const QSqlDatabase& d) : run(d), aside(d), prune(d), database(d) {}
-    QSqlQuery run, aside, prune;
-    std::map<std::size_t, QSqlQuery> tasks;
-    QSqlDatabase database;
-    bool prepared = false;
-};
-
 ResultsDatabase::ResultsDatabase(DatabaseTarget target, DatabaseOptions options)
     : target_(std::move(target)), options_(std::move(options)), connection_(connectionName())
 {
@@ -139,7 +130,8 @@ ResultsDatabase::ResultsDatabase(DatabaseTarget target, DatabaseOptions options)
 
 ResultsDatabase::~ResultsDatabase()
 {
-    statements_.reset();
+    settle();
+    writer_.reset();
     {
         QSqlDatabase d = QSqlDatabase::database(connection_, false);
         if (d.isValid()) d.close();
@@ -151,7 +143,8 @@ QSqlDatabase ResultsDatabase::db() const { return QSqlDatabase::database(connect
 
 bool ResultsDatabase::connect()
 {
-    statements_.reset();
+    settle();
+    writer_.reset();
     QSqlDatabase d = QSqlDatabase::contains(connection_)
                          ? db()
                          : QSqlDatabase::addDatabase(isPostgres(target_) ? "QPSQL" : "QSQLITE", connection_);
@@ -198,6 +191,9 @@ bool ResultsDatabase::connect()
             }
         // A database left in the log's mode by an earlier receiver stays in
         // it while another program still has it open.
+        const QVariant handle = d.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            waitForTheFile(*static_cast<sqlite3* const*>(handle.constData()), &fileWait_);
         if (q.exec("PRAGMA journal_mode") && q.next() && q.value(0).toString().compare("wal", Qt::CaseInsensitive) == 0) {
             error_ = "cannot set up " + describe(target_) + ": another program has it open in write-ahead mode";
             return false;
@@ -209,6 +205,7 @@ bool ResultsDatabase::connect()
 
 bool ResultsDatabase::exec(const QString& statement)
 {
+    settle();
     QSqlQuery q(db());
     if (q.exec(statement)) return true;
     error_ = sqlError(q.lastError());
@@ -217,6 +214,7 @@ bool ResultsDatabase::exec(const QString& statement)
 
 std::optional<long long> ResultsDatabase::number(const QString& query)
 {
+    settle();
     QSqlQuery q(db());
     if (!q.exec(query) || !q.next()) {
         error_ = sqlError(q.lastError());
@@ -227,6 +225,7 @@ std::optional<long long> ResultsDatabase::number(const QString& query)
 
 int ResultsDatabase::schemaVersion()
 {
+    settle();
     QSqlQuery q(db());
     if (!q.exec("SELECT MAX(version) FROM schema_version") || !q.next()) return 0;
     return q.value(0).toInt();
@@ -370,202 +369,194 @@ bool ResultsDatabase::open(int version) { return connect() && migrate(version); 
 // is opened again for the next message.
 bool ResultsDatabase::usable() { return !broken_ || open(); }
 
-StoreOutcome ResultsDatabase::failed(const QString& what)
+StoreOutcome ResultsDatabase::failed(const std::string& what)
 {
-    QSqlQuery(db()).exec("ROLLBACK");
     broken_ = true;
-    return {StoreOutcome::Kind::Failed, (what + " in " + describe(target_)).toStdString()};
+    return {StoreOutcome::Kind::Failed, what + " in " + describe(target_).toStdString()};
+}
+
+bool ResultsDatabase::haveWriter()
+{
+    if (writer_) return true;
+    const QVariant handle = db().driver()->handle();
+    const WriterOptions options{options_.school.toStdString(), options_.rejectedKept};
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        writer_ = sqliteRunWriter(*static_cast<sqlite3* const*>(handle.constData()), options);
+    // The name Qt registers the connection's type by: its typedef or the struct behind it.
+    else if (handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
+        writer_ = postgresRunWriter(*static_cast<pg_conn* const*>(handle.constData()), options);
+    if (!writer_) error_ = QString("the %1 driver of Qt SQL gives no connection to write through").arg(db().driverName());
+    return writer_ != nullptr;
 }
 
 namespace {
 
-// The run's values in the order of the insert's placeholders.
-QVariantList runValues(const DecodedRun& r, const QString& digest, const IncomingMessage& m, const QString& school,
-                       const Text& raw)
+// A message made ready to be written: masked, checked and decoded, with the
+// words its outcome is told in.
+struct Checked {
+    ReceivedMessage message;
+    DecodedRun run;
+    std::string said; // malformed: why
+    std::string who;  // a run: whose, from where
+};
+
+Checked check(const IncomingMessage& in, int scale)
 {
-    return {digest, utf(m.receivedAt), utf(m.peer), school, utf(r.result), utf(r.subject), r.seconds,
-            utf(r.savedTime), r.mode, r.sorted ? 1 : 0, r.endOfRun ? 1 : 0, utf(r.pupil), utf(r.className),
-            utf(r.runDate), utf(r.test), r.success, r.score, r.grade, r.scale, static_cast<int>(r.tasks.size()),
-            bytesOf(raw), utf(savedStampOf(r, m.receivedAt))};
+    // The password goes no further than this: what is kept of the message is masked.
+    const Text kept = withPasswordMasked(in.bytes);
+    Checked c;
+    c.message = checkJournalMessage(kept);
+    if (!c.message.wellFormed) {
+        c.said = "malformed message from " + in.peer + ": " + c.message.fault;
+        c.run.raw = kept;
+        return c;
+    }
+    c.run = decodeRun(c.message, kept, scale);
+    c.who = c.run.pupil + " (" + c.run.className + ") from " + in.peer;
+    return c;
 }
 
-const char* const kRunColumns = "digest, received_at, peer, school, result, subject, seconds, saved_time, mode,"
-                                " sorted, kind, pupil, class, run_date, test, success, score, grade, scale, tasks, raw,"
-                                " saved_at";
-constexpr int kRunValues = 22;
+std::string now() { return QDateTime::currentDateTime().toString(Qt::ISODate).toStdString(); }
 
-QString placeholders(int n, const QString& one = "?")
+// Duplicates are told by the message as it came, as every receiver has kept them.
+std::string digestOf(const Text& bytes)
 {
-    QStringList marks;
-    for (int i = 0; i < n; ++i) marks << one;
-    return marks.join(", ");
+    const QByteArray b = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex().toStdString();
 }
 
-bool prepared(QSqlQuery& q, const QString& statement)
+MessageRows rejectedRows(const Text& bytes, const std::string& peer, const std::string& reason, std::size_t keep,
+                         const std::string& at)
 {
-    q.setForwardOnly(true);
-    return q.prepare(statement);
+    MessageRows rows;
+    rows.rejectedBytes = withPasswordMasked(bytes).substr(0, keep);
+    rows.peer = peer;
+    rows.reason = reason;
+    rows.receivedAt = at;
+    return rows;
+}
+
+StoreOutcome outcomeOf(const Checked& c, const WrittenRows& w, const IncomingMessage& in)
+{
+    if (!c.said.empty()) return {StoreOutcome::Kind::Malformed, c.said + " -> rejected"};
+    if (w.kind == WrittenRows::Kind::Duplicate) return {StoreOutcome::Kind::Duplicate, "duplicate " + c.who + ", dropped"};
+    std::string note;
+    // A pupil's PC whose clock is far off puts its runs on another day of the board.
+    if (c.run.runDate.empty()) note = " (its date is no date: shown as arrived)";
+    else if (c.run.runDate != in.receivedAt.substr(0, 10)) note = " (saved on " + c.run.runDate + ")";
+    return {StoreOutcome::Kind::Stored, "received " + c.who + " -> run " + std::to_string(w.id) + note};
 }
 
 } // namespace
 
-bool ResultsDatabase::insert(const IncomingMessage& message, StoreOutcome* outcome)
+// The messages of one write as the writer has them.
+struct ResultsDatabase::Batch {
+    std::vector<IncomingMessage> messages;
+    std::vector<Checked> checked;
+    std::vector<MessageRows> rows;
+};
+
+std::unique_ptr<ResultsDatabase::Batch> ResultsDatabase::prepare(const std::vector<IncomingMessage>& messages) const
 {
-    // The password goes no further than this: what is kept of the message is masked.
-    const Text kept = withPasswordMasked(message.bytes);
-    const ReceivedMessage m = checkJournalMessage(kept);
-    if (!m.wellFormed) {
-        *outcome = {StoreOutcome::Kind::Malformed, "malformed message from " + message.peer + ": " + m.fault};
-        if (!insertAside(kept, message.peer, m.fault)) {
-            outcome->kind = StoreOutcome::Kind::Failed;
-            outcome->report += " (not kept: " + error_.toStdString() + ")";
-            return false;
+    auto b = std::make_unique<Batch>();
+    b->messages = messages;
+    b->checked.reserve(messages.size());
+    for (const IncomingMessage& m : messages) b->checked.push_back(check(m, options_.scale));
+    b->rows.reserve(messages.size());
+    std::string arrived;
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        const Checked& c = b->checked[i];
+        if (!c.said.empty()) {
+            if (arrived.empty()) arrived = now();
+            b->rows.push_back(rejectedRows(c.run.raw, messages[i].peer, c.message.fault,
+                                           static_cast<std::size_t>(options_.rejectedBytes), arrived));
+            continue;
         }
-        outcome->report += " -> rejected";
-        return true;
+        MessageRows r;
+        r.run = &c.run;
+        r.digest = digestOf(messages[i].bytes);
+        r.receivedAt = messages[i].receivedAt;
+        r.peer = messages[i].peer;
+        r.savedAt = savedStampOf(c.run, messages[i].receivedAt);
+        b->rows.push_back(std::move(r));
     }
-    const DecodedRun r = decodeRun(m, kept, options_.scale);
-    const std::string who = r.pupil + " (" + r.className + ") from " + message.peer;
-    // Duplicates are told by the message as it came, as every receiver has kept them.
-    const QString digest = QCryptographicHash::hash(bytesOf(message.bytes), QCryptographicHash::Sha256).toHex();
-    const bool pg = isPostgres(target_);
-    Statements& s = *statements_;
-    const std::size_t n = r.tasks.size();
-    // PostgreSQL takes the run and its tasks in one statement, one trip to
-    // the server; SQLite, in this process, in two.
-    const bool together = pg && n > 0;
-    QSqlQuery* q = &s.run;
-    if (together) {
-        auto it = s.tasks.find(n);
-        if (it == s.tasks.end()) {
-            QStringList rows;
-            for (std::size_t t = 1; t <= n; ++t) rows << QString("(%1, ?::integer, ?::text)").arg(t);
-            it = s.tasks.emplace(n, QSqlQuery(s.database)).first;
-            if (!prepared(it->second, QString("WITH r AS (INSERT INTO runs (%1) VALUES (%2) ON CONFLICT (digest) DO "
-                                              "NOTHING RETURNING id), t AS (INSERT INTO run_tasks (run_id, task, "
-                                              "percent, answer) SELECT r.id, v.task, v.percent, v.answer FROM r, "
-                                              "(VALUES %3) AS v(task, percent, answer)) SELECT id FROM r")
-                                          .arg(kRunColumns, placeholders(kRunValues), rows.join(", ")))) {
-                error_ = sqlError(it->second.lastError());
-                s.tasks.erase(it);
-                *outcome = failed("cannot prepare the run: " + error_);
-                return false;
-            }
-        }
-        q = &it->second;
-    }
-    const QVariantList values = runValues(r, digest, message, utf(options_.school.toStdString()), kept);
-    for (int i = 0; i < values.size(); ++i) q->bindValue(i, values[i]);
-    if (together)
-        for (std::size_t t = 0; t < n; ++t) {
-            q->bindValue(kRunValues + static_cast<int>(2 * t), r.tasks[t].percent);
-            q->bindValue(kRunValues + static_cast<int>(2 * t + 1), utf(r.tasks[t].answer));
-        }
-    if (!q->exec()) {
-        error_ = sqlError(q->lastError());
-        *outcome = {StoreOutcome::Kind::Failed, "cannot write the run: " + error_.toStdString()};
-        return false;
-    }
-    if (!q->next()) {
-        // The digest is already there: kept before, by this receiver or another.
-        q->finish();
-        *outcome = {StoreOutcome::Kind::Duplicate, "duplicate " + who + ", dropped"};
-        return true;
-    }
-    const qlonglong id = q->value(0).toLongLong();
-    q->finish();
-    if (!together && n > 0) {
-        auto it = s.tasks.find(n);
-        if (it == s.tasks.end()) {
-            it = s.tasks.emplace(n, QSqlQuery(s.database)).first;
-            if (!prepared(it->second, "INSERT INTO run_tasks (run_id, task, percent, answer) VALUES " +
-                                          placeholders(static_cast<int>(n), "(?, ?, ?, ?)"))) {
-                error_ = sqlError(it->second.lastError());
-                s.tasks.erase(it);
-                *outcome = {StoreOutcome::Kind::Failed, "cannot prepare the tasks: " + error_.toStdString()};
-                return false;
-            }
-        }
-        QSqlQuery& tasks = it->second;
-        for (std::size_t t = 0; t < n; ++t) {
-            const int at = static_cast<int>(4 * t);
-            tasks.bindValue(at, id);
-            tasks.bindValue(at + 1, static_cast<int>(t + 1));
-            tasks.bindValue(at + 2, r.tasks[t].percent);
-            tasks.bindValue(at + 3, utf(r.tasks[t].answer));
-        }
-        if (!tasks.exec()) {
-            error_ = sqlError(tasks.lastError());
-            *outcome = {StoreOutcome::Kind::Failed, "cannot write the tasks: " + error_.toStdString()};
-            return false;
-        }
-        tasks.finish();
-    }
-    std::string note;
-    // A pupil's PC whose clock is far off puts its runs on another day of the board.
-    if (r.runDate.empty()) note = " (its date is no date: shown as arrived)";
-    else if (r.runDate != message.receivedAt.substr(0, 10)) note = " (saved on " + r.runDate + ")";
-    *outcome = {StoreOutcome::Kind::Stored, "received " + who + " -> run " + std::to_string(id) + note};
-    return true;
+    return b;
 }
 
-bool ResultsDatabase::insertAside(const Text& bytes, const std::string& peer, const std::string& reason)
+std::vector<StoreOutcome> ResultsDatabase::outcomesOf(const Batch& b, bool committed,
+                                                      const std::vector<WrittenRows>& written)
 {
-    Statements& s = *statements_;
-    s.aside.bindValue(0, QDateTime::currentDateTime().toString(Qt::ISODate));
-    s.aside.bindValue(1, utf(peer));
-    s.aside.bindValue(2, utf(reason));
-    s.aside.bindValue(3, bytesOf(withPasswordMasked(bytes).substr(0, static_cast<std::size_t>(options_.rejectedBytes))));
-    if (!s.aside.exec()) {
-        error_ = sqlError(s.aside.lastError());
-        return false;
+    const std::size_t n = b.messages.size();
+    std::vector<StoreOutcome> outcomes(n);
+    if (committed) {
+        for (std::size_t i = 0; i < n; ++i) outcomes[i] = outcomeOf(b.checked[i], written[i], b.messages[i]);
+        return outcomes;
     }
-    s.aside.finish();
-    s.prune.bindValue(0, options_.rejectedKept);
-    s.prune.exec();
-    s.prune.finish();
-    return true;
+    // One message the database takes badly must not cost the others;
+    // a database that is away costs them all at once.
+    const std::string why = writer_->error();
+    if (n == 1 || !QSqlQuery(db()).exec("SELECT 1")) {
+        const Checked& first = b.checked.front();
+        const StoreOutcome lost = failed(n == 1 && !first.said.empty() ? first.said + " (not kept: " + why + ")" : why);
+        for (StoreOutcome& o : outcomes) o = lost;
+        return outcomes;
+    }
+    for (std::size_t k = 0; k < n; ++k) outcomes[k] = keepAll({b.messages[k]}).front();
+    return outcomes;
 }
 
 std::vector<StoreOutcome> ResultsDatabase::keepAll(const std::vector<IncomingMessage>& batch)
 {
-    std::vector<StoreOutcome> outcomes(batch.size());
-    const auto allFailed = [&](const StoreOutcome& why) {
-        for (StoreOutcome& o : outcomes) o = why;
-        return outcomes;
-    };
-    if (!usable()) return allFailed({StoreOutcome::Kind::Failed, error_.toStdString()});
-    QSqlDatabase d = db();
-    if (!statements_) {
-        statements_ = std::make_unique<Statements>(d);
-        const bool pg = isPostgres(target_);
-        if (!prepared(statements_->run, QString("INSERT INTO runs (%1) VALUES (%2) ON CONFLICT (digest) DO NOTHING "
-                                                "RETURNING id").arg(kRunColumns, placeholders(kRunValues))) ||
-            !prepared(statements_->aside, "INSERT INTO rejected (received_at, peer, reason, bytes) VALUES (?, ?, ?, ?)") ||
-            !prepared(statements_->prune, QString("DELETE FROM rejected WHERE id <= (SELECT MAX(id) FROM rejected) - ?") +
-                                              (pg ? "::integer" : ""))) {
-            const QString why = sqlError(statements_->run.lastError());
-            statements_.reset();
-            return allFailed(failed("cannot prepare the inserts: " + why));
-        }
+    settle();
+    if (!usable()) return std::vector<StoreOutcome>(batch.size(), {StoreOutcome::Kind::Failed, error_.toStdString()});
+    if (!haveWriter()) return std::vector<StoreOutcome>(batch.size(), failed(error_.toStdString()));
+    const std::unique_ptr<Batch> b = prepare(batch);
+    std::vector<WrittenRows> written;
+    const bool committed = writer_->writeAll(b->rows, &written);
+    return outcomesOf(*b, committed, written);
+}
+
+void ResultsDatabase::send(const std::vector<IncomingMessage>& batch)
+{
+    settle();
+    const auto all = [&](const StoreOutcome& o) { answered_.emplace_back(batch.size(), o); };
+    if (!usable()) return all({StoreOutcome::Kind::Failed, error_.toStdString()});
+    if (!haveWriter()) return all(failed(error_.toStdString()));
+    // SQLite, in this process, has its answer at once.
+    if (writer_->socket() < 0) return answered_.push_back(keepAll(batch));
+    std::unique_ptr<Batch> b = prepare(batch);
+    if (!writer_->send(b->rows)) {
+        answered_.push_back(outcomesOf(*b, false, {}));
+        return;
     }
-    if (!d.transaction()) return allFailed(failed("cannot begin: " + sqlError(d.lastError())));
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-        if (insert(batch[i], &outcomes[i])) continue;
-        const StoreOutcome why = outcomes[i];
-        QSqlQuery(d).exec("ROLLBACK");
-        // One message the database takes badly must not cost the others;
-        // a database that is away costs them all at once.
-        const bool reachable = QSqlQuery(d).exec("SELECT 1");
-        if (batch.size() == 1 || !reachable) {
-            const StoreOutcome lost = failed(QString::fromStdString(why.report));
-            return allFailed(lost);
-        }
-        for (std::size_t k = 0; k < batch.size(); ++k) outcomes[k] = keepAll({batch[k]}).front();
-        return outcomes;
+    inFlight_ = std::move(b);
+}
+
+std::optional<std::vector<StoreOutcome>> ResultsDatabase::collect(bool wait)
+{
+    // A server that went away while nothing was awaited is found now, not
+    // by the next batch it would refuse.
+    if (answered_.empty() && !inFlight_ && writer_ && !broken_ && !writer_->heed()) broken_ = true;
+    if (answered_.empty() && inFlight_) {
+        bool committed = false;
+        std::vector<WrittenRows> written;
+        if (!writer_->answer(wait, &committed, &written)) return std::nullopt;
+        const std::unique_ptr<Batch> b = std::move(inFlight_);
+        answered_.push_back(outcomesOf(*b, committed, written));
     }
-    if (!d.commit()) return allFailed(failed("cannot commit: " + sqlError(d.lastError())));
-    return outcomes;
+    return MessageKeeper::collect(wait);
+}
+
+int ResultsDatabase::answers() const { return writer_ && !broken_ ? writer_->socket() : -1; }
+
+void ResultsDatabase::settle()
+{
+    if (!inFlight_) return;
+    bool committed = false;
+    std::vector<WrittenRows> written;
+    writer_->answer(true, &committed, &written);
+    const std::unique_ptr<Batch> b = std::move(inFlight_);
+    answered_.push_back(outcomesOf(*b, committed, written));
 }
 
 StoreOutcome ResultsDatabase::keep(const Text& bytes, const std::string& peer, const std::string& receivedAt)
@@ -575,81 +566,125 @@ StoreOutcome ResultsDatabase::keep(const Text& bytes, const std::string& peer, c
 
 StoreOutcome ResultsDatabase::keepAside(const Text& bytes, const std::string& peer, const std::string& reason)
 {
+    settle();
     const std::string said = "malformed message from " + peer + ": " + reason;
     if (!usable()) return {StoreOutcome::Kind::Malformed, said};
-    if (!statements_) {
-        // The first statement of a connection prepares them all.
-        keepAll({});
-        if (!statements_) return {StoreOutcome::Kind::Malformed, said + " (not kept: " + error_.toStdString() + ")"};
-    }
-    if (!insertAside(bytes, peer, reason))
-        return {StoreOutcome::Kind::Malformed, said + " (not kept: " + error_.toStdString() + ")"};
+    std::vector<WrittenRows> written;
+    if (!haveWriter()) return {StoreOutcome::Kind::Malformed, said + " (not kept: " + error_.toStdString() + ")"};
+    if (!writer_->writeAll({rejectedRows(bytes, peer, reason, static_cast<std::size_t>(options_.rejectedBytes), now())},
+                           &written))
+        return {StoreOutcome::Kind::Malformed, said + " (not kept: " + writer_->error() + ")"};
     return {StoreOutcome::Kind::Malformed, said + " -> rejected"};
+}
+
+namespace {
+
+// The rows of a query through Qt SQL.
+class QtRows : public QueryRows {
+public:
+    explicit QtRows(const QSqlDatabase& d) : q_(d) { q_.setForwardOnly(true); }
+    bool run(const QString& query, const QVariantList& values)
+    {
+        q_.prepare(query);
+        for (const QVariant& v : values) q_.addBindValue(v);
+        return q_.exec();
+    }
+    bool next() override { return q_.next(); }
+    std::string text(int column) const override { return q_.value(column).toString().toStdString(); }
+    long long number(int column) const override { return q_.value(column).toLongLong(); }
+    std::string error() const override { return sqlError(q_.lastError()).toStdString(); }
+
+private:
+    QSqlQuery q_;
+};
+
+} // namespace
+
+std::unique_ptr<QueryRows> ResultsDatabase::select(const QString& query, const QVariantList& values)
+{
+    const QVariant handle = db().driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        std::string why;
+        auto rows = sqliteRows(*static_cast<sqlite3* const*>(handle.constData()), query.toStdString(), values, &why);
+        if (!rows) error_ = QString::fromStdString(why);
+        return rows;
+    }
+    auto rows = std::make_unique<QtRows>(db());
+    if (rows->run(query, values)) return rows;
+    error_ = QString::fromStdString(rows->error());
+    return nullptr;
 }
 
 std::optional<std::vector<BoardRun>> ResultsDatabase::runs(const RunFilter& filter, bool withTasks)
 {
+    settle();
     // The board asks again every second: a lost server connection is opened again here too.
     if (!usable()) return std::nullopt;
     QVariantList values;
     const QString where = whereOf(filter, &values);
-    QSqlQuery q(db());
-    q.setForwardOnly(true);
-    q.prepare("SELECT id, received_at, school, result, subject, pupil, class, test, run_date, saved_time, mode,"
-              " seconds, success, score, grade, scale, saved_at FROM runs" + where + " ORDER BY id");
-    for (const QVariant& v : values) q.addBindValue(v);
-    if (!q.exec()) {
-        error_ = sqlError(q.lastError());
-        broken_ = true;
-        return std::nullopt;
-    }
     std::vector<BoardRun> runs;
-    const auto text = [&](int i) { return q.value(i).toString().toStdString(); };
-    while (q.next()) {
-        BoardRun r;
-        r.id = q.value(0).toLongLong();
-        r.receivedAt = text(1);
-        r.school = text(2);
-        r.result = text(3);
-        r.subject = text(4);
-        r.pupil = text(5);
-        r.className = text(6);
-        r.test = text(7);
-        r.runDate = text(8);
-        r.savedTime = text(9);
-        r.mode = q.value(10).toInt();
-        r.seconds = q.value(11).toInt();
-        r.success = q.value(12).toInt();
-        r.score = q.value(13).toInt();
-        r.grade = q.value(14).toInt();
-        r.scale = q.value(15).toInt();
-        r.savedAt = text(16);
-        runs.push_back(std::move(r));
+    {
+        const std::unique_ptr<QueryRows> q =
+            select("SELECT id, received_at, school, result, subject, pupil, class, test, run_date, saved_time, mode,"
+                   " seconds, success, score, grade, scale, saved_at FROM runs" + where + " ORDER BY id",
+                   values);
+        if (!q) {
+            broken_ = true;
+            return std::nullopt;
+        }
+        const auto number = [&](int i) { return static_cast<int>(q->number(i)); };
+        while (q->next()) {
+            BoardRun r;
+            r.id = q->number(0);
+            r.receivedAt = q->text(1);
+            r.school = q->text(2);
+            r.result = q->text(3);
+            r.subject = q->text(4);
+            r.pupil = q->text(5);
+            r.className = q->text(6);
+            r.test = q->text(7);
+            r.runDate = q->text(8);
+            r.savedTime = q->text(9);
+            r.mode = number(10);
+            r.seconds = number(11);
+            r.success = number(12);
+            r.score = number(13);
+            r.grade = number(14);
+            r.scale = number(15);
+            r.savedAt = q->text(16);
+            runs.push_back(std::move(r));
+        }
+        if (!q->error().empty()) {
+            error_ = QString::fromStdString(q->error());
+            broken_ = true;
+            return std::nullopt;
+        }
     }
     if (!withTasks || runs.empty()) return runs;
     std::map<long long, std::size_t> at;
     for (std::size_t i = 0; i < runs.size(); ++i) at[runs[i].id] = i;
-    QSqlQuery t(db());
-    t.setForwardOnly(true);
-    t.prepare("SELECT run_id, task, percent, answer FROM run_tasks WHERE run_id IN (SELECT id FROM runs" + where +
-              ") ORDER BY run_id, task");
-    for (const QVariant& v : values) t.addBindValue(v);
-    if (!t.exec()) {
-        error_ = sqlError(t.lastError());
-        return std::nullopt;
-    }
-    while (t.next()) {
-        const auto found = at.find(t.value(0).toLongLong());
+    const std::unique_ptr<QueryRows> t = select(
+        "SELECT run_id, task, percent, answer FROM run_tasks WHERE run_id IN (SELECT id FROM runs" + where +
+            ") ORDER BY run_id, task",
+        values);
+    if (!t) return std::nullopt;
+    while (t->next()) {
+        const auto found = at.find(t->number(0));
         if (found == at.end()) continue;
         BoardRun& r = runs[found->second];
-        r.percents.push_back(t.value(2).toInt());
-        r.answers.push_back(t.value(3).toString().toStdString());
+        r.percents.push_back(static_cast<int>(t->number(2)));
+        r.answers.push_back(t->text(3));
+    }
+    if (!t->error().empty()) {
+        error_ = QString::fromStdString(t->error());
+        return std::nullopt;
     }
     return runs;
 }
 
 std::vector<std::string> ResultsDatabase::distinct(const char* column, const RunFilter& filter)
 {
+    settle();
     QVariantList values;
     const QString where = whereOf(filter, &values);
     const QString c = QString::fromLatin1(column);
@@ -664,6 +699,7 @@ std::vector<std::string> ResultsDatabase::distinct(const char* column, const Run
 
 std::optional<Text> ResultsDatabase::rawOf(long long id)
 {
+    settle();
     QSqlQuery q(db());
     q.prepare("SELECT raw FROM runs WHERE id = ?");
     q.addBindValue(id);

@@ -12,6 +12,8 @@
 #include "board_run.h"
 #include "decoded_run.h"
 #include "message_keeper.h"
+#include "query_rows.h"
+#include "run_writer.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -65,6 +67,11 @@ public:
     // In one transaction; a message that makes it fail is kept on its own
     // afterwards, so that it cannot cost the others their place.
     std::vector<StoreOutcome> keepAll(const std::vector<IncomingMessage>& batch) override;
+    // PostgreSQL's answer is collected later, the receiver going on with its
+    // senders meanwhile; one batch is on its way at a time.
+    void send(const std::vector<IncomingMessage>& batch) override;
+    std::optional<std::vector<StoreOutcome>> collect(bool wait) override;
+    int answers() const override;
 
     // Runs in the order they were kept, with their per-task values when asked.
     std::optional<std::vector<BoardRun>> runs(const RunFilter& filter, bool withTasks);
@@ -78,24 +85,30 @@ public:
     std::optional<long long> number(const QString& query);
 
 private:
-    struct Statements;
     bool connect();
     bool migrate(int version);
     bool step(int version);
     bool maskKeptPasswords();
     bool usable();
-    // One message inside the open transaction; false (with the outcome's
-    // words) when a statement failed.
-    bool insert(const IncomingMessage& message, StoreOutcome* outcome);
-    bool insertAside(const Text& bytes, const std::string& peer, const std::string& reason);
-    StoreOutcome failed(const QString& what);
+    struct Batch;
+    // The writer on this connection, made on first use; false with error().
+    bool haveWriter();
+    std::unique_ptr<Batch> prepare(const std::vector<IncomingMessage>& messages) const;
+    std::vector<StoreOutcome> outcomesOf(const Batch& batch, bool committed, const std::vector<WrittenRows>& written);
+    // Waits for the answer on its way, to be collected later, before the connection is used otherwise.
+    void settle();
+    StoreOutcome failed(const std::string& what);
     QSqlDatabase db() const;
+    // The rows of a query, straight from SQLite where it is the engine; null with error().
+    std::unique_ptr<QueryRows> select(const QString& query, const QVariantList& values);
 
     DatabaseTarget target_;
     DatabaseOptions options_;
     QString connection_;
     QString error_;
     bool broken_ = true; // no connection until the first open
-    // The inserts, prepared once for each connection.
-    std::unique_ptr<Statements> statements_;
+    // The receiver's writes, with their statements prepared once for each connection.
+    std::unique_ptr<RunWriter> writer_;
+    std::unique_ptr<Batch> inFlight_;
+    FileWait fileWait_; // a reader's; the receiver's writer waits with its own
 };

@@ -2,7 +2,7 @@
 // numbers (--json) or drawn into a picture or a PDF as the program's
 // monitoring window draws its view "Аналіз завдань".
 #pragma once
-#include "kit/verbs.h"
+#include "kit/verb_args.h"
 #include "results/item_analysis.h"
 
 #include <filesystem>

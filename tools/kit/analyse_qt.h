@@ -1,6 +1,6 @@
 // sot-kit analyse OUT.png|OUT.pdf: the view "Аналіз завдань" drawn offscreen.
 #pragma once
-#include "kit/verbs.h"
+#include "kit/verb_args.h"
 
 namespace kit {
 

@@ -2,7 +2,7 @@
 // (--json) or drawn into a picture or a PDF by the same builders as the
 // program's monitoring window.
 #pragma once
-#include "kit/verbs.h"
+#include "kit/verb_args.h"
 #include "results/chart_figures.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 // sot-kit charts OUT.png|OUT.pdf: the three charts drawn offscreen.
 #pragma once
-#include "kit/verbs.h"
+#include "kit/verb_args.h"
 
 namespace kit {
 

@@ -2,7 +2,7 @@
 // teacher opens in a spreadsheet, from the general results files of REZULT
 // and the monitoring file of every test, read and written a run at a time.
 #pragma once
-#include "kit/verbs.h"
+#include "kit/verb_args.h"
 #include <filesystem>
 #include <string>
 #include <vector>

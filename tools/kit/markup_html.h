@@ -15,4 +15,8 @@ std::string plainFromMarkup(std::string_view markup);
 // Whether a text draws anything but plain characters (bold, scripts, formulas).
 bool markupIsFormatted(std::string_view markup);
 
+// A text as XML character data or an attribute's value: & < > and " as
+// their entities (what the quiz export writes and the Moodle XML reader keeps).
+std::string xmlEscaped(std::string_view text);
+
 } // namespace kit

@@ -1,5 +1,6 @@
 #include "kit/moodle_xml_qt.h"
 #include "kit/base64.h"
+#include "kit/markup_html.h"
 #include "kit/quiz_markup.h"
 
 #include <QBuffer>
@@ -55,19 +56,6 @@ constexpr int kMaxDepth = 32;
 
 std::string utf8(QStringView s) { return s.toString().toStdString(); }
 
-std::string escapedXml(const std::string& s)
-{
-    std::string out;
-    for (char c : s) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '"') out += "&quot;";
-        else out += c;
-    }
-    return out;
-}
-
 // The pieces of a <text>: character data, CDATA sections and the tags of
 // elements written inside it.
 struct TextPieces {
@@ -78,7 +66,7 @@ struct TextPieces {
     void characters(const std::string& s, bool cdata)
     {
         raw += s;
-        escaped += cdata ? s : escapedXml(s);
+        escaped += cdata ? s : xmlEscaped(s);
     }
     void tag(const std::string& s)
     {
@@ -98,7 +86,7 @@ bool tooDeep(QXmlStreamReader& xml, int depth, QuizFault* fault)
 bool readInline(QXmlStreamReader& xml, TextPieces& pieces, int depth, QuizFault* fault)
 {
     std::string open = "<" + utf8(xml.name());
-    for (const auto& a : xml.attributes()) open += " " + utf8(a.name()) + "=\"" + escapedXml(utf8(a.value())) + "\"";
+    for (const auto& a : xml.attributes()) open += " " + utf8(a.name()) + "=\"" + xmlEscaped(utf8(a.value())) + "\"";
     pieces.tag(open + ">");
     const std::string close = "</" + utf8(xml.name()) + ">";
     while (!xml.atEnd()) {

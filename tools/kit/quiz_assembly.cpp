@@ -1,8 +1,8 @@
 // The questions a quiz file gave, checked against what our tests can show
 // and hold, numbered into tests of at most sixty tasks with their pictures.
-#include "content/test_file_writer.h"
 #include "core/cp1251.h"
 #include "core/random.h"
+#include "formats/test_file.h"
 #include "kit/quiz_characters.h"
 #include "kit/quiz_import.h"
 #include "kit/quiz_markup.h"

@@ -1,8 +1,9 @@
 #include "kit/quiz_export.h"
-#include "content/test_loader.h"
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/random.h"
+#include "formats/registry.h"
+#include "formats/test_file.h"
 #include "kit/base64.h"
 #include "kit/markup_html.h"
 
@@ -44,19 +45,6 @@ std::string giftEscaped(const std::string& s)
     return out;
 }
 
-std::string xmlEscaped(const std::string& s)
-{
-    std::string out;
-    for (char c : s) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '"') out += "&quot;";
-        else out += c;
-    }
-    return out;
-}
-
 // Characters that end or split an answer of an embedded (cloze) gap.
 std::string clozeEscaped(const std::string& s)
 {
@@ -68,10 +56,10 @@ std::string clozeEscaped(const std::string& s)
     return out;
 }
 
-// A completion passage split at its blanks, as HTML pieces.
-std::vector<std::string> passagePieces(const TTestTask& t)
+// A passage split at its blanks, as HTML pieces.
+std::vector<std::string> passagePieces(const QuizQuestion& q)
 {
-    const std::string passage = utf8(t.variants[1]);
+    const std::string passage = utf8(q.passage);
     std::vector<std::string> pieces;
     std::size_t from = 0;
     for (std::size_t at; (at = passage.find(kBlank, from)) != std::string::npos; from = at + kBlank.size())
@@ -80,25 +68,11 @@ std::vector<std::string> passagePieces(const TTestTask& t)
     return pieces;
 }
 
-std::string textAndPrompt(const TTestTask& t)
+// The text of a question of one answer line, and that line's prompt.
+std::string textAndPrompt(const QuizQuestion& q)
 {
-    const std::string prompt = html(t.variants[1]);
-    return html(t.text) + (prompt.empty() ? "" : "<br>" + prompt);
-}
-
-const char* formatWord(TTaskFormat f)
-{
-    switch (f) {
-    case TTaskFormat::SingleChoice: return "single choice";
-    case TTaskFormat::MultipleChoice: return "multiple choice";
-    case TTaskFormat::MultipleChoiceN: return "multiple choice with N";
-    case TTaskFormat::DirectEntry: return "direct entry";
-    case TTaskFormat::Sequence: return "sequence";
-    case TTaskFormat::Matching: return "matching";
-    case TTaskFormat::Restoration: return "restoration";
-    case TTaskFormat::Completion: return "completion";
-    }
-    return "";
+    const std::string prompt = html(q.lines.front().prompt);
+    return html(q.text) + (prompt.empty() ? "" : "<br>" + prompt);
 }
 
 bool isPicture(const std::filesystem::path& folder, TextView text)
@@ -118,62 +92,59 @@ std::string fraction(int correct)
     return s;
 }
 
-std::string giftTask(const TTestTask& t, int n, std::string* skipped, std::string* note)
+std::string giftTask(const QuizQuestion& q, int n, std::string* skipped, std::string* note)
 {
     const std::string head = "::" + std::to_string(n) + "::[html]";
     std::string s;
-    switch (t.format) {
-    case TTaskFormat::SingleChoice:
-    case TTaskFormat::MultipleChoice:
-    case TTaskFormat::MultipleChoiceN: {
-        s = head + giftEscaped(html(t.text)) + " {\n";
-        const bool single = t.format == TTaskFormat::SingleChoice;
-        for (int k = 1; k <= t.count; ++k) {
-            const bool correct = single ? k == 1 : !t.correct[k].empty();
-            const std::string v = giftEscaped(html(t.variants[k]));
-            if (single) s += std::string("\t") + (correct ? "=" : "~") + v + "\n";
-            else s += "\t~%" + (correct ? fraction(t.correctCount) : "-100") + "%" + v + "\n";
+    switch (q.kind) {
+    case QuizKind::Choice: {
+        s = head + giftEscaped(html(q.text)) + " {\n";
+        for (const QuizVariant& v : q.variants) {
+            const std::string text = giftEscaped(html(v.text));
+            if (q.single) s += std::string("\t") + (v.correct ? "=" : "~") + text + "\n";
+            else s += "\t~%" + (v.correct ? fraction(q.correctCount) : "-100") + "%" + text + "\n";
         }
-        if (t.format == TTaskFormat::MultipleChoiceN)
+        if (q.tellsCorrectCount)
             *note = "GIFT cannot say that the pupil is told how many variants are correct: it comes back as multiple choice";
         return s + "}\n";
     }
-    case TTaskFormat::Matching:
-        s = head + giftEscaped(html(t.text)) + " {\n";
-        for (int k = 1; k < t.count; ++k)
-            s += "\t=" + giftEscaped(html(t.variants[k])) + " -> " + giftEscaped(html(t.correct[k])) + "\n";
-        if (!t.noExtraCounterpart) s += "\t= -> " + giftEscaped(html(t.correct[t.count])) + "\n";
+    case QuizKind::Matching:
+        s = head + giftEscaped(html(q.text)) + " {\n";
+        for (const auto& [left, right] : q.pairs) s += "\t=" + giftEscaped(html(left)) + " -> " + giftEscaped(html(right)) + "\n";
+        if (q.extra) s += "\t= -> " + giftEscaped(html(*q.extra)) + "\n";
         return s + "}\n";
-    case TTaskFormat::DirectEntry: {
-        if (t.count != 1) {
-            *skipped = "GIFT asks one short answer per question, this task has " + std::to_string(t.count) + " answer lines";
+    case QuizKind::ShortAnswer: {
+        if (q.lines.size() != 1) {
+            *skipped = "GIFT asks one short answer per question, this task has " + std::to_string(q.lines.size()) +
+                       " answer lines";
             return {};
         }
-        s = head + giftEscaped(textAndPrompt(t)) + " {";
-        for (int l = 1; l <= t.entryAnswerCount[1]; ++l) s += " =" + giftEscaped(plain(t.answerTable[1][l]));
+        s = head + giftEscaped(textAndPrompt(q)) + " {";
+        for (const Text& answer : q.lines.front().answers) s += " =" + giftEscaped(plain(answer));
         *note = "GIFT judges short answers regardless of letter case";
         return s + " }\n";
     }
-    case TTaskFormat::Completion: {
-        if (t.blankCount != 1) {
-            *skipped = "GIFT has one gap per question, this task has " + std::to_string(t.blankCount) + " blanks";
+    case QuizKind::Gaps: {
+        if (q.gaps.size() != 1) {
+            *skipped = "GIFT has one gap per question, this task has " + std::to_string(q.gaps.size()) + " blanks";
             return {};
         }
-        const auto pieces = passagePieces(t);
+        const auto pieces = passagePieces(q);
         // The blanks around the gap are the passage's own.
-        s = head + giftEscaped(html(t.text) + "<br>" + pieces[0]) + "{";
-        for (int r = 1; r <= t.choiceCount; ++r) s += std::string(r == 1 ? "=" : " ~") + giftEscaped(plain(t.answerTable[r][1]));
+        s = head + giftEscaped(html(q.text) + "<br>" + pieces[0]) + "{";
+        const std::vector<Text>& choices = q.gaps.front();
+        for (std::size_t r = 0; r < choices.size(); ++r) s += std::string(r == 0 ? "=" : " ~") + giftEscaped(plain(choices[r]));
         s += "}" + giftEscaped(pieces[1]) + "\n";
         if (pieces[1].empty()) *note = "GIFT reads a gap that ends the question as a choice of answers: it comes back as single choice";
         return s;
     }
-    case TTaskFormat::Sequence: {
+    case QuizKind::Ordering: {
         // Moodle's ordering question: its items one a line, as they stand, in their order.
-        s = head + giftEscaped(html(t.text)) + "{>" + std::to_string(t.count) + " ALL VERTICAL ABSOLUTE_POSITION\n";
-        for (int k = 1; k <= t.count; ++k) {
-            const std::string item = html(t.correct[k]);
+        s = head + giftEscaped(html(q.text)) + "{>" + std::to_string(q.items.size()) + " ALL VERTICAL ABSOLUTE_POSITION\n";
+        for (std::size_t k = 0; k < q.items.size(); ++k) {
+            const std::string item = html(q.items[k]);
             if (item.find_first_of("{}") != std::string::npos || item.find("####") != std::string::npos) {
-                *skipped = "GIFT writes the items of an ordering question as they stand, and item " + std::to_string(k) +
+                *skipped = "GIFT writes the items of an ordering question as they stand, and item " + std::to_string(k + 1) +
                            " holds a formula's braces";
                 return {};
             }
@@ -181,9 +152,9 @@ std::string giftTask(const TTestTask& t, int n, std::string* skipped, std::strin
         }
         return s + "}\n";
     }
-    case TTaskFormat::Restoration: break;
+    case QuizKind::None: break;
     }
-    *skipped = std::string("GIFT has no ") + formatWord(t.format) + " question";
+    *skipped = "GIFT has no " + q.word + " question";
     return {};
 }
 
@@ -192,69 +163,66 @@ class XmlWriter {
 public:
     explicit XmlWriter(const std::filesystem::path& folder) : folder_(folder) {}
 
-    std::string question(const TTestTask& t, int n, std::string* skipped)
+    std::string question(const QuizQuestion& q, int n, std::string* skipped)
     {
         n_ = n;
-        switch (t.format) {
-        case TTaskFormat::SingleChoice:
-        case TTaskFormat::MultipleChoice:
-        case TTaskFormat::MultipleChoiceN: {
-            const bool single = t.format == TTaskFormat::SingleChoice;
-            std::string s = open("multichoice", html(t.text));
-            s += std::string("  <single>") + (single ? "true" : "false") + "</single>\n";
+        switch (q.kind) {
+        case QuizKind::Choice: {
+            std::string s = open("multichoice", html(q.text));
+            s += std::string("  <single>") + (q.single ? "true" : "false") + "</single>\n";
             s += "  <shuffleanswers>true</shuffleanswers>\n  <answernumbering>ABCD</answernumbering>\n";
-            for (int k = 1; k <= t.count; ++k) {
-                const bool correct = single ? k == 1 : !t.correct[k].empty();
-                s += answer(single ? (correct ? "100" : "0") : (correct ? fraction(t.correctCount) : "-100"),
-                            variant(t.variants[k]));
-            }
+            for (const QuizVariant& v : q.variants)
+                s += answer(q.single ? (v.correct ? "100" : "0") : (v.correct ? fraction(q.correctCount) : "-100"),
+                            variant(v.text));
             return s + "</question>\n";
         }
-        case TTaskFormat::Matching: {
-            std::string s = open("matching", html(t.text)) + "  <shuffleanswers>true</shuffleanswers>\n";
+        case QuizKind::Matching: {
+            std::string s = open("matching", html(q.text)) + "  <shuffleanswers>true</shuffleanswers>\n";
             auto sub = [&](const std::string& left, TextView right) {
                 s += "  <subquestion format=\"html\">\n    <text>" + xmlEscaped(left) + "</text>\n    <answer><text>" +
                      xmlEscaped(html(right)) + "</text></answer>\n  </subquestion>\n";
             };
-            for (int k = 1; k < t.count; ++k) sub(html(t.variants[k]), t.correct[k]);
-            if (!t.noExtraCounterpart) sub("", t.correct[t.count]);
+            for (const auto& [left, right] : q.pairs) sub(html(left), right);
+            if (q.extra) sub("", *q.extra);
             return s + "</question>\n";
         }
-        case TTaskFormat::DirectEntry: {
-            if (t.count == 1) {
-                std::string s = open("shortanswer", textAndPrompt(t)) + "  <usecase>1</usecase>\n";
-                for (int l = 1; l <= t.entryAnswerCount[1]; ++l) s += answer("100", xmlEscaped(plain(t.answerTable[1][l])));
+        case QuizKind::ShortAnswer: {
+            if (q.lines.size() == 1) {
+                std::string s = open("shortanswer", textAndPrompt(q)) + "  <usecase>1</usecase>\n";
+                for (const Text& a : q.lines.front().answers) s += answer("100", xmlEscaped(plain(a)));
                 return s + "</question>\n";
             }
             // Several answer lines: one embedded short answer gap per line.
-            std::string text = html(t.text);
-            for (int k = 1; k <= t.count; ++k) {
-                text += "<br>" + html(t.variants[k]) + " {1:SHORTANSWER_C:";
-                for (int l = 1; l <= t.entryAnswerCount[k]; ++l) text += (l > 1 ? "~=" : "=") + clozeEscaped(plain(t.answerTable[k][l]));
+            std::string text = html(q.text);
+            for (const QuizLine& line : q.lines) {
+                text += "<br>" + html(line.prompt) + " {1:SHORTANSWER_C:";
+                for (std::size_t l = 0; l < line.answers.size(); ++l)
+                    text += (l > 0 ? "~=" : "=") + clozeEscaped(plain(line.answers[l]));
                 text += "}";
             }
             return open("cloze", text) + "</question>\n";
         }
-        case TTaskFormat::Completion: {
-            const auto pieces = passagePieces(t);
-            std::string text = html(t.text) + "<br>" + pieces[0];
-            for (int b = 1; b <= t.blankCount; ++b) {
+        case QuizKind::Gaps: {
+            const auto pieces = passagePieces(q);
+            std::string text = html(q.text) + "<br>" + pieces[0];
+            for (std::size_t b = 0; b < q.gaps.size(); ++b) {
                 text += "{1:MULTICHOICE:";
-                for (int r = 1; r <= t.choiceCount; ++r) text += (r == 1 ? "=" : "~") + clozeEscaped(plain(t.answerTable[r][b]));
-                text += "}" + pieces[static_cast<std::size_t>(b)];
+                for (std::size_t r = 0; r < q.gaps[b].size(); ++r)
+                    text += (r == 0 ? "=" : "~") + clozeEscaped(plain(q.gaps[b][r]));
+                text += "}" + pieces[b + 1];
             }
             return open("cloze", text) + "</question>\n";
         }
-        case TTaskFormat::Sequence: {
-            std::string s = open("ordering", html(t.text));
+        case QuizKind::Ordering: {
+            std::string s = open("ordering", html(q.text));
             s += "  <layouttype>VERTICAL</layouttype>\n  <selecttype>ALL</selecttype>\n  <selectcount>0</selectcount>\n"
                  "  <gradingtype>ABSOLUTE_POSITION</gradingtype>\n";
-            for (int k = 1; k <= t.count; ++k) s += answer(std::to_string(k), variant(t.correct[k]));
+            for (std::size_t k = 0; k < q.items.size(); ++k) s += answer(std::to_string(k + 1), variant(q.items[k]));
             return s + "</question>\n";
         }
-        case TTaskFormat::Restoration: break;
+        case QuizKind::None: break;
         }
-        *skipped = "Moodle XML has no restoration question";
+        *skipped = "Moodle XML has no " + q.word + " question";
         return {};
     }
 
@@ -300,6 +268,13 @@ private:
     std::string pendingFile_;
 };
 
+// A task of no format the program knows makes no question.
+QuizQuestion questionOf(const TTestTask& t)
+{
+    const FormatDefinition* format = findFormat(t.format);
+    return format ? format->quizQuestion(t) : QuizQuestion{};
+}
+
 } // namespace
 
 ExportedQuiz exportGift(const TTest& test, const std::filesystem::path& folder)
@@ -310,7 +285,7 @@ ExportedQuiz exportGift(const TTest& test, const std::filesystem::path& folder)
         quiz.notes.push_back({0, "a GIFT category is plain text: the title is written without its formatting"});
     for (int n = 1; n <= test.taskCount; ++n) {
         std::string skipped, note;
-        const std::string q = giftTask(test.tasks[n], n, &skipped, &note);
+        const std::string q = giftTask(questionOf(test.tasks[n]), n, &skipped, &note);
         if (!skipped.empty()) quiz.skipped.push_back({n, skipped});
         else quiz.text += "\n" + q;
         if (!note.empty()) quiz.notes.push_back({n, note});
@@ -330,10 +305,11 @@ ExportedQuiz exportMoodleXml(const TTest& test, const std::filesystem::path& fol
     XmlWriter writer(folder);
     for (int n = 1; n <= test.taskCount; ++n) {
         std::string skipped;
-        const std::string q = writer.question(test.tasks[n], n, &skipped);
+        const QuizQuestion question = questionOf(test.tasks[n]);
+        const std::string q = writer.question(question, n, &skipped);
         if (!skipped.empty()) quiz.skipped.push_back({n, skipped});
         else quiz.text += q;
-        if (test.tasks[n].format == TTaskFormat::MultipleChoiceN)
+        if (question.tellsCorrectCount)
             quiz.notes.push_back({n, "Moodle XML cannot say that the pupil is told how many variants are correct: it comes back "
                                      "as multiple choice"});
     }

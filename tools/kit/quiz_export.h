@@ -3,7 +3,7 @@
 // gives the same tasks back where the format can carry them.
 #pragma once
 #include "content/test_task.h"
-#include "kit/verbs.h"
+#include "kit/verb_args.h"
 
 #include <filesystem>
 #include <string>

@@ -5,7 +5,7 @@
 // becomes several tests: one per category, at most sixty tasks each.
 #pragma once
 #include "kit/quiz_file.h"
-#include "kit/verbs.h"
+#include "kit/verb_args.h"
 
 #include <filesystem>
 #include <optional>

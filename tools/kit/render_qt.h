@@ -1,7 +1,7 @@
 // sot-kit render: a teacher previews how a text with mark-up will look in the
 // program before giving the test to pupils.
 #pragma once
-#include "kit/verbs.h"
+#include "kit/verb_args.h"
 
 namespace kit {
 

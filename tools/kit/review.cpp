@@ -1,11 +1,12 @@
 #include "kit/review.h"
-#include "content/test_loader.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
+#include "formats/registry.h"
+#include "formats/test_file.h"
+#include "results/interactive_result.h"
 #include "results/result_archive.h"
 #include "results/result_reader.h"
 #include "run/result_review.h"
-#include "results/interactive_result.h"
 
 #include <filesystem>
 
@@ -29,47 +30,23 @@ bool openForReview(const std::filesystem::path& folder, Program& p, std::FILE* e
         std::fprintf(err, "%s: %s\n", folder.c_str(), utf8(loadFailureMessage(loaded.failure)).c_str());
         return false;
     }
-    p.settings = TTestSettings::defaults(p.taskCount(), 0);
-    readTestSettings(folder, p.taskCount(), 0, p.settings);
+    p.settings = TTestSettings::defaults(p.test.taskCount, 0);
+    readTestSettings(folder, p.test.taskCount, 0, p.settings);
     p.sets.testFolder = folder;
     return true;
 }
 
-void answerLines(std::string& out, const TTestTask& t, const TTaskOutcome& o)
+// A recorded task of no format the program knows has no caption and no lines of its own.
+Text captionOf(const TTestTask& t)
 {
-    const auto slot = [](int k) { return static_cast<std::size_t>(k); };
-    switch (t.format) {
-    case TTaskFormat::SingleChoice:
-    case TTaskFormat::MultipleChoice:
-    case TTaskFormat::MultipleChoiceN:
-        for (int k = 1; k <= t.count && k <= kSlots; ++k)
-            out += std::string("   ") + (byteAt(o.selectionMarks, slot(k)) == '1' ? "[x] " : "[ ] ") +
-                   utf8(t.variants[slot(k)]) + "\n";
-        break;
-    case TTaskFormat::DirectEntry:
-        for (int k = 1; k <= t.count && k <= kSlots; ++k)
-            out += "   line " + std::to_string(k) + ": " + quoted(t.counterparts[slot(k)]) + "\n";
-        break;
-    case TTaskFormat::Sequence:
-        for (int k = 1; k <= t.count && k <= kSlots; ++k)
-            out += "   " + std::to_string(k) + ". " + utf8(t.variants[slot(k)]) + "\n";
-        break;
-    case TTaskFormat::Matching:
-        for (int k = 1; k < t.count && k <= kSlots; ++k) {
-            const int row = static_cast<unsigned char>(byteAt(o.selectionMarks, slot(k))) - 13;
-            const bool chosen = row >= 1 && row <= t.count && row <= kSlots;
-            out += "   " + utf8(t.variants[slot(k)]) + " -> " +
-                   (chosen ? std::string(1, static_cast<char>('A' + row - 1)) + " " + quoted(t.counterparts[slot(row)])
-                           : std::string("none")) +
-                   "\n";
-        }
-        break;
-    case TTaskFormat::Restoration: out += "   entered: " + quoted(t.correct[1]) + "\n"; break;
-    case TTaskFormat::Completion:
-        for (int b = 1; b <= t.blankCount && b <= kSlots; ++b)
-            out += "   blank " + std::to_string(b) + ": " + quoted(t.counterparts[slot(b)]) + "\n";
-        break;
-    }
+    const FormatDefinition* format = findFormat(t.format);
+    return format ? format->caption(t) : Text();
+}
+
+std::string answerLines(const TTestTask& t, const TTaskOutcome& o)
+{
+    const FormatDefinition* format = findFormat(t.format);
+    return format ? format->reviewLines(t, o) : std::string();
 }
 
 std::string verdict(const TTestTask& t, const TTaskOutcome& o)
@@ -101,10 +78,10 @@ std::string reviewText(const Program& p)
             const TTaskOutcome& o = p.outcome(number);
             if (o.done && o.errors == 0) ++right;
             out += std::to_string(position) + ". task " + std::to_string(number) + "  " +
-                   utf8(formatCaption(t.format, t.correctCount)) + "  " + verdict(t, o) + "\n";
+                   utf8(captionOf(t)) + "  " + verdict(t, o) + "\n";
             out += "   " + utf8(t.text) + "\n";
             out += "   answer: " + quoted(o.answerRecord) + "\n";
-            answerLines(out, t, o);
+            out += answerLines(t, o);
         }
         out += "right: " + std::to_string(right) + " of " + std::to_string(p.taskCount()) + " tasks\n";
     }
@@ -158,7 +135,10 @@ int restoreVerb(const Args& args, std::FILE* out, std::FILE* err)
         return 2;
     }
     const auto folder = testFolderOf(args);
-    const RestoreOutcome r = restoreArchive(folder, args[3]);
+    // The test's number of tasks splits its monitoring file into runs.
+    Program p;
+    const bool loaded = loadTest(folder, p.test, p.random, nullptr, LoadOptions{false}).loaded();
+    const RestoreOutcome r = restoreArchive(folder, args[3], loaded ? p.test.taskCount : 0);
     if (!r.found) {
         std::fprintf(err, "%s: no archive %s (see sot-kit archives)\n", folder.c_str(), args[3].c_str());
         return 1;
@@ -166,6 +146,8 @@ int restoreVerb(const Args& args, std::FILE* out, std::FILE* err)
     for (const auto& name : r.kept)
         std::fprintf(err, "%s: kept in the archive, the test folder has a file of that name\n", name.c_str());
     for (const auto& name : r.failed) std::fprintf(err, "%s: could not be moved back\n", name.c_str());
+    for (const auto& name : r.merged)
+        std::fprintf(out, "%s: the archived runs were added after the later ones\n", name.c_str());
     std::fprintf(out, "restored: %d\n", r.restored);
     return r.kept.empty() && r.failed.empty() ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 // sot-kit review, archives and restore: a recorded run read back task by
 // task, and the archives that clearing a test's results leaves in its folder.
 #pragma once
-#include "kit/verbs.h"
+#include "kit/verb_args.h"
 #include "session/program.h"
 #include <string>
 

@@ -1,11 +1,13 @@
 #include "kit/simulate.h"
+#include "content/appearance_settings.h"
 #include "content/class_registration.h"
 #include "content/installation_settings.h"
 #include "content/test_sets.h"
 #include "core/cp1251.h"
 #include "kit/printed_messages.h"
 #include "core/files.h"
-#include "formats/format_set.h"
+#include "formats/format_modules.h"
+#include "formats/null_views.h"
 #include "results/result_options.h"
 #include "results/result_recorder.h"
 #include "results/result_sender.h"
@@ -126,12 +128,13 @@ class Simulation {
 public:
     Simulation(const Options& o, const AnswerScript& script, std::FILE* err)
         : options_(o), script_(script), err_(err), program_(std::make_unique<Program>()), messages_(err),
-          stage_{question_, nulls_.controls, nulls_.area, nulls_.diagram, nulls_.sound, nulls_.keyboard, messages_,
-                 nulls_.views()}
+          stage_{question_,       nulls_.controls, nulls_.area, nulls_.diagram,   nulls_.sound,
+                 nulls_.keyboard, messages_,       nulls_.selector, nulls_.card, views_.views()}
     {
         Program& p = *program_;
         p.programFolder = o.programFolder;
         p.installation = InstallationSettings::load(p.programFolder);
+        if (const auto notice = appearanceFileNotice(p.programFolder)) messages_.showMessage(*notice);
         p.registration = loadClassRegistration(p.programFolder, &messages_);
         p.sets.setName = o.set;
         if (o.seeded) p.random.seed(o.seed);
@@ -284,7 +287,7 @@ private:
     bool ended() const
     {
         const TRunState& r = program_->run;
-        return (!r.inProgress && r.endReached && clock_.isActive(TimerId::EndAnimation)) || r.end == RunEnd::Aborted ||
+        return (!r.inProgress() && r.endReached() && clock_.isActive(TimerId::EndAnimation)) || r.end == RunEnd::Aborted ||
                !program_->testOpen();
     }
 
@@ -300,7 +303,9 @@ private:
     {
         Program& p = *program_;
         if (presented()) return answerCurrentTask();
-        if (p.run.wait || (p.run.position == 0 && p.run.okEnabled)) {
+        // The time ran out on an answer begun: it waits for the pupil's OK.
+        const bool waitsAtTimeOut = !p.run.inProgress() && p.run.answerReady && p.run.okLit();
+        if (p.run.wait || waitsAtTimeOut || (p.run.position == 0 && p.run.okEnabled)) {
             act({ActKind::Ok, 0, 0, {}});
             settle();
             return;
@@ -488,9 +493,10 @@ private:
     HeadlessQuestion question_;
     PrintedMessages messages_;
     NullPorts nulls_;
+    NullTaskViews views_;
     Stage stage_;
     ManualClock clock_;
-    FormatSet formats_;
+    FormatModules formats_;
     std::unique_ptr<RunEngine> engine_;
     NoResultSender noSending_;
     ResultRecorder resultRecorder_{noSending_};

@@ -2,7 +2,7 @@
 // real engine, with a scripted pupil who clicks the windows holding the
 // letters of an answers file and presses OK.
 #pragma once
-#include "kit/verbs.h"
+#include "kit/verb_args.h"
 #include <map>
 #include <string>
 #include <utility>

@@ -1,8 +1,7 @@
 #include "kit/verbs.h"
-#include "content/test_file_writer.h"
-#include "content/test_loader.h"
 #include "core/cp1251.h"
 #include "core/files.h"
+#include "formats/test_file.h"
 #include "kit/analyse.h"
 #include "kit/answer_key.h"
 #include "kit/charts.h"
@@ -92,13 +91,13 @@ std::string roundTripFault(const TTest& test, const TestSource& source, const st
     WriteProblem problem;
     if (!writeTestFile(again.title, again.tasks, random, &bytes, &problem))
         return "task " + std::to_string(problem.task) + " of the printed source cannot be written: " + problem.reason;
+    // Read beside the test, so that a task that takes a picture from its folder finds it again.
     TTest reloaded;
+    reloaded.folder = test.folder;
     const LoadResult back = loadTestBytes(bytes, reloaded, random, LoadOptions{false});
     if (!back.loaded() || back.tasks != test.taskCount || reloaded.title != test.title)
         return "the printed source gives another test";
     for (int t = 1; t <= test.taskCount; ++t) {
-        // The picture of a restoration task comes from the folder, not from the file.
-        if (reloaded.tasks[t].format == TTaskFormat::Restoration) reloaded.tasks[t].variants[1] = test.tasks[t].variants[1];
         if (!(reloaded.tasks[t] == test.tasks[t]))
             return "task " + std::to_string(t) + " cannot be written as a source that gives it back";
     }
@@ -124,14 +123,6 @@ int run(const Args& args, std::FILE* out, std::FILE* err)
     for (const auto& v : kVerbs)
         if (args[0] == v.name) return v.run(Args(args.begin() + 1, args.end()), out, err);
     return usage(err);
-}
-
-int writeOutput(const std::string& text, std::FILE* out, std::FILE* err)
-{
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (written && std::fflush(out) == 0) return 0;
-    std::fprintf(err, "the output could not be written\n");
-    return 1;
 }
 
 int compileVerb(const Args& args, std::FILE* out, std::FILE* err)

@@ -1,0 +1,2 @@
+#include "bottom/bottom.h"
+int bottomValue() { return 1; }
