@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <random>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -25,8 +26,19 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+// A port below the range the system hands out to the connections it opens
+// (32768 and up): a port it picked itself could be taken, between this probe
+// and the journal's listening, by any test's outgoing connection of a
+// parallel run.
 quint16 freePort()
 {
+    std::random_device pick;
+    std::uniform_int_distribution<int> below(10000, 32000);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const auto port = static_cast<quint16>(below(pick));
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, port)) return port;
+    }
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
