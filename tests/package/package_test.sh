@@ -197,13 +197,26 @@ done
 # It reads the shipped picture list, writes nothing outside its program
 # folder, and its window carries the class the desktop entry names and the
 # icon. Then a pupil takes the run of an exam to its result file.
-if have xvfb-run && have xdotool && have xprop && have strace; then
+if have Xvfb && have xdotool && have xprop && have strace; then
   home="$work/home"
   mkdir -p "$home"
   # SCRIPT ARGS...: run on a virtual screen of 1024 x 768 as the fresh user.
+  # The server picks a free display itself and names it once it takes
+  # clients, so no other server of a parallel test run can take it between.
   on_screen() {
-    env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u QT_QPA_PLATFORM HOME="$home" \
-      xvfb-run -a -s "-screen 0 1024x768x24" bash "$@"
+    local named="$work/display" server status=0
+    : >"$named"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$named" 2>/dev/null &
+    server=$!
+    for _ in $(seq 1 100); do
+      [ -s "$named" ] && break
+      sleep 0.1
+    done
+    env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u QT_QPA_PLATFORM -u XAUTHORITY HOME="$home" \
+      DISPLAY=":$(head -1 "$named")" bash "$@" || status=$?
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    return $status
   }
   cat >"$work/start.sh" <<'INNER'
 set -u
