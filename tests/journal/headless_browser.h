@@ -23,8 +23,10 @@ public:
     bool open(const QString& url);
     // The value of a script expression (promises awaited); null on an error.
     QJsonValue evaluate(const QString& expression);
-    // Evaluates until the expression is true; false after timeoutMs.
-    bool waitFor(const QString& expression, int timeoutMs = 5000);
+    // Evaluates until the expression is true; false after timeoutMs. The
+    // default is for a page's first load, which a loaded machine running
+    // many tests at once can slow; the board's own deadlines are given.
+    bool waitFor(const QString& expression, int timeoutMs = 15000);
     bool screenshot(const QString& path);
     // The page laid out and shot as on a screen of that size.
     void resize(int width, int height);
