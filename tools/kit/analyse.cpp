@@ -1,7 +1,5 @@
 #include "kit/analyse.h"
-#include "content/test_sets.h"
 #include "core/cp1251.h"
-#include "core/files.h"
 #include "results/chart_figures.h"
 #include "results/item_analysis_json.h"
 #include "results/item_analysis_reading.h"
@@ -11,12 +9,6 @@ namespace kit {
 namespace {
 
 constexpr const char* kUsage = "usage: sot-kit analyse PROGRAM_FOLDER SET TEST OUT.png|OUT.pdf|--json\n";
-
-bool endsWith(const std::string& s, const char* tail)
-{
-    const std::string t(tail);
-    return s.size() > t.size() && resultKey(s.substr(s.size() - t.size())) == t;
-}
 
 } // namespace
 
@@ -28,15 +20,13 @@ std::optional<AnalyseRequest> parseAnalyseRequest(const Args& args, std::FILE* e
         if (a == "--json") r.json = true;
         else words.push_back(a);
     }
-    const std::size_t wanted = r.json ? 3 : 4;
-    const bool fits = words.size() == wanted && files::isPlainFileName(words[1]) && files::isPlainFileName(words[2]) &&
-                      (r.json || endsWith(words[3], ".png") || endsWith(words[3], ".pdf"));
-    if (!fits) {
+    const auto target = drawingTarget(words, r.json);
+    if (!target) {
         std::fputs(kUsage, err);
         return std::nullopt;
     }
-    r.testFolder = baseFolder(words[0]) / words[1] / words[2];
-    if (!r.json) r.out = words[3];
+    r.testFolder = target->testFolder;
+    r.out = target->out;
     return r;
 }
 

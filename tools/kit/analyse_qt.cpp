@@ -1,4 +1,5 @@
 #include "kit/analyse_qt.h"
+#include "kit/drawing_application.h"
 #include "kit/analyse.h"
 #include "platform/font_catalogue.h"
 #include "presentation/item_analysis_picture.h"
@@ -11,7 +12,6 @@
 #include <QPdfWriter>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 
 namespace kit {
@@ -73,11 +73,7 @@ int analyseDrawVerb(const Args& args, std::FILE* out, std::FILE* err)
     const auto analysis = analyseFigures(*request, err);
     if (!analysis) return 1;
 
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int argc = 1;
-    char name[] = "sot-kit";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    const DrawingApplication<QApplication> app;
     const FontCatalogue fonts;
     const QString path = QString::fromStdString(request->out);
     const bool pdf = path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);

@@ -1,8 +1,6 @@
 #include "kit/charts.h"
-#include "content/test_sets.h"
 #include "content/test_settings.h"
 #include "core/cp1251.h"
-#include "core/files.h"
 #include "results/table_text.h"
 
 namespace kit {
@@ -12,12 +10,6 @@ namespace {
 constexpr const char* kUsage = "usage: sot-kit charts PROGRAM_FOLDER SET TEST OUT.png|OUT.pdf|--json [--result NAME]\n";
 
 std::string utf8(const Text& text) { return cp1251::toUtf8(text); }
-
-bool endsWith(const std::string& s, const char* tail)
-{
-    const std::string t(tail);
-    return s.size() > t.size() && resultKey(s.substr(s.size() - t.size())) == t;
-}
 
 } // namespace
 
@@ -30,17 +22,14 @@ std::optional<ChartsRequest> parseChartsRequest(const Args& args, std::FILE* err
         else if (args[i] == "--result" && i + 1 < args.size()) r.result = args[++i];
         else words.push_back(args[i]);
     }
-    const std::size_t wanted = r.json ? 3 : 4;
-    // The set and the test are folders of the base folder, nothing else.
-    const bool fits = words.size() == wanted && files::isPlainFileName(words[1]) && files::isPlainFileName(words[2]) &&
-                      (r.json || endsWith(words[3], ".png") || endsWith(words[3], ".pdf")) &&
-                      (args.size() < 2 || args.back() != "--result");
-    if (!fits) {
+    const auto target = drawingTarget(words, r.json);
+    // A --result at the end has no name.
+    if (!target || (args.size() >= 2 && args.back() == "--result")) {
         std::fputs(kUsage, err);
         return std::nullopt;
     }
-    r.testFolder = baseFolder(words[0]) / words[1] / words[2];
-    if (!r.json) r.out = words[3];
+    r.testFolder = target->testFolder;
+    r.out = target->out;
     return r;
 }
 

@@ -1,4 +1,5 @@
 #include "kit/charts_qt.h"
+#include "kit/drawing_application.h"
 #include "kit/charts.h"
 #include "platform/font_catalogue.h"
 #include "presentation/monitoring_charts.h"
@@ -10,7 +11,6 @@
 #include <QPdfWriter>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -96,11 +96,7 @@ int chartsDrawVerb(const Args& args, std::FILE* out, std::FILE* err)
     const auto figures = chartsFigures(*request, err);
     if (!figures) return 1;
 
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int argc = 1;
-    char name[] = "sot-kit";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    const DrawingApplication<QApplication> app;
     const FontCatalogue fonts;
     std::vector<DrawnChart> charts = buildCharts(*figures, fonts);
     const QString path = QString::fromStdString(request->out);

@@ -1,4 +1,5 @@
 #include "kit/render_qt.h"
+#include "kit/drawing_application.h"
 
 #include "core/cp1251.h"
 #include "platform/font_catalogue.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <optional>
 #include <string_view>
 
@@ -91,11 +91,7 @@ int renderVerb(const Args& args, std::FILE* out, std::FILE* err)
         std::fputs(kUsage, err);
         return 2;
     }
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int argc = 1;
-    char name[] = "sot-kit";
-    char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    const DrawingApplication<QGuiApplication> app;
 
     const FontCatalogue fonts;
     PictureList pictures;
