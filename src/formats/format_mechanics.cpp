@@ -47,6 +47,14 @@ void setSkipActive(FormatContext& c, bool active)
     setSkipLook(c, active ? SkipLook::Active : SkipLook::Inactive);
 }
 
+void openAnsweredAsShown(FormatContext& c, bool skipActive)
+{
+    c.step.taskAreaLocked = false;
+    c.step.answerReady = true;
+    setOkOn(c, true);
+    setSkipActive(c, skipActive);
+}
+
 void resetWaitAfterJudging(FormatContext& c)
 {
     const TTestSettings& s = c.settings;

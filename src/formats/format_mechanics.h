@@ -35,6 +35,9 @@ View& formatView(FormatContext& c)
 void setOkOn(FormatContext& c, bool on);
 void setSkipActive(FormatContext& c, bool active);
 void setSkipLook(FormatContext& c, SkipLook look);
+// A task whose answer stands as soon as it shows (typed lines, fill-ins, an
+// order): the task area takes acts and OK may confirm it as it is.
+void openAnsweredAsShown(FormatContext& c, bool skipActive);
 
 // Clears the wait flag, then sets it again in training with "Затримка".
 void resetWaitAfterJudging(FormatContext& c);

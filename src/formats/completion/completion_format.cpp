@@ -68,10 +68,7 @@ void CompletionFormat::present(FormatContext& c)
     }
     const Text& passage = t.variants[1];
     viewOf(c).showPassage(passage, boxes, passage.size() >= kLongPassage);
-    c.step.taskAreaLocked = false;
-    c.step.answerReady = true;
-    setOkOn(c, true);
-    setSkipActive(c, false);
+    openAnsweredAsShown(c, false);
 }
 
 void CompletionFormat::chooseFillIn(FormatContext& c, int blank, const Text& choice)

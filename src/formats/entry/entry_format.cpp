@@ -63,10 +63,7 @@ void DirectEntryFormat::present(FormatContext& c)
     view.showLines(linesOf(t));
     c.stage.keyboard.setLanguage(c.language);
     c.stage.selector.showSelector(c.language);
-    c.step.taskAreaLocked = false;
-    c.step.answerReady = true;
-    setOkOn(c, true);
-    setSkipActive(c, false);
+    openAnsweredAsShown(c, false);
 }
 
 void DirectEntryFormat::changeLine(FormatContext& c, int line, const Text& text)

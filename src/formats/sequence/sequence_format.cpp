@@ -52,12 +52,9 @@ void SequenceFormat::present(FormatContext& c)
     everMarked_ = skipped_ = false;
     c.stage.area.showAnswerWindows(windowTexts(o.given, n));
     viewOf(c).showNumberLabels(n);
-    c.step.taskAreaLocked = false;
-    c.step.answerReady = true;
-    setOkOn(c, true);
     // The skip button acts only where the pupil may move freely between
     // tasks; elsewhere it must not look as if it did.
-    setSkipActive(c, freeNavigationMode(c.settings.mode));
+    openAnsweredAsShown(c, freeNavigationMode(c.settings.mode));
 }
 
 void SequenceFormat::unmark(FormatContext& c)
